@@ -1,0 +1,44 @@
+#pragma once
+// The program's state: every global of the viewer in one place, all zero at
+// entry, so that a test can make a fresh program for each case.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "platform/platform.h"
+
+namespace frame {
+
+// A heap copy of the whole screen (one of the two screen slots).
+using ScreenSlot = std::unique_ptr<std::array<std::uint8_t, platform::kScreenBytes>>;
+
+struct Program {
+  explicit Program(platform::Platform& machine) : platform(machine) {}
+
+  platform::Platform& platform;
+
+  // Machine check.
+  std::uint8_t CpuOk = 0;
+  std::uint8_t VgaOk = 0;
+
+  // Settings from the music file's trailer.
+  std::uint8_t SoundDevice = 0;
+  std::uint8_t MusicAvailable = 0;
+  std::uint16_t LineCount = 0;
+
+  // Text view: the text block (80 codes a line) and the line on row 7.
+  std::span<const std::uint8_t> TextBase;
+  std::int16_t TopLine = 0;
+
+  // Inner origin of the dialog box drawn last.
+  std::int8_t DialogTextColumn = 0;
+  std::int8_t DialogTextRow = 0;
+
+  // The screen slots.
+  ScreenSlot DialogBackground;
+  ScreenSlot UserScreen;
+};
+
+}  // namespace frame

@@ -1,0 +1,66 @@
+#include "frame/startup.h"
+
+#include "data/blocks.h"
+#include "data/codepage.h"
+#include "frame/command_loop.h"
+#include "frame/machine_check.h"
+#include "screen/font.h"
+#include "screen/primitives.h"
+#include "sound/configure.h"
+#include "sound/music.h"
+#include "sound/settings.h"
+#include "text/view.h"
+
+namespace frame {
+namespace {
+
+constexpr auto kStatusText =
+    data::Mazovia(u8"         góra, dół, prawo, lewo, PgUp, PgDn, Home, End; F1 - informacja");
+
+constexpr char kRejection[] =
+    "\r\nSorry, mistrzu, ale nie masz nawet 286 i VGA! Nic z tego!\r\n\r\n";
+
+void PaintZones(Program& program) {
+  screen::FillArea(program, 0, 7, 79, 23, 15, 1);  // text window, white on blue
+  screen::FillArea(program, 0, 0, 79, 6, 8, 7);    // banner zone, dark grey on light grey
+  screen::PaintSpan(program, 0, 24, 80, 0, 7);     // status row, black on light grey
+}
+
+void StartUp(Program& program) {
+  screen::HideCursor(program);
+  screen::SaveUserScreen(program);
+  PaintZones(program);
+  screen::LoadScreenFont(program);
+  screen::DrawBanner(program);
+  screen::WriteTextAt(program, 0, 24, kStatusText.view());
+  program.MusicAvailable = 1;
+  sound::LoadSettings(program);
+  program.TextBase = data::InfoText();
+  program.TopLine = 0;
+  text::DrawPage(program);
+  sound::ConfigureSound(program);
+}
+
+void ShutDown(Program& program) {
+  if (program.MusicAvailable == 1 && program.SoundDevice != 255) sound::MusicStop(program);
+  screen::RestoreRomFont(program);
+  screen::RestoreCursor(program);
+  screen::RestoreUserScreen(program);
+}
+
+}  // namespace
+
+int RunProgram(Program& program) {
+  program.CpuOk = HasCpu286(program);
+  program.VgaOk = HasVga(program);
+  if (program.CpuOk != 1 || program.VgaOk != 1) {
+    program.platform.console.Write(kRejection);
+    return 0;
+  }
+  StartUp(program);
+  RunCommandLoop(program);
+  ShutDown(program);
+  return 0;
+}
+
+}  // namespace frame

@@ -1,0 +1,117 @@
+#include "platform/headless/headless.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace platform::headless {
+namespace {
+
+std::string Hex(std::uint8_t value) {
+  char text[3];
+  std::snprintf(text, sizeof text, "%02X", value);
+  return text;
+}
+
+std::filesystem::path MakeTemporaryDirectory() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "wpinfo-test-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  return pattern;
+}
+
+}  // namespace
+
+std::uint16_t ScriptedProcessor::ReadFlags() {
+  // The 8086 family holds bits 12-15 at 1.
+  return model == Model::k8088 ? (flags_ | 0xF000) : flags_;
+}
+
+void ScriptedProcessor::WriteFlags(std::uint16_t flags) { flags_ = flags; }
+
+HeadlessVideo::HeadlessVideo(Journal& journal) : journal_(journal) {
+  for (std::size_t cell = 0; cell < kScreenBytes; cell += 2) {
+    screen[cell] = ' ';
+    screen[cell + 1] = 0x07;
+  }
+}
+
+void HeadlessVideo::SetCursorShape(std::uint8_t start_line, std::uint8_t end_line) {
+  journal_.push_back("cursor " + Hex(start_line) + " " + Hex(end_line));
+}
+
+void HeadlessVideo::LoadUserFont(FontBytes font) {
+  loaded_font.assign(font.begin(), font.end());
+  journal_.push_back("font user");
+}
+
+void HeadlessVideo::LoadRomFont() {
+  loaded_font.clear();
+  journal_.push_back("font rom");
+}
+
+std::uint8_t ScriptedKeyboard::ReadKey() {
+  if (on_key_wait) on_key_wait();
+  ++keys_read;
+  if (keys.empty()) return 27;
+  const std::uint8_t code = keys.front();
+  keys.pop_front();
+  return code;
+}
+
+void ScriptedKeyboard::Flush() {
+  keys.clear();
+  journal_.push_back("flush");
+}
+
+void CapturedConsole::Exit(int code) {
+  journal_.push_back("exit " + std::to_string(code));
+  throw ProgramExit{code};
+}
+
+void RecordingMusicPlayer::Stop() {
+  playing = false;
+  journal_.push_back("music stop");
+}
+
+void RecordingMusicPlayer::DetectDevices() { journal_.push_back("music detect"); }
+
+void RecordingMusicPlayer::SetVolume(std::uint16_t volume1, std::uint16_t volume2,
+                                     std::uint16_t volume3, std::uint16_t volume4) {
+  journal_.push_back("music volume " + std::to_string(volume1) + " " + std::to_string(volume2) +
+                     " " + std::to_string(volume3) + " " + std::to_string(volume4));
+}
+
+void RecordingMusicPlayer::Start(std::uint16_t& status, std::uint16_t device,
+                                 std::uint16_t mixing_rate_hz, std::uint16_t volume_slide_switch,
+                                 std::uint16_t end_of_song_mode, std::string_view file_name) {
+  journal_.push_back("music start " + std::to_string(device) + " " +
+                     std::to_string(mixing_rate_hz) + " " + std::to_string(volume_slide_switch) +
+                     " " + std::to_string(end_of_song_mode) + " " + std::string(file_name));
+  if (playing) {
+    status = 2;
+    return;
+  }
+  status = 0;
+  if (!start_statuses.empty()) {
+    status = start_statuses.front();
+    start_statuses.pop_front();
+  }
+  playing = status == 0;
+}
+
+HeadlessMachine::HeadlessMachine(std::size_t heap_budget)
+    : heap(heap_budget),
+      directory_(MakeTemporaryDirectory()),
+      directory_fd_(::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
+      files(directory_fd_) {}
+
+HeadlessMachine::~HeadlessMachine() {
+  ::close(directory_fd_);
+  std::error_code ignored;
+  std::filesystem::remove_all(directory_, ignored);
+}
+
+}  // namespace platform::headless

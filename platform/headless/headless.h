@@ -1,0 +1,132 @@
+#pragma once
+// The headless machine for tests: scripted keys and machine answers, a screen
+// buffer the test reads, recorded cursor, font and music calls, and real files
+// in a temporary directory of its own.
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/posix_files.h"
+
+namespace platform::headless {
+
+// Thrown by Console::Exit, so that a test sees the code instead of the end of its process.
+struct ProgramExit {
+  int code;
+};
+
+// Every call that leaves the core, in order: "cursor 20 00", "font user", "font rom",
+// "music stop", "music detect", "music volume 255 255 255 255",
+// "music start 0 16384 0 4 WP_INFO.MOD", "flush", "exit 203".
+using Journal = std::vector<std::string>;
+
+class ScriptedProcessor : public Processor {
+ public:
+  enum class Model { k8088, k286 };
+  explicit ScriptedProcessor(Model model = Model::k286) : model(model) {}
+  std::uint16_t ReadFlags() override;
+  void WriteFlags(std::uint16_t flags) override;
+  Model model;
+
+ private:
+  std::uint16_t flags_ = 0x0002;
+};
+
+class HeadlessVideo : public Video {
+ public:
+  explicit HeadlessVideo(Journal& journal);
+  std::uint8_t ReadDisplayCombination() override { return display_code; }
+  void SetCursorShape(std::uint8_t start_line, std::uint8_t end_line) override;
+  void LoadUserFont(FontBytes font) override;
+  void LoadRomFont() override;
+  ScreenMemory Screen() override { return screen; }
+
+  std::uint8_t display_code = 0x08;
+  std::array<std::uint8_t, kScreenBytes> screen;  // starts as the user's screen: spaces on 07h
+  std::vector<std::uint8_t> loaded_font;          // empty while the ROM font is shown
+
+ private:
+  Journal& journal_;
+};
+
+class ScriptedKeyboard : public Keyboard {
+ public:
+  explicit ScriptedKeyboard(Journal& journal) : journal_(journal) {}
+  // Gives the next scripted code; once the script is used up, 27 as at the end of input.
+  std::uint8_t ReadKey() override;
+  void Flush() override;
+
+  std::deque<std::uint8_t> keys;
+  // Called at each key wait, before the key is taken; may add keys.
+  std::function<void()> on_key_wait;
+  std::size_t keys_read = 0;
+
+ private:
+  Journal& journal_;
+};
+
+class CapturedConsole : public Console {
+ public:
+  explicit CapturedConsole(Journal& journal) : journal_(journal) {}
+  void Write(std::string_view bytes) override { output += bytes; }
+  [[noreturn]] void Exit(int code) override;
+  std::string output;
+
+ private:
+  Journal& journal_;
+};
+
+class RecordingMusicPlayer : public MusicPlayer {
+ public:
+  explicit RecordingMusicPlayer(Journal& journal) : journal_(journal) {}
+  void Stop() override;
+  void DetectDevices() override;
+  void SetVolume(std::uint16_t volume1, std::uint16_t volume2, std::uint16_t volume3,
+                 std::uint16_t volume4) override;
+  void Start(std::uint16_t& status, std::uint16_t device, std::uint16_t mixing_rate_hz,
+             std::uint16_t volume_slide_switch, std::uint16_t end_of_song_mode,
+             std::string_view file_name) override;
+
+  // Statuses the next starts report, in order; 0 once used up.
+  std::deque<std::uint16_t> start_statuses;
+  bool playing = false;
+
+ private:
+  Journal& journal_;
+};
+
+// A whole machine for one test: a fresh temporary directory as the current one.
+class HeadlessMachine {
+ public:
+  explicit HeadlessMachine(std::size_t heap_budget = ScreenHeap::kDefaultBudget);
+  ~HeadlessMachine();
+  HeadlessMachine(const HeadlessMachine&) = delete;
+  HeadlessMachine& operator=(const HeadlessMachine&) = delete;
+
+  // A file in the machine's current directory.
+  std::filesystem::path PathOf(std::string_view name) const { return directory_ / name; }
+
+  Journal journal;
+  ScriptedProcessor processor;
+  HeadlessVideo video{journal};
+  ScriptedKeyboard keyboard{journal};
+  CapturedConsole console{journal};
+  RecordingMusicPlayer music{journal};
+  ScreenHeap heap;
+
+ private:
+  std::filesystem::path directory_;
+  int directory_fd_;
+
+ public:
+  PosixFiles files;
+  Platform platform{processor, video, keyboard, files, console, music, heap};
+};
+
+}  // namespace platform::headless

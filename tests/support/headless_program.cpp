@@ -1,0 +1,33 @@
+#include "support/headless_program.h"
+
+#include "frame/startup.h"
+
+namespace testing_support {
+
+int HeadlessProgram::Run() {
+  try {
+    return frame::RunProgram(program);
+  } catch (const platform::headless::ProgramExit& exit) {
+    return exit.code;
+  }
+}
+
+void HeadlessProgram::Type(std::initializer_list<std::uint8_t> codes) {
+  machine.keyboard.keys.insert(machine.keyboard.keys.end(), codes);
+}
+
+std::uint8_t HeadlessProgram::CharAt(int column, int row) const {
+  return machine.video.screen[2 * (80 * row + column)];
+}
+
+std::uint8_t HeadlessProgram::AttrAt(int column, int row) const {
+  return machine.video.screen[2 * (80 * row + column) + 1];
+}
+
+std::string HeadlessProgram::RowChars(int row) const {
+  std::string chars;
+  for (int column = 0; column < 80; ++column) chars += static_cast<char>(CharAt(column, row));
+  return chars;
+}
+
+}  // namespace testing_support
