@@ -1,15 +1,138 @@
+#include "frame/startup.h"
+
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "data/blocks.h"
+#include "frame/machine_check.h"
 #include "support/headless_program.h"
 
 namespace {
 
+using platform::headless::Journal;
+using platform::headless::ScriptedProcessor;
 using testing_support::HeadlessProgram;
 
-TEST(StartUp, EscAtOnceEndsWithZero) {
+constexpr char kRejectionBytes[] =
+    "\r\nSorry, mistrzu, ale nie masz nawet 286 i VGA! Nic z tego!\r\n\r\n";
+
+struct MachineCase {
+  const char* name;
+  ScriptedProcessor::Model processor;
+  std::uint8_t display_code;
+  bool accepted;
+};
+
+class MachineCheck : public ::testing::TestWithParam<MachineCase> {};
+
+TEST_P(MachineCheck, AcceptsOnlyA286WithAVgaClassDisplay) {
+  const MachineCase& machine = GetParam();
   HeadlessProgram run;
+  run.machine.processor.model = machine.processor;
+  run.machine.video.display_code = machine.display_code;
+  const auto user_screen = run.machine.video.screen;
+
+  EXPECT_EQ(run.Run(), 0);
+  if (machine.accepted) {
+    EXPECT_EQ(run.machine.console.output, "");
+    EXPECT_FALSE(run.machine.journal.empty());
+  } else {
+    EXPECT_EQ(run.machine.console.output, kRejectionBytes);
+    EXPECT_TRUE(run.machine.journal.empty()) << "cursor, font or music touched";
+    EXPECT_EQ(run.machine.video.screen, user_screen);
+    EXPECT_EQ(run.machine.keyboard.keys_read, 0u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Machines, MachineCheck,
+    ::testing::Values(MachineCase{"i8088_vga", ScriptedProcessor::Model::k8088, 0x08, false},
+                      MachineCase{"i286_ega_colour", ScriptedProcessor::Model::k286, 0x04, false},
+                      MachineCase{"i286_ega_mono", ScriptedProcessor::Model::k286, 0x05, false},
+                      MachineCase{"i286_pga", ScriptedProcessor::Model::k286, 0x06, false},
+                      MachineCase{"i286_vga_mono", ScriptedProcessor::Model::k286, 0x07, true},
+                      MachineCase{"i286_vga_colour", ScriptedProcessor::Model::k286, 0x08, true},
+                      MachineCase{"i286_mcga_colour", ScriptedProcessor::Model::k286, 0x0C, true},
+                      MachineCase{"i286_above_mcga", ScriptedProcessor::Model::k286, 0x0D, false},
+                      MachineCase{"i286_no_service", ScriptedProcessor::Model::k286, 0x00, false},
+                      MachineCase{"i286_unknown", ScriptedProcessor::Model::k286, 0xFF, false}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(MachineCheck, ProcessorTestLeavesTheLowFlagsAsTheyWere) {
+  HeadlessProgram run;
+  run.machine.processor.WriteFlags(0x7ED7);
+  EXPECT_EQ(frame::HasCpu286(run.program), 1);
+  EXPECT_EQ(run.machine.processor.ReadFlags(), 0x0ED7);
+}
+
+// The screen at the first key wait after start-up.
+std::array<std::uint8_t, 4000> StartUpScreen(HeadlessProgram& run) {
+  std::array<std::uint8_t, 4000> seen{};
+  bool taken = false;
+  run.machine.keyboard.on_key_wait = [&] {
+    if (!taken) seen = run.machine.video.screen;
+    taken = true;
+  };
+  run.Type({27});
+  run.Run();
+  return seen;
+}
+
+TEST(StartUp, PaintsTheThreeZonesAndTheStatusText) {
+  HeadlessProgram run;
+  // What the user had in row 24 beyond the status text stays there.
+  for (int column = 0; column < 80; ++column) run.machine.video.screen[2 * (80 * 24 + column)] = 'x';
+  const auto screen = StartUpScreen(run);
+
+  const std::string status =
+      "         g\xA2ra, d\xA2\x92, prawo, lewo, PgUp, PgDn, Home, End; F1 - informacja";
+  ASSERT_EQ(status.size(), 71u);
+  const auto banner = data::BannerBlock();
+  const auto text = data::InfoText();
+  for (int row = 0; row < 25; ++row) {
+    for (int column = 0; column < 80; ++column) {
+      const int cell = 80 * row + column;
+      std::uint8_t character, attribute;
+      if (row < 7) {
+        character = banner[cell];
+        attribute = 0x78;
+      } else if (row < 24) {
+        character = text[80 * (row - 7) + column];
+        attribute = 0x1F;
+      } else {
+        character = column < 71 ? static_cast<std::uint8_t>(status[column]) : 'x';
+        attribute = 0x70;
+      }
+      ASSERT_EQ(screen[2 * cell], character) << "column " << column << " row " << row;
+      ASSERT_EQ(screen[2 * cell + 1], attribute) << "column " << column << " row " << row;
+    }
+  }
+}
+
+TEST(StartUp, LoadsTheScreenFontAfterTheZonesAndHidesTheCursorFirst) {
+  HeadlessProgram run;
+  StartUpScreen(run);
+  ASSERT_GE(run.machine.journal.size(), 2u);
+  EXPECT_EQ(run.machine.journal[0], "cursor 20 00");
+  EXPECT_EQ(run.machine.journal[1], "font user");
+  const auto font = data::ScreenFont();
+  EXPECT_TRUE(std::equal(font.begin(), font.end(), run.machine.video.loaded_font.begin()));
+}
+
+TEST(Shutdown, GivesBackFontCursorAndTheUserScreenInOrder) {
+  HeadlessProgram run;
+  for (int cell = 0; cell < 4000; ++cell) run.machine.video.screen[cell] = cell * 13 % 253;
+  const auto user_screen = run.machine.video.screen;
   run.Type({27});
   EXPECT_EQ(run.Run(), 0);
+  const Journal& journal = run.machine.journal;
+  ASSERT_GE(journal.size(), 2u);
+  EXPECT_EQ(journal[journal.size() - 2], "font rom");
+  EXPECT_EQ(journal.back(), "cursor 06 07");
+  EXPECT_EQ(run.machine.video.screen, user_screen);
+  EXPECT_TRUE(run.machine.video.loaded_font.empty());
+  EXPECT_EQ(run.machine.heap.free_bytes(), platform::ScreenHeap::kDefaultBudget);
 }
 
 }  // namespace
