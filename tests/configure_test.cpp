@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -46,6 +49,20 @@ Calls Started(int device) { return {kDetect, kVolume, StartOn(device)}; }
 
 class ConfigureSound : public ::testing::Test {
  protected:
+  // The picker drops keys typed ahead, so each dialog's keys are typed once it waits:
+  // batch k after the k-th keyboard flush. The keys after the answer go to the command loop.
+  ConfigureSound() {
+    run.machine.keyboard.on_key_wait = [this] {
+      const auto flushes = static_cast<std::size_t>(std::ranges::count(run.machine.journal, kFlush));
+      if (flushes > answered_ && answered_ < answers_.size()) {
+        const auto& batch = answers_[answered_++];
+        run.machine.keyboard.keys.insert(run.machine.keyboard.keys.end(), batch.begin(),
+                                         batch.end());
+      }
+      if (observe) observe();
+    };
+  }
+  void Answer(std::vector<std::uint8_t> keys) { answers_.push_back(std::move(keys)); }
   // A module body, then the trailer: 606 lines and the device byte.
   void WriteMusicFile(std::uint8_t device) {
     std::string bytes(2000, '\x11');
@@ -63,15 +80,15 @@ class ConfigureSound : public ::testing::Test {
     const std::string bytes = MusicFileBytes();
     return bytes.empty() ? -1 : static_cast<std::uint8_t>(bytes.back());
   }
-  // One pass as the F3 key makes it, with the music file present.
-  void RunPass(std::initializer_list<std::uint8_t> answer) {
-    run.Type(answer);
+  // One pass as the F3 key makes it.
+  void RunPass(std::vector<std::uint8_t> answer) {
+    Answer(std::move(answer));
     run.program.SoundDevice = 255;
     sound::ConfigureSound(run.program);
   }
   // The screen as the picker first waits for a key.
   void CaptureScreenAtFirstKeyWait() {
-    run.machine.keyboard.on_key_wait = [this] {
+    observe = [this] {
       if (!screen_at_wait) screen_at_wait = run.machine.video.screen;
     };
   }
@@ -92,8 +109,13 @@ class ConfigureSound : public ::testing::Test {
   }
 
   HeadlessProgram run;
+  std::function<void()> observe;  // called at every key wait
   std::size_t original_size = 0;
   std::optional<std::array<std::uint8_t, 4000>> screen_at_wait;
+
+ private:
+  std::vector<std::vector<std::uint8_t>> answers_;
+  std::size_t answered_ = 0;
 };
 
 TEST_F(ConfigureSound, DrawsTheDialogWithTheFirstItemHighlighted) {
@@ -139,7 +161,7 @@ TEST_F(ConfigureSound, MovesTheBarWithTheKeysBeforeTheAnswer) {
   WriteMusicFile(0xFF);
   run.program.MusicAvailable = 1;
   std::vector<int> bar_rows;
-  run.machine.keyboard.on_key_wait = [&] {
+  observe = [&] {
     for (int row = 12; row <= 15; ++row) {
       if (run.AttrAt(30, row) == 0x30 && run.AttrAt(48, row) == 0x30) bar_rows.push_back(row);
     }
@@ -162,9 +184,7 @@ TEST_P(Answers, StoreTheirDeviceAndStartTheMusicOnIt) {
   const AnswerCase& answer = GetParam();
   WriteMusicFile(0xFF);
   run.program.MusicAvailable = 1;
-  run.machine.keyboard.keys.assign(answer.keys.begin(), answer.keys.end());
-  run.program.SoundDevice = 255;
-  sound::ConfigureSound(run.program);
+  RunPass(answer.keys);
 
   EXPECT_EQ(run.program.SoundDevice, answer.stored);
   EXPECT_EQ(StoredDevice(), answer.stored);
@@ -197,13 +217,13 @@ TEST_F(ConfigureSound, StartsAtOnceWithoutADialogWhenADeviceIsStored) {
 
 TEST_F(ConfigureSound, SilenceIsAskedAgainAtTheNextStartAndADeviceIsNot) {
   WriteMusicFile(0xFF);
-  run.Type({keys::kEnter, keys::kEsc});
+  Answer({keys::kEnter, keys::kEsc});
   run.Run();
   EXPECT_EQ(MusicCalls(run.machine.journal), (Calls{kStop, kFlush}));
   EXPECT_EQ(StoredDevice(), 0xFF);
 
   const std::size_t second_start = run.machine.journal.size();
-  run.Type({0, 80, keys::kEnter, keys::kEsc});
+  Answer({0, 80, keys::kEnter, keys::kEsc});
   RunAgain();
   EXPECT_EQ(MusicCalls(run.machine.journal, second_start),
             Concat({{kStop, kFlush}, Started(0), {kStop}}));
@@ -217,12 +237,11 @@ TEST_F(ConfigureSound, SilenceIsAskedAgainAtTheNextStartAndADeviceIsNot) {
 
 TEST_F(ConfigureSound, WithoutTheMusicFileAsksOnF3ButStoresAndStartsNothing) {
   run.Type(keys::kF3);
-  run.Type({0, 79, keys::kEnter});
+  Answer({0, 79, keys::kEnter, keys::kEsc});
   std::size_t dialog_waits = 0;
-  run.machine.keyboard.on_key_wait = [&] {
+  observe = [&] {
     if (run.AttrAt(30, 12) == 0x30 || run.AttrAt(30, 15) == 0x30) ++dialog_waits;
   };
-  run.Type({keys::kEsc});
   EXPECT_EQ(run.Run(), 0);
 
   EXPECT_EQ(MusicCalls(run.machine.journal), (Calls{kStop, kStop, kFlush})) << "no start, no detect";
@@ -234,17 +253,18 @@ TEST_F(ConfigureSound, WithoutTheMusicFileAsksOnF3ButStoresAndStartsNothing) {
 TEST_F(ConfigureSound, F3StopsTheMusicBeforeTheDialogAndRestartsEvenOnTheSameDevice) {
   WriteMusicFile(0x01);
   bool playing_under_dialog = true;
-  run.machine.keyboard.on_key_wait = [&] {
+  observe = [&] {
     if (run.AttrAt(30, 12) == 0x30) playing_under_dialog = run.machine.music.playing;
   };
   run.Type(keys::kF3);
-  run.Type({0, 80, 0, 80, keys::kEnter, keys::kEsc});
+  Answer({0, 80, 0, 80, keys::kEnter, 0, 81, keys::kEsc});
   run.Run();
 
   EXPECT_FALSE(playing_under_dialog);
   EXPECT_EQ(MusicCalls(run.machine.journal),
             Concat({{kStop}, Started(1), {kStop, kFlush}, Started(1), {kStop}}));
   EXPECT_EQ(StoredDevice(), 0x01);
+  EXPECT_EQ(run.program.TopLine, 17) << "the view takes keys again after the dialog";
 }
 
 TEST_F(ConfigureSound, F3ThenSilenceOrEscLeavesTheMusicOffAndStoresFF) {
@@ -253,7 +273,7 @@ TEST_F(ConfigureSound, F3ThenSilenceOrEscLeavesTheMusicOffAndStoresFF) {
     WriteMusicFile(0x00);
     const std::size_t from = run.machine.journal.size();
     run.Type(keys::kF3);
-    run.Type({answer, keys::kEsc});
+    Answer({answer, keys::kEsc});
     RunAgain();
     EXPECT_EQ(MusicCalls(run.machine.journal, from),
               Concat({{kStop}, Started(0), {kStop, kFlush}})) << "no stop at the end either";
