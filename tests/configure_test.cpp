@@ -178,6 +178,8 @@ struct AnswerCase {
   std::uint8_t stored;
 };
 
+void PrintTo(const AnswerCase& answer, std::ostream* out) { *out << answer.name; }
+
 class Answers : public ConfigureSound, public ::testing::WithParamInterface<AnswerCase> {};
 
 TEST_P(Answers, StoreTheirDeviceAndStartTheMusicOnIt) {

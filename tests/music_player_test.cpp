@@ -135,6 +135,8 @@ std::vector<FileCase> FileCases() {
   };
 }
 
+void PrintTo(const FileCase& file, std::ostream* out) { *out << file.name; }
+
 class ModuleFiles : public ::testing::TestWithParam<FileCase> {};
 
 TEST_P(ModuleFiles, GiveTheirStartStatus) {
@@ -332,6 +334,10 @@ struct ResponseCase {
   double frequency_hz;
   double lowest_gain, highest_gain;
 };
+
+void PrintTo(const ResponseCase& response, std::ostream* out) {
+  *out << static_cast<int>(response.device) << " at " << response.frequency_hz << " Hz";
+}
 
 class DeviceResponse : public ::testing::TestWithParam<ResponseCase> {};
 
