@@ -16,10 +16,13 @@
 #include <thread>
 #include <vector>
 
+#include "frame/program.h"
+#include "frame/startup.h"
 #include "platform/music/device_emulation.h"
 #include "platform/music/module_loader.h"
 #include "platform/music/player.h"
 #include "platform/music/protracker.h"
+#include "support/headless_program.h"
 #include "tools/module_writer.h"
 
 namespace {
@@ -496,3 +499,90 @@ TEST_F(Player, WithoutAnyAudioOutputTheSongStillStarts) {
 }
 
 }  // namespace
+
+// --- The player under the program, on SDL's disk output ---
+
+// The whole program on a headless machine, with the real player in place of the
+// recording one, run in the machine's directory, where the player looks for the module.
+class ProgramWithPlayer : public Player {
+ protected:
+  void SetUp() override {
+    Player::SetUp();
+    run_ = std::make_unique<testing_support::HeadlessProgram>();
+    auto& machine = run_->machine;
+    real_platform_ = std::make_unique<platform::Platform>(platform::Platform{
+        machine.processor, machine.video, machine.keyboard, machine.files, machine.console,
+        *player_, machine.heap});
+    program_ = std::make_unique<frame::Program>(*real_platform_);
+    previous_directory_ = fs::current_path();
+    fs::current_path(machine.PathOf(""));
+  }
+  void TearDown() override {
+    fs::current_path(previous_directory_);
+    Player::TearDown();
+  }
+  void WriteModule(std::uint8_t device) {
+    const auto bytes = WithTrailer(ChordModule(), device);
+    std::ofstream(run_->machine.PathOf("WP_INFO.MOD"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  // Calls `at_wait[k]` at the k-th key wait, then gives it the k-th key batch.
+  void RunWithWaits(std::vector<std::function<void()>> at_wait,
+                    std::vector<std::vector<std::uint8_t>> batches) {
+    std::size_t wait = 0;
+    auto& keyboard = run_->machine.keyboard;
+    keyboard.on_key_wait = [&] {
+      if (!keyboard.keys.empty() || wait >= batches.size()) return;
+      if (at_wait[wait]) at_wait[wait]();
+      keyboard.keys.assign(batches[wait].begin(), batches[wait].end());
+      ++wait;
+    };
+    frame::RunProgram(*program_);
+    EXPECT_EQ(wait, batches.size());
+  }
+  // The audio written during the next `ms`.
+  std::vector<float> HeardDuring(int ms) const {
+    const std::size_t before = Heard().size();
+    Wait(ms);
+    const auto heard = Heard();
+    return {heard.begin() + static_cast<std::ptrdiff_t>(before), heard.end()};
+  }
+
+  std::unique_ptr<testing_support::HeadlessProgram> run_;
+  std::unique_ptr<platform::Platform> real_platform_;
+  std::unique_ptr<frame::Program> program_;
+  fs::path previous_directory_;
+};
+
+TEST_F(ProgramWithPlayer, MusicPlaysAfterTheChoiceAndStopsOnF3AndAtTheEnd) {
+  WriteModule(0xFF);
+  std::vector<float> under_dialog, after_choice, under_second_dialog, after_silence;
+  std::size_t heard_at_end = 0;
+  RunWithWaits(
+      {
+          [&] { under_dialog = HeardDuring(100); },              // the dialog at start-up
+          [&] { after_choice = HeardDuring(300); },              // the view, music playing
+          [&] { under_second_dialog = HeardDuring(100); },       // F3's dialog
+          [&] {                                                  // the view, silence chosen
+            after_silence = HeardDuring(100);
+            heard_at_end = Heard().size();
+          },
+      },
+      {{0, 80, 13}, {0, 61}, {27}, {27}});
+  EXPECT_EQ(Rms(under_dialog), 0.0);
+  EXPECT_GT(after_choice.size(), 48000u / 10);
+  EXPECT_GT(Rms(after_choice), 0.05);
+  EXPECT_TRUE(under_second_dialog.empty()) << "F3 stops the music before the dialog";
+  EXPECT_TRUE(after_silence.empty());
+  EXPECT_EQ(Heard().size(), heard_at_end);
+}
+
+TEST_F(ProgramWithPlayer, EscAtTheKeyWaitStopsTheStoredDevicesMusic) {
+  WriteModule(0x07);
+  std::vector<float> playing;
+  RunWithWaits({[&] { playing = HeardDuring(200); }}, {{27}});
+  EXPECT_GT(Rms(playing), 0.05);
+  const std::size_t at_end = Heard().size();
+  Wait(100);
+  EXPECT_EQ(Heard().size(), at_end) << "nothing plays after the program has ended";
+}
