@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -475,6 +476,21 @@ TEST_F(Player, SaysWhenAModulePlaysAlreadyAndStartsAfterAStop) {
   player_->Stop();
   player_->Stop();
   EXPECT_EQ(Start(0), 0);
+}
+
+TEST_F(Player, LeavesTheBreakSignalsToTheProgram) {
+  player_.reset();
+  struct sigaction interrupt_before, terminate_before, interrupt_after, terminate_after;
+  ::sigaction(SIGINT, nullptr, &interrupt_before);
+  ::sigaction(SIGTERM, nullptr, &terminate_before);
+  player_ = platform::music::MakeMusicPlayer();
+  player_->DetectDevices();
+  player_->SetVolume(255, 255, 255, 255);
+  ASSERT_EQ(Start(), 0);
+  ::sigaction(SIGINT, nullptr, &interrupt_after);
+  ::sigaction(SIGTERM, nullptr, &terminate_after);
+  EXPECT_EQ(interrupt_after.sa_handler, interrupt_before.sa_handler);
+  EXPECT_EQ(terminate_after.sa_handler, terminate_before.sa_handler);
 }
 
 TEST_F(Player, ABadFileStartsNothing) {

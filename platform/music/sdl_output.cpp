@@ -52,9 +52,18 @@ class SdlOutput : public AudioOutput {
   FillOutput fill_;
 };
 
+// SDL's audio brings up its event subsystem, which would take SIGINT and SIGTERM
+// for itself and swallow the break. Where the player is SDL's first user (the
+// terminal target) the signals stay with the program; a window target that
+// started SDL before keeps what it chose.
+bool InitialiseAudio() {
+  if (SDL_WasInit(SDL_INIT_EVENTS) == 0) SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+}
+
 }  // namespace
 
-HostAudio::HostAudio() : initialised_(SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {}
+HostAudio::HostAudio() : initialised_(InitialiseAudio()) {}
 
 HostAudio::~HostAudio() {
   if (initialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
