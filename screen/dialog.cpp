@@ -92,11 +92,16 @@ void DrawFrame(frame::Program& program, const Box& box, std::uint8_t inner_width
 std::uint8_t MovedIndex(std::uint8_t index, std::uint8_t scan_code, std::uint8_t item_count) {
   const auto last = static_cast<std::uint8_t>(item_count - 1);
   switch (scan_code) {
-    case kUp: return index > 0 ? static_cast<std::uint8_t>(index - 1) : index;
-    case kDown: return index < last ? Add(index, 1) : index;
-    case kHome: return 0;
-    case kEnd: return last;
-    default: return index;
+    case kUp:
+      return index > 0 ? static_cast<std::uint8_t>(index - 1) : index;
+    case kDown:
+      return index < last ? Add(index, 1) : index;
+    case kHome:
+      return 0;
+    case kEnd:
+      return last;
+    default:
+      return index;
   }
 }
 
@@ -123,9 +128,8 @@ void WriteDialogLine(frame::Program& program, std::int8_t row_offset, Text text)
 }
 
 std::uint8_t PickFromMenu(frame::Program& program, std::uint8_t column, std::uint8_t first_row,
-                          std::uint8_t bar_width, std::uint8_t item_count,
-                          std::uint8_t start_index, std::uint8_t highlight_colour,
-                          std::uint8_t normal_colour) {
+                          std::uint8_t bar_width, std::uint8_t item_count, std::uint8_t start_index,
+                          std::uint8_t highlight_colour, std::uint8_t normal_colour) {
   std::uint8_t index = start_index;
   const auto paint_bar = [&](std::uint8_t background) {
     PaintSpan(program, column, Add(first_row, index), bar_width, kBlack, background);

@@ -45,7 +45,8 @@ constexpr std::array<DialogLine, 7> kLines = {{
 void ShowInformation(frame::Program& program) {
   screen::SaveDialogBackground(program);
   screen::DrawDialog(program, kInnerWidth, kInnerHeight, kTitle.view());
-  for (const DialogLine& line : kLines) screen::WriteDialogLine(program, line.row_offset, line.text);
+  for (const DialogLine& line : kLines)
+    screen::WriteDialogLine(program, line.row_offset, line.text);
   // Any key closes it; of an extended key only the first code is taken.
   screen::ReadKey(program);
   screen::RestoreDialogBackground(program);
