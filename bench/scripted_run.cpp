@@ -1,0 +1,22 @@
+// The whole program on the headless machine with a fixed script of keys, for
+// instruction counts that stay the same from run to run: start, 35 PgDn, End,
+// Home, F1, Esc (which closes the dialog), Esc.
+#include <cstdio>
+#include <fstream>
+
+#include "frame/program.h"
+#include "frame/startup.h"
+#include "platform/headless/headless.h"
+
+int main() {
+  platform::headless::HeadlessMachine machine;
+  // A trailer with a device stored, so that no sound dialog waits for an answer.
+  std::ofstream(machine.PathOf("WP_INFO.MOD"), std::ios::binary) << "module" << '\x5E' << '\x02'
+                                                                << '\x00';
+  for (int press = 0; press < 35; ++press) machine.keyboard.keys.insert(machine.keyboard.keys.end(), {0, 81});
+  machine.keyboard.keys.insert(machine.keyboard.keys.end(), {0, 79, 0, 71, 0, 59, 27, 27});
+  frame::Program program(machine.platform);
+  const int code = frame::RunProgram(program);
+  std::printf("exit %d after %zu key reads\n", code, machine.keyboard.keys_read);
+  return code;
+}
