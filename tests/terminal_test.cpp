@@ -367,6 +367,31 @@ TEST_F(Wpinfo, KeysWithoutCommandsLeaveTheProgramRunning) {
   ExpectTerminalGivenBack(*terminal);
 }
 
+TEST_F(Wpinfo, DialogClosingSendsOnlyTheCellsItCovered) {
+  const auto terminal = Start();
+  ASSERT_TRUE(terminal->WaitForQuiet());
+  const std::string status_row = terminal->screen().RowText(24);
+  std::size_t mark = terminal->output().size();
+  terminal->Press(Key::kF1);
+  ASSERT_TRUE(terminal->WaitUntil([&] { return terminal->BytesSince(mark) > 0; }));
+  ASSERT_TRUE(terminal->WaitForQuiet());
+  const std::size_t open_bytes = terminal->BytesSince(mark);
+  mark = terminal->output().size();
+  terminal->Send("x");  // any key closes the information dialog
+  ASSERT_TRUE(terminal->WaitUntil([&] { return terminal->BytesSince(mark) > 0; }));
+  ASSERT_TRUE(terminal->WaitForQuiet());
+  const std::size_t close_bytes = terminal->BytesSince(mark);
+  std::printf("information dialog: %zu bytes to open, %zu to close\n", open_bytes, close_bytes);
+  EXPECT_LT(close_bytes, open_bytes);
+  EXPECT_LT(close_bytes, 2000u * 3u / 4u);  // far below the 2000 cells of a full redraw
+  EXPECT_EQ(terminal->screen().RowText(24), status_row);
+  for (int row = 7; row < 24; ++row) {
+    EXPECT_EQ(terminal->screen().CellAt(40, row).background.index, 19) << row;
+  }
+  terminal->Press(Key::kEsc);
+  EXPECT_EQ(terminal->WaitForExit(), 0);
+}
+
 struct BreakCase {
   const char* name;
   int signal_number;  // 0: Ctrl+C typed on the terminal
