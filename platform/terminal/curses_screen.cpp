@@ -1,0 +1,146 @@
+#include "platform/terminal/curses_screen.h"
+
+#include <curses.h>
+#include <langinfo.h>
+
+#include <algorithm>
+#include <clocale>
+#include <cstring>
+#include <cwchar>
+#include <stdexcept>
+
+namespace platform::terminal {
+namespace {
+
+constexpr int kRows = 25;
+constexpr int kColumns = 80;
+constexpr int kEscapeDelayMs = 25;
+
+// ncursesw writes UTF-8 only in a UTF-8 locale; without one the letters would
+// come out as escapes, so C.UTF-8 stands in for a locale of another code set.
+void UseUtf8Locale() {
+  std::setlocale(LC_ALL, "");
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+// A character the locale would show wider or narrower than one cell would shift the row.
+wchar_t OneCellWide(char32_t letter) {
+  const auto wide = static_cast<wchar_t>(letter);
+  return wcwidth(wide) == 1 ? wide : L'?';
+}
+
+// Keys some terminals send in the other cursor-key mode, or as the VT220 and
+// Linux console do, than the terminfo entry names.
+void KnowOtherKeySequences() {
+  static constexpr struct {
+    const char* sequence;
+    int key;
+  } kOtherSequences[] = {
+      {"\x1b[A", KEY_UP},     {"\x1b[B", KEY_DOWN},   {"\x1b[C", KEY_RIGHT},
+      {"\x1b[D", KEY_LEFT},   {"\x1bOA", KEY_UP},     {"\x1bOB", KEY_DOWN},
+      {"\x1bOC", KEY_RIGHT},  {"\x1bOD", KEY_LEFT},   {"\x1b[H", KEY_HOME},
+      {"\x1b[F", KEY_END},    {"\x1bOH", KEY_HOME},   {"\x1bOF", KEY_END},
+      {"\x1b[1~", KEY_HOME},  {"\x1b[4~", KEY_END},   {"\x1b[11~", KEY_F(1)},
+      {"\x1b[12~", KEY_F(2)}, {"\x1b[13~", KEY_F(3)}, {"\x1b[14~", KEY_F(4)},
+      {"\x1b[[A", KEY_F(1)},  {"\x1b[[B", KEY_F(2)},  {"\x1b[[C", KEY_F(3)},
+      {"\x1b[[D", KEY_F(4)},  {"\x1b[[E", KEY_F(5)},
+  };
+  for (const auto& other : kOtherSequences) {
+    if (key_defined(other.sequence) == 0) define_key(other.sequence, other.key);
+  }
+}
+
+}  // namespace
+
+CursesScreen::CursesScreen(std::FILE* out, std::FILE* in, const char* term) {
+  UseUtf8Locale();
+  screen_ = newterm(term, out, in);
+  if (screen_ == nullptr) throw std::runtime_error("ncurses cannot take the terminal");
+  set_term(screen_);
+  cbreak();  // not raw: Ctrl+C, Ctrl+Z and Ctrl+\ stay signals
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  KnowOtherKeySequences();
+  wtimeout(stdscr, 0);
+  set_escdelay(kEscapeDelayMs);
+  idlok(stdscr, TRUE);  // lets doupdate send moved lines as scrolls
+  scrollok(stdscr, FALSE);
+  leaveok(stdscr, TRUE);  // the cursor is hidden; no need to park it after each update
+  if (has_colors()) start_color();
+  depth_ = DepthForColours(COLORS);
+}
+
+CursesScreen::~CursesScreen() {
+  Release();
+  delscreen(screen_);
+}
+
+short CursesScreen::PairFor(TerminalColours colours) {
+  const std::pair key{colours.foreground, colours.background};
+  if (const auto found = pairs_.find(key); found != pairs_.end()) return found->second;
+  const auto pair = static_cast<short>(pairs_.size() + 1);
+  if (pair >= COLOR_PAIRS || init_pair(pair, colours.foreground, colours.background) == ERR) {
+    return 0;
+  }
+  pairs_.emplace(key, pair);
+  return pair;
+}
+
+void CursesScreen::WriteCell(int row, int column, Shown cell) {
+  const TerminalColours colours = ColoursForAttribute(cell.attribute, depth_);
+  const wchar_t text[2] = {OneCellWide(cell.letter), L'\0'};
+  cchar_t rendition;
+  setcchar(&rendition, text, colours.bold ? A_BOLD : A_NORMAL, PairFor(colours), nullptr);
+  // The bottom right cell reports ERR without scrolling; it is still written.
+  mvwadd_wch(stdscr, row, column, &rendition);
+}
+
+void CursesScreen::Present(std::span<const std::uint8_t, kScreenBytes> memory,
+                           const FontTable& font) {
+  const int rows = std::min(LINES, kRows);
+  const int columns = std::min(COLS, kColumns);
+  for (int row = 0; row < rows; ++row) {
+    for (int column = 0; column < columns; ++column) {
+      const int cell = row * kColumns + column;
+      const Shown wanted{CellCharacter(memory[2 * cell], font), memory[2 * cell + 1]};
+      if (!repaint_all_ && shown_[cell] == wanted) continue;
+      WriteCell(row, column, wanted);
+      shown_[cell] = wanted;
+    }
+  }
+  if (repaint_all_) clearok(curscr, TRUE);
+  repaint_all_ = false;
+  wnoutrefresh(stdscr);
+  doupdate();
+}
+
+void CursesScreen::RepaintAll() { repaint_all_ = true; }
+
+void CursesScreen::Resize(int rows, int columns) {
+  resizeterm(rows, columns);
+  RepaintAll();
+}
+
+void CursesScreen::SetCursorVisible(bool visible) { curs_set(visible ? 1 : 0); }
+
+void CursesScreen::Suspend() {
+  endwin();
+  RepaintAll();
+}
+
+void CursesScreen::Release() {
+  if (!isendwin()) endwin();
+}
+
+std::optional<TerminalKey> CursesScreen::ReadTypedKey() {
+  wint_t key = 0;
+  const int status = wget_wch(stdscr, &key);
+  if (status == ERR) return std::nullopt;
+  return TerminalKey{status == KEY_CODE_YES, static_cast<std::uint32_t>(key)};
+}
+
+void CursesScreen::DropTypedKeys() { flushinp(); }
+
+}  // namespace platform::terminal

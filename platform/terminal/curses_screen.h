@@ -1,0 +1,69 @@
+#pragma once
+// The one place that drives ncursesw: takes the terminal, presents the screen
+// memory on it with as little output as ncurses can manage, and reads keys.
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <utility>
+
+#include "platform/platform.h"
+#include "platform/terminal/cells.h"
+#include "platform/terminal/keys.h"
+
+struct screen;
+
+namespace platform::terminal {
+
+class CursesScreen {
+ public:
+  // Takes the terminal on `out` and `in` (alternate screen, cbreak, no echo,
+  // keypad keys); `term` null means $TERM. Throws when ncurses cannot start.
+  CursesScreen(std::FILE* out, std::FILE* in, const char* term = nullptr);
+  // Gives the terminal back and frees ncurses' screen.
+  ~CursesScreen();
+  CursesScreen(const CursesScreen&) = delete;
+  CursesScreen& operator=(const CursesScreen&) = delete;
+
+  // Brings the terminal up to `memory`: only the cells that changed since the
+  // last call are written, and ncurses sends what differs (moved lines as scrolls).
+  void Present(std::span<const std::uint8_t, kScreenBytes> memory, const FontTable& font);
+  // The next Present redraws the whole terminal.
+  void RepaintAll();
+  // The terminal now has `rows` x `columns`; what fits is shown, all of it redrawn.
+  void Resize(int rows, int columns);
+
+  void SetCursorVisible(bool visible);
+
+  // Hands the terminal back for a while (job control); the next Present takes
+  // it again and redraws everything.
+  void Suspend();
+  // Hands the terminal back for good: alternate screen left, cursor shown, modes restored.
+  void Release();
+
+  // A key already typed, without waiting; nullopt when none could be read.
+  std::optional<TerminalKey> ReadTypedKey();
+  // Drops every key typed ahead, in the terminal and in ncurses.
+  void DropTypedKeys();
+
+ private:
+  struct Shown {
+    char32_t letter;
+    std::uint8_t attribute;
+    bool operator==(const Shown&) const = default;
+  };
+  static constexpr int kCells = static_cast<int>(kScreenBytes / 2);
+
+  void WriteCell(int row, int column, Shown cell);
+  short PairFor(TerminalColours colours);
+
+  ::screen* screen_;
+  ColourDepth depth_;
+  std::array<Shown, kCells> shown_{};
+  bool repaint_all_ = true;
+  std::map<std::pair<short, short>, short> pairs_;
+};
+
+}  // namespace platform::terminal

@@ -1,0 +1,21 @@
+// wpinfo: the viewer on a colour terminal.
+
+#include <memory>
+
+#include "frame/program.h"
+#include "frame/startup.h"
+#include "platform/music/player.h"
+#include "platform/posix_files.h"
+#include "platform/processor.h"
+#include "platform/terminal/terminal.h"
+
+int main() {
+  const std::unique_ptr<platform::MusicPlayer> music = platform::music::MakeMusicPlayer();
+  platform::terminal::Terminal terminal(*music);
+  platform::HostProcessor processor;
+  platform::PosixFiles files;
+  platform::ScreenHeap heap;
+  platform::Platform machine{processor, terminal, terminal, files, terminal, *music, heap};
+  frame::Program program(machine);
+  terminal.Exit(frame::RunProgram(program));
+}

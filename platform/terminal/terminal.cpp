@@ -1,0 +1,139 @@
+#include "platform/terminal/terminal.h"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+
+#include "data/codepage.h"
+#include "platform/terminal/display_check.h"
+#include "platform/terminal/signals.h"
+
+namespace platform::terminal {
+namespace {
+
+constexpr std::uint8_t kVgaColour = 0x08;
+constexpr std::uint8_t kNoDisplay = 0x00;
+constexpr std::uint8_t kEsc = 27;
+constexpr std::uint8_t kCursorOff = 0x20;
+constexpr int kBreakExitCode = 255;
+// Reads that fail while poll keeps reporting input: the input has ended for good.
+constexpr int kFailedReadsAtEnd = 3;
+
+std::optional<winsize> TerminalSize() {
+  winsize size = {};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return std::nullopt;
+  return size;
+}
+
+bool IsBreakSignal(int signal_number) {
+  return signal_number == SIGINT || signal_number == SIGTERM || signal_number == SIGHUP ||
+         signal_number == SIGQUIT;
+}
+
+}  // namespace
+
+Terminal::Terminal(MusicPlayer& music) : music_(music), font_(&data::kCp437) {
+  for (std::size_t offset = 0; offset < memory_.size(); offset += 2) {
+    memory_[offset] = ' ';
+    memory_[offset + 1] = 0x07;
+  }
+  CatchSignals();
+}
+
+// INT 10h, AX=1A00h: read display combination code.
+std::uint8_t Terminal::ReadDisplayCombination() {
+  const std::optional<std::string> reason = WhyNoColourTerminal();
+  if (!reason) return kVgaColour;
+  std::fprintf(stderr, "wpinfo: %s\n", reason->c_str());
+  return kNoDisplay;
+}
+
+CursesScreen& Terminal::Curses() {
+  if (!curses_) curses_.emplace(stdout, stdin);
+  return *curses_;
+}
+
+// INT 10h, AH=01h: bit 5 of the start line hides the cursor; any shape shown is the terminal's own.
+void Terminal::SetCursorShape(std::uint8_t start_line, std::uint8_t) {
+  Curses().SetCursorVisible((start_line & kCursorOff) == 0);
+}
+
+// INT 10h, AX=1100h: the font in use is the Mazovia screen font.
+void Terminal::LoadUserFont(FontBytes) { font_ = &data::kMazovia; }
+
+// INT 10h, AX=1104h.
+void Terminal::LoadRomFont() { font_ = &data::kCp437; }
+
+// INT 21h, AH=08h.
+std::uint8_t Terminal::ReadKey() {
+  while (typed_codes_.empty()) {
+    if (input_ended_) return kEsc;
+    WaitForKey();
+  }
+  const std::uint8_t code = typed_codes_.front();
+  typed_codes_.pop_front();
+  return code;
+}
+
+// INT 21h, AX=0C00h.
+void Terminal::Flush() {
+  typed_codes_.clear();
+  if (curses_) curses_->DropTypedKeys();
+}
+
+void Terminal::WaitForKey() {
+  CursesScreen& curses = Curses();
+  HandleSignals();
+  curses.Present(memory_, *font_);
+  if (const std::optional<TerminalKey> key = curses.ReadTypedKey()) return TakeKey(*key);
+  pollfd waits[2] = {{STDIN_FILENO, POLLIN, 0}, {SignalEventFd(), POLLIN, 0}};
+  if (poll(waits, 2, -1) <= 0 || waits[0].revents == 0) return;
+  if (const std::optional<TerminalKey> key = curses.ReadTypedKey()) return TakeKey(*key);
+  input_ended_ = ++failed_reads_ >= kFailedReadsAtEnd;
+}
+
+void Terminal::TakeKey(TerminalKey key) {
+  failed_reads_ = 0;
+  if (IsBreakKey(key)) Exit(kBreakExitCode);
+  for (const std::uint8_t code : DosCodesForKey(key)) typed_codes_.push_back(code);
+}
+
+void Terminal::HandleSignals() {
+  for (const int signal_number : TakeSignals()) {
+    if (IsBreakSignal(signal_number)) Exit(kBreakExitCode);
+    if (signal_number == SIGTSTP) Suspend();
+    FollowTerminalSize();  // SIGWINCH and SIGCONT, and after a stop
+  }
+}
+
+void Terminal::FollowTerminalSize() {
+  if (const std::optional<winsize> size = TerminalSize()) {
+    Curses().Resize(size->ws_row, size->ws_col);
+  }
+}
+
+void Terminal::Suspend() {
+  music_.Pause(true);
+  Curses().Suspend();
+  StopForJobControl();
+  music_.Pause(false);
+}
+
+void Terminal::Write(std::string_view bytes) {
+  if (curses_) curses_->Release();  // the text must stay on the user's screen
+  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+  std::fflush(stdout);
+}
+
+// INT 21h, AH=4Ch.
+void Terminal::Exit(int code) {
+  music_.Stop();
+  if (curses_) curses_->Release();
+  std::fflush(stdout);
+  std::exit(code);
+}
+
+}  // namespace platform::terminal

@@ -1,0 +1,54 @@
+#pragma once
+// The terminal as the PC's display, keyboard and console: screen memory that
+// reaches the terminal at each key wait, keys as DOS codes, and an exit that
+// always gives the terminal back.
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <optional>
+
+#include "platform/platform.h"
+#include "platform/terminal/cells.h"
+#include "platform/terminal/curses_screen.h"
+
+namespace platform::terminal {
+
+class Terminal : public Video, public Keyboard, public Console {
+ public:
+  // Catches the break and job-control signals; the terminal itself is taken
+  // only when the screen is first needed.
+  explicit Terminal(MusicPlayer& music);
+
+  // 08h when standard output is a terminal of at least 80x25 whose terminfo
+  // entry has 8 colours or more; 00h otherwise, with the reason on standard error.
+  std::uint8_t ReadDisplayCombination() override;
+  void SetCursorShape(std::uint8_t start_line, std::uint8_t end_line) override;
+  void LoadUserFont(FontBytes font) override;
+  void LoadRomFont() override;
+  ScreenMemory Screen() override { return memory_; }
+
+  std::uint8_t ReadKey() override;
+  void Flush() override;
+
+  void Write(std::string_view bytes) override;
+  [[noreturn]] void Exit(int code) override;
+
+ private:
+  CursesScreen& Curses();
+  void WaitForKey();
+  void HandleSignals();
+  void FollowTerminalSize();
+  void Suspend();
+  void TakeKey(TerminalKey key);
+
+  MusicPlayer& music_;
+  std::optional<CursesScreen> curses_;
+  std::array<std::uint8_t, kScreenBytes> memory_;
+  const FontTable* font_;
+  std::deque<std::uint8_t> typed_codes_;
+  int failed_reads_ = 0;
+  bool input_ended_ = false;
+};
+
+}  // namespace platform::terminal

@@ -1,0 +1,167 @@
+#include "text/information.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "data/codepage.h"
+#include "support/headless_program.h"
+
+namespace {
+
+using testing_support::HeadlessProgram;
+using Screen = std::array<std::uint8_t, 4000>;
+
+// What the user reads in `length` cells from (column, row), through the screen font.
+std::u32string ReadText(const Screen& screen, int column, int row, int length) {
+  std::u32string text;
+  for (int i = 0; i < length; ++i) text += data::kMazovia[screen[2 * (80 * row + column + i)]];
+  return text;
+}
+
+bool DialogIsOpen(const Screen& screen) {
+  return ReadText(screen, 35, 7, 10) == U"Informacja" && screen[2 * (80 * 7 + 35) + 1] == 0x30;
+}
+
+// A screen with no two neighbouring cells alike, standing for the text view.
+void MarkScreen(HeadlessProgram& run) {
+  for (int offset = 0; offset < 4000; ++offset)
+    run.machine.video.screen[offset] = static_cast<std::uint8_t>(offset * 13 % 253);
+}
+
+struct PlacedText {
+  int column, row;
+  std::u32string text;
+  std::uint8_t attribute;
+};
+
+TEST(ShowInformation, ShowsTheKeysAndTheCreditsInTheirPlaces) {
+  HeadlessProgram run;
+  MarkScreen(run);
+  Screen open{};
+  run.machine.keyboard.on_key_wait = [&] { open = run.machine.video.screen; };
+  run.Type({' '});
+
+  text::ShowInformation(run.program);
+
+  const std::vector<PlacedText> texts = {
+      {35, 7, U"Informacja", 0x30},
+      {24, 9, U"F2  - zapis informacji do pliku ", 0x70},
+      {24, 10, U"F3  - ekran konfiguracji dźwięku", 0x70},
+      {24, 11, U"ESC - wyjście z programu        ", 0x70},
+      {36, 13, U"Autorzy:", 0x70},
+      {23, 14, U"Kod i tekst: Tiska / Velto Design", 0x70},
+      {23, 15, U"     Muzyka: Kelbo / Durnavel    ", 0x70},
+      {23, 16, U"    ModPlay: Lein T. Hob         ", 0x70},
+  };
+  for (const PlacedText& placed : texts) {
+    const int length = static_cast<int>(placed.text.size());
+    // One cell to each side is blank box or title bar, so the text starts and ends where it should.
+    EXPECT_EQ(ReadText(open, placed.column - 1, placed.row, length + 2), U" " + placed.text + U" ")
+        << "row " << placed.row;
+    for (int column = placed.column; column < placed.column + length; ++column)
+      EXPECT_EQ(open[2 * (80 * placed.row + column) + 1], placed.attribute)
+          << "column " << column << " row " << placed.row;
+  }
+  for (const int blank_row : {8, 12})
+    EXPECT_EQ(ReadText(open, 20, blank_row, 40), std::u32string(40, U' ')) << "row " << blank_row;
+  // The box of DrawDialog(40, 9): its corners and its shadow's far corner.
+  EXPECT_EQ(ReadText(open, 19, 7, 1), U"┌");
+  EXPECT_EQ(ReadText(open, 60, 7, 1), U"┐");
+  EXPECT_EQ(ReadText(open, 19, 17, 1), U"└");
+  EXPECT_EQ(ReadText(open, 60, 17, 1), U"┘");
+  EXPECT_EQ(open[2 * (80 * 18 + 62) + 1], 0x07);
+}
+
+struct ClosingKey {
+  const char* name;
+  std::vector<std::uint8_t> codes;
+  std::vector<std::uint8_t> left_behind;  // for the command loop
+};
+
+void PrintTo(const ClosingKey& key, std::ostream* out) { *out << key.name; }
+
+class ClosingKeys : public ::testing::TestWithParam<ClosingKey> {};
+
+TEST_P(ClosingKeys, OneReadClosesItAndTheScreenComesBackAsItWas) {
+  const ClosingKey& key = GetParam();
+  HeadlessProgram run;
+  MarkScreen(run);
+  run.program.TopLine = 123;
+  run.machine.music.playing = true;
+  const Screen before = run.machine.video.screen;
+  // The key is already waiting, as when F1 is pressed twice quickly: it is not flushed away.
+  run.machine.keyboard.keys.assign(key.codes.begin(), key.codes.end());
+
+  text::ShowInformation(run.program);
+
+  EXPECT_EQ(run.machine.keyboard.keys_read, 1u);
+  EXPECT_EQ(
+      std::vector<std::uint8_t>(run.machine.keyboard.keys.begin(), run.machine.keyboard.keys.end()),
+      key.left_behind);
+  EXPECT_TRUE(run.machine.video.screen == before) << "the screen differs after the dialog";
+  EXPECT_EQ(run.machine.heap.free_bytes(), platform::ScreenHeap::kDefaultBudget);
+  EXPECT_EQ(run.program.DialogBackground, nullptr);
+  EXPECT_TRUE(run.machine.journal.empty()) << "no flush, and the music is left alone";
+  EXPECT_TRUE(run.machine.music.playing);
+  EXPECT_EQ(run.program.TopLine, 123);
+  EXPECT_EQ(run.program.DialogTextColumn, 20);
+  EXPECT_EQ(run.program.DialogTextRow, 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ClosingKeys,
+    ::testing::Values(ClosingKey{"esc", {27}, {}}, ClosingKey{"enter", {13}, {}},
+                      ClosingKey{"space", {' '}, {}}, ClosingKey{"letter", {'q'}, {}},
+                      ClosingKey{"f1", {0, 59}, {59}}, ClosingKey{"down", {0, 80}, {80}}),
+    [](const auto& info) { return info.param.name; });
+
+struct Session {
+  const char* name;
+  std::vector<std::uint8_t> codes;
+  std::vector<bool> open_at_wait;  // whether the dialog is on the screen at each key wait
+};
+
+void PrintTo(const Session& session, std::ostream* out) { *out << session.name; }
+
+class WholeProgram : public ::testing::TestWithParam<Session> {};
+
+TEST_P(WholeProgram, TheDialogClosesAndTheViewerGoesOn) {
+  const Session& session = GetParam();
+  HeadlessProgram run;
+  std::vector<Screen> at_wait;
+  run.machine.keyboard.on_key_wait = [&] { at_wait.push_back(run.machine.video.screen); };
+  run.machine.keyboard.keys.assign(session.codes.begin(), session.codes.end());
+
+  EXPECT_EQ(run.Run(), 0);
+
+  // Every code was read and none beyond: the program ended only at the last Esc.
+  EXPECT_EQ(run.machine.keyboard.keys_read, session.codes.size());
+  ASSERT_EQ(at_wait.size(), session.open_at_wait.size());
+  for (std::size_t wait = 0; wait < at_wait.size(); ++wait) {
+    EXPECT_EQ(DialogIsOpen(at_wait[wait]), session.open_at_wait[wait]) << "key wait " << wait;
+    if (!session.open_at_wait[wait]) {
+      EXPECT_TRUE(at_wait[wait] == at_wait.front()) << "view not as before at key wait " << wait;
+    }
+  }
+}
+
+constexpr std::uint8_t kEsc = 27;
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, WholeProgram,
+    ::testing::Values(
+        // The Esc that closes the dialog does not end the viewer.
+        Session{"esc_closes_it", {0, 59, kEsc, 'x', kEsc}, {false, false, true, false, false}},
+        // The 59 left behind by F1 is read as a plain key and opens nothing.
+        Session{"f1_closes_it", {0, 59, 0, 59, kEsc}, {false, false, true, false, false}},
+        Session{"arrow_closes_it", {0, 59, 0, 80, kEsc}, {false, false, true, false, false}},
+        Session{"opens_again",
+                {0, 59, kEsc, 0, 59, 13, kEsc},
+                {false, false, true, false, false, true, false}}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace

@@ -1,0 +1,308 @@
+#include "support/pty_terminal.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <stdexcept>
+#include <thread>
+#include <utility>
+
+namespace testing_support {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void AppendUtf8(std::string& into, std::uint32_t letter) {
+  if (letter < 0x80) {
+    into += static_cast<char>(letter);
+  } else if (letter < 0x800) {
+    into += static_cast<char>(0xC0 | (letter >> 6));
+    into += static_cast<char>(0x80 | (letter & 0x3F));
+  } else if (letter < 0x10000) {
+    into += static_cast<char>(0xE0 | (letter >> 12));
+    into += static_cast<char>(0x80 | ((letter >> 6) & 0x3F));
+    into += static_cast<char>(0x80 | (letter & 0x3F));
+  } else {
+    into += static_cast<char>(0xF0 | (letter >> 18));
+    into += static_cast<char>(0x80 | ((letter >> 12) & 0x3F));
+    into += static_cast<char>(0x80 | ((letter >> 6) & 0x3F));
+    into += static_cast<char>(0x80 | (letter & 0x3F));
+  }
+}
+
+// The sanitizers' settings reach the program so that its reports come out as the tests'.
+std::vector<std::string> ChildEnvironment(const PtyOptions& options) {
+  std::vector<std::string> environment = {"TERM=" + options.term, "LANG=C.UTF-8",
+                                          "PATH=/usr/bin:/bin"};
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+    if (const char* value = std::getenv(name))
+      environment.push_back(std::string(name) + "=" + value);
+  }
+  environment.insert(environment.end(), options.environment.begin(), options.environment.end());
+  return environment;
+}
+
+[[noreturn]] void ExecChild(const std::filesystem::path& binary, const PtyOptions& options,
+                            const std::vector<std::string>& environment) {
+  if (chdir(options.directory.c_str()) != 0) _exit(126);
+  if (options.stdin_from_null) {
+    const int null = open("/dev/null", O_RDONLY);
+    if (null < 0 || dup2(null, STDIN_FILENO) < 0) _exit(126);
+  }
+  if (options.stderr_file) {
+    const int error = open(options.stderr_file->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (error < 0 || dup2(error, STDERR_FILENO) < 0) _exit(126);
+  }
+  if (!options.translate_newlines) {
+    termios modes = {};
+    tcgetattr(STDOUT_FILENO, &modes);
+    modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    tcsetattr(STDOUT_FILENO, TCSANOW, &modes);
+  }
+  std::vector<char*> env;
+  for (const std::string& entry : environment) env.push_back(const_cast<char*>(entry.c_str()));
+  env.push_back(nullptr);
+  char* argv[] = {const_cast<char*>(binary.c_str()), nullptr};
+  execve(binary.c_str(), argv, env.data());
+  _exit(127);
+}
+
+// xterm's own values for 16-255 (this libvterm's cube and grey ramp differ from xterm's).
+std::uint32_t Xterm256Rgb(int index) {
+  if (index >= 232) {
+    const auto grey = static_cast<std::uint32_t>(8 + 10 * (index - 232));
+    return grey << 16 | grey << 8 | grey;
+  }
+  static constexpr std::uint32_t kLevels[] = {0, 95, 135, 175, 215, 255};
+  const int cube = index - 16;
+  return kLevels[cube / 36] << 16 | kLevels[cube / 6 % 6] << 8 | kLevels[cube % 6];
+}
+
+}  // namespace
+
+VtScreen::VtScreen(int rows, int columns) : columns_(columns) {
+  vterm_ = vterm_new(rows, columns);
+  vterm_set_utf8(vterm_, 1);
+  vterm_output_set_callback(vterm_, &VtScreen::OnOutput, this);
+  screen_ = vterm_obtain_screen(vterm_);
+  static const VTermScreenCallbacks callbacks = {.damage = nullptr,
+                                                 .moverect = nullptr,
+                                                 .movecursor = nullptr,
+                                                 .settermprop = &VtScreen::OnTermProp,
+                                                 .bell = nullptr,
+                                                 .resize = nullptr,
+                                                 .sb_pushline = nullptr,
+                                                 .sb_popline = nullptr};
+  vterm_screen_set_callbacks(screen_, &callbacks, this);
+  vterm_screen_enable_altscreen(screen_, 1);
+  vterm_screen_reset(screen_, 1);
+}
+
+VtScreen::~VtScreen() { vterm_free(vterm_); }
+
+int VtScreen::OnTermProp(VTermProp prop, VTermValue* value, void* self) {
+  auto& screen = *static_cast<VtScreen*>(self);
+  if (prop == VTERM_PROP_ALTSCREEN) screen.alternate_screen_ = value->boolean != 0;
+  if (prop == VTERM_PROP_CURSORVISIBLE) screen.cursor_visible_ = value->boolean != 0;
+  return 1;
+}
+
+void VtScreen::OnOutput(const char* bytes, size_t length, void* self) {
+  static_cast<VtScreen*>(self)->replies_.append(bytes, length);
+}
+
+void VtScreen::Feed(std::string_view bytes) {
+  vterm_input_write(vterm_, bytes.data(), bytes.size());
+  vterm_screen_flush_damage(screen_);
+}
+
+std::string VtScreen::TakeReplies() { return std::exchange(replies_, {}); }
+
+void VtScreen::Resize(int rows, int columns) {
+  columns_ = columns;
+  vterm_set_size(vterm_, rows, columns);
+}
+
+CellColour VtScreen::Resolve(VTermColor colour) const {
+  CellColour resolved{std::nullopt, 0};
+  const bool is_default = VTERM_COLOR_IS_DEFAULT_FG(&colour) || VTERM_COLOR_IS_DEFAULT_BG(&colour);
+  if (VTERM_COLOR_IS_INDEXED(&colour) && !is_default) resolved.index = colour.indexed.idx;
+  if (resolved.index && *resolved.index >= 16) {
+    resolved.rgb = Xterm256Rgb(*resolved.index);
+    return resolved;
+  }
+  vterm_screen_convert_color_to_rgb(screen_, &colour);
+  resolved.rgb =
+      static_cast<std::uint32_t>(colour.rgb.red << 16 | colour.rgb.green << 8 | colour.rgb.blue);
+  return resolved;
+}
+
+ScreenCell VtScreen::CellAt(int column, int row) const {
+  VTermScreenCell cell = {};
+  vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
+  std::string text;
+  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
+    AppendUtf8(text, cell.chars[i]);
+  }
+  if (text.empty()) text.push_back(' ');
+  return {text, Resolve(cell.fg), Resolve(cell.bg), cell.attrs.bold != 0};
+}
+
+std::string VtScreen::RowText(int row) const {
+  std::string text;
+  for (int column = 0; column < columns_; ++column) text += CellAt(column, row).text;
+  return text;
+}
+
+std::string VtScreen::KeyBytes(Key key) {
+  static constexpr VTermKey kKeys[] = {VTERM_KEY_ESCAPE,   VTERM_KEY_ENTER, VTERM_KEY_UP,
+                                       VTERM_KEY_DOWN,     VTERM_KEY_LEFT,  VTERM_KEY_RIGHT,
+                                       VTERM_KEY_HOME,     VTERM_KEY_END,   VTERM_KEY_PAGEUP,
+                                       VTERM_KEY_PAGEDOWN, VTERM_KEY_INS,   VTERM_KEY_DEL};
+  const int index = static_cast<int>(key);
+  const int first_function_key = static_cast<int>(Key::kF1);
+  const VTermKey vterm_key =
+      index < first_function_key
+          ? kKeys[index]
+          : static_cast<VTermKey>(VTERM_KEY_FUNCTION(index - first_function_key + 1));
+  const std::string earlier = TakeReplies();
+  vterm_keyboard_key(vterm_, vterm_key, VTERM_MOD_NONE);
+  const std::string bytes = TakeReplies();
+  replies_ = earlier;
+  return bytes;
+}
+
+PtyTerminal::PtyTerminal(const std::filesystem::path& binary, PtyOptions options)
+    : screen_(options.rows, options.columns) {
+  const std::vector<std::string> environment = ChildEnvironment(options);
+  winsize size = {};
+  size.ws_row = static_cast<unsigned short>(options.rows);
+  size.ws_col = static_cast<unsigned short>(options.columns);
+  child_ = forkpty(&master_, nullptr, nullptr, &size);
+  if (child_ < 0) throw std::runtime_error("forkpty failed");
+  if (child_ == 0) ExecChild(binary, options, environment);
+  fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+}
+
+PtyTerminal::~PtyTerminal() {
+  if (child_ > 0 && !exit_code_) {
+    kill(child_, SIGKILL);
+    waitpid(child_, nullptr, 0);
+  }
+  if (master_ >= 0) close(master_);
+}
+
+void PtyTerminal::Send(std::string_view bytes) {
+  while (!bytes.empty() && master_ >= 0) {
+    const ssize_t written = write(master_, bytes.data(), bytes.size());
+    if (written < 0 && errno != EAGAIN && errno != EINTR) return;
+    if (written > 0) bytes.remove_prefix(static_cast<std::size_t>(written));
+    if (written <= 0) Pump(10ms);  // the program may be blocked writing to us
+  }
+}
+
+void PtyTerminal::SendSignal(int signal_number) {
+  if (child_ > 0 && !exit_code_) kill(child_, signal_number);
+}
+
+void PtyTerminal::Resize(int rows, int columns) {
+  winsize size = {};
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
+  screen_.Resize(rows, columns);
+  ioctl(master_, TIOCSWINSZ, &size);  // the kernel sends SIGWINCH to the foreground group
+}
+
+void PtyTerminal::CloseMaster() {
+  if (master_ >= 0) close(master_);
+  master_ = -1;
+}
+
+bool PtyTerminal::Pump(std::chrono::milliseconds wait) {
+  if (master_ < 0) return false;
+  pollfd readable = {master_, POLLIN, 0};
+  if (poll(&readable, 1, static_cast<int>(wait.count())) <= 0) return true;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t count = read(master_, buffer, sizeof buffer);
+    if (count > 0) {
+      output_.append(buffer, static_cast<std::size_t>(count));
+      screen_.Feed({buffer, static_cast<std::size_t>(count)});
+      continue;
+    }
+    if (count < 0 && errno == EAGAIN) break;
+    return false;  // EIO: every slave side is closed
+  }
+  const std::string replies = screen_.TakeReplies();
+  if (!replies.empty()) Send(replies);
+  return true;
+}
+
+bool PtyTerminal::WaitUntil(const std::function<bool()>& condition,
+                            std::chrono::milliseconds limit) {
+  const auto deadline = Clock::now() + limit;
+  while (!condition()) {
+    if (Clock::now() >= deadline) return false;
+    if (!Pump(10ms)) {
+      ReapIfEnded();
+      if (condition()) return true;
+      std::this_thread::sleep_for(10ms);
+    }
+  }
+  return true;
+}
+
+bool PtyTerminal::WaitForText(int row, std::string_view utf8_text,
+                              std::chrono::milliseconds limit) {
+  return WaitUntil([&] { return screen_.RowText(row).find(utf8_text) != std::string::npos; },
+                   limit);
+}
+
+bool PtyTerminal::WaitForQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds limit) {
+  auto last_size = output_.size();
+  auto last_change = Clock::now();
+  return WaitUntil(
+      [&] {
+        if (output_.size() != last_size) {
+          last_size = output_.size();
+          last_change = Clock::now();
+        }
+        return Clock::now() - last_change >= quiet;
+      },
+      limit);
+}
+
+void PtyTerminal::ReapIfEnded() {
+  if (exit_code_ || child_ <= 0) return;
+  int status = 0;
+  if (waitpid(child_, &status, WNOHANG) != child_) return;
+  exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::optional<int> PtyTerminal::WaitForExit(std::chrono::milliseconds limit) {
+  // The output is read to its end first: the program may wait for room to write.
+  WaitUntil(
+      [&] {
+        ReapIfEnded();
+        return exit_code_.has_value();
+      },
+      limit);
+  if (!exit_code_) return std::nullopt;
+  while (Pump(0ms) && master_ >= 0) {
+    pollfd readable = {master_, POLLIN, 0};
+    if (poll(&readable, 1, 0) <= 0) break;
+  }
+  return exit_code_;
+}
+
+std::filesystem::path WpinfoBinary() { return std::filesystem::path(WPINFO_BUILD_DIR) / "wpinfo"; }
+
+}  // namespace testing_support

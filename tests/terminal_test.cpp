@@ -1,0 +1,538 @@
+// The terminal target: its cell and key tables, the presenter's output on a
+// pty, and the real wpinfo in a pseudo-terminal read back through libvterm.
+
+#include <curses.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <array>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "data/codepage.h"
+#include "platform/terminal/cells.h"
+#include "platform/terminal/curses_screen.h"
+#include "platform/terminal/keys.h"
+#include "support/pty_terminal.h"
+
+namespace {
+
+using platform::terminal::ColourDepth;
+using platform::terminal::TerminalColours;
+using platform::terminal::TerminalKey;
+using testing_support::Key;
+using testing_support::PtyOptions;
+using testing_support::PtyTerminal;
+using namespace std::chrono_literals;
+
+// ---- Keys as DOS codes -------------------------------------------------------
+
+struct KeyCase {
+  const char* name;
+  TerminalKey key;
+  std::vector<std::uint8_t> codes;
+};
+
+class KeyMapping : public testing::TestWithParam<KeyCase> {};
+
+TEST_P(KeyMapping, GivesTheDosCodes) {
+  EXPECT_EQ(platform::terminal::DosCodesForKey(GetParam().key), GetParam().codes);
+}
+
+TerminalKey Keypad(int code) { return {true, static_cast<std::uint32_t>(code)}; }
+TerminalKey Letter(char32_t letter) { return {false, letter}; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeyMapping,
+    testing::Values(
+        KeyCase{"F1", Keypad(KEY_F(1)), {0, 0x3B}}, KeyCase{"F3", Keypad(KEY_F(3)), {0, 0x3D}},
+        KeyCase{"F10", Keypad(KEY_F(10)), {0, 0x44}}, KeyCase{"F11", Keypad(KEY_F(11)), {0, 0x85}},
+        KeyCase{"F12", Keypad(KEY_F(12)), {0, 0x86}}, KeyCase{"Up", Keypad(KEY_UP), {0, 0x48}},
+        KeyCase{"Down", Keypad(KEY_DOWN), {0, 0x50}}, KeyCase{"Left", Keypad(KEY_LEFT), {0, 0x4B}},
+        KeyCase{"Right", Keypad(KEY_RIGHT), {0, 0x4D}},
+        KeyCase{"Home", Keypad(KEY_HOME), {0, 0x47}}, KeyCase{"End", Keypad(KEY_END), {0, 0x4F}},
+        KeyCase{"PgUp", Keypad(KEY_PPAGE), {0, 0x49}},
+        KeyCase{"PgDn", Keypad(KEY_NPAGE), {0, 0x51}}, KeyCase{"Insert", Keypad(KEY_IC), {0, 0x52}},
+        KeyCase{"Delete", Keypad(KEY_DC), {0, 0x53}},
+        KeyCase{"KeypadEnter", Keypad(KEY_ENTER), {13}},
+        KeyCase{"UnknownKeypadKey", Keypad(KEY_F(20)), {}}, KeyCase{"Esc", Letter(27), {27}},
+        KeyCase{"EnterAsCr", Letter(U'\r'), {13}}, KeyCase{"EnterAsLf", Letter(U'\n'), {13}},
+        KeyCase{"Backspace", Letter(0x7F), {8}}, KeyCase{"Plain", Letter(U'a'), {'a'}},
+        KeyCase{"Space", Letter(U' '), {' '}}, KeyCase{"PolishSmallL", Letter(U'ł'), {0x92}},
+        KeyCase{"PolishCapitalZDot", Letter(U'Ż'), {0xA1}},
+        KeyCase{"PolishSmallO", Letter(U'ó'), {0xA2}}, KeyCase{"Cp437Letter", Letter(U'ü'), {0x81}},
+        KeyCase{"WithoutMazoviaCode", Letter(U'€'), {}},
+        KeyCase{"CapitalAeGaveWayToL", Letter(U'Æ'), {}}),
+    [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+TEST(KeyMapping, CtrlCReadAsACharacterIsABreak) {
+  EXPECT_TRUE(platform::terminal::IsBreakKey(Letter(3)));
+  EXPECT_FALSE(platform::terminal::IsBreakKey(Keypad(3)));
+  EXPECT_FALSE(platform::terminal::IsBreakKey(Letter(U'c')));
+}
+
+// ---- Cells and colours -------------------------------------------------------
+
+TEST(CellMapping, CharactersGoThroughTheActiveFont) {
+  using platform::terminal::CellCharacter;
+  EXPECT_EQ(CellCharacter(0x92, data::kMazovia), U'ł');
+  EXPECT_EQ(CellCharacter(0x92, data::kCp437), U'Æ');
+  EXPECT_EQ(CellCharacter(0xA2, data::kMazovia), U'ó');
+  EXPECT_EQ(CellCharacter(0xC9, data::kMazovia), U'╔');
+  EXPECT_EQ(CellCharacter(0x01, data::kCp437), U'☺');
+  EXPECT_EQ(CellCharacter(0x1B, data::kCp437), U'←');
+  EXPECT_EQ(CellCharacter(0x7F, data::kCp437), U'⌂');
+}
+
+TEST(CellMapping, NoCodeBecomesAControlCharacter) {
+  for (const auto* font : {&data::kCp437, &data::kMazovia}) {
+    for (int code = 0; code < 256; ++code) {
+      const char32_t letter =
+          platform::terminal::CellCharacter(static_cast<std::uint8_t>(code), *font);
+      EXPECT_FALSE(letter < 0x20 || (letter >= 0x7F && letter < 0xA0)) << "code " << code;
+    }
+    for (const std::uint8_t blank : {0x00, 0x20, 0xFF}) {
+      EXPECT_EQ(platform::terminal::CellCharacter(blank, *font), U' ') << int{blank};
+    }
+  }
+}
+
+struct ColourCase {
+  const char* name;
+  std::uint8_t attribute;
+  ColourDepth depth;
+  TerminalColours colours;
+};
+
+class AttributeColours : public testing::TestWithParam<ColourCase> {};
+
+TEST_P(AttributeColours, MapToTheTerminal) {
+  EXPECT_EQ(platform::terminal::ColoursForAttribute(GetParam().attribute, GetParam().depth),
+            GetParam().colours);
+}
+
+// xterm-256: 19 is (0,0,175), 231 white, 240 grey 88, 248 grey 168, 16 black.
+INSTANTIATE_TEST_SUITE_P(
+    Depths, AttributeColours,
+    testing::Values(
+        ColourCase{"WhiteOnBlue256", 0x1F, ColourDepth::k256, {231, 19, false}},
+        ColourCase{"DarkGreyOnLightGrey256", 0x78, ColourDepth::k256, {240, 248, false}},
+        ColourCase{"BlackOnLightGrey256", 0x70, ColourDepth::k256, {16, 248, false}},
+        ColourCase{"WhiteOnBlue16", 0x1F, ColourDepth::k16, {15, 4, false}},
+        ColourCase{"RedOnCyan16", 0x34, ColourDepth::k16, {1, 6, false}},
+        ColourCase{"BrownOnMagenta16", 0x56, ColourDepth::k16, {3, 5, false}},
+        ColourCase{"BrightBackgroundNoBlink16", 0x9E, ColourDepth::k16, {11, 12, false}},
+        ColourCase{"WhiteOnBlue8", 0x1F, ColourDepth::k8, {7, 4, true}},
+        ColourCase{"DarkGreyOnLightGrey8", 0x78, ColourDepth::k8, {0, 7, true}},
+        ColourCase{"BlackOnLightGrey8", 0x70, ColourDepth::k8, {0, 7, false}}),
+    [](const testing::TestParamInfo<ColourCase>& info) { return std::string(info.param.name); });
+
+TEST(AttributeColours, Nearest256EntriesMatchTheVgaPalette) {
+  using platform::terminal::NearestXterm256;
+  EXPECT_EQ(NearestXterm256(0x0000AA), 19);
+  EXPECT_EQ(NearestXterm256(0xAA5500), 130);  // brown: (175,95,0)
+  EXPECT_EQ(NearestXterm256(0x5555FF), 63);
+  EXPECT_EQ(platform::terminal::Xterm256Rgb(19), 0x0000AFu);
+  EXPECT_EQ(platform::terminal::Xterm256Rgb(240), 0x585858u);
+}
+
+// ---- The presenter on a pty --------------------------------------------------
+
+using Memory = std::array<std::uint8_t, platform::kScreenBytes>;
+
+void PutRow(Memory& memory, int row, const std::string& text, std::uint8_t attribute) {
+  for (int column = 0; column < 80; ++column) {
+    memory[2 * (row * 80 + column)] = static_cast<std::uint8_t>(text[column % text.size()]);
+    memory[2 * (row * 80 + column) + 1] = attribute;
+  }
+}
+
+// 80 characters that share no column with the lines next to it.
+std::string TextLine(int line) {
+  std::string text;
+  for (int column = 0; column < 80; ++column) {
+    text += static_cast<char>('!' + (line * 31 + column * 7) % 90);
+  }
+  return text;
+}
+
+// The layout the viewer shows, with the text window at `top_line`.
+Memory ViewerScreen(int top_line) {
+  Memory memory;
+  for (int row = 0; row < 7; ++row) PutRow(memory, row, "= banner =", 0x78);
+  for (int row = 7; row < 24; ++row) PutRow(memory, row, TextLine(top_line + row - 7), 0x1F);
+  PutRow(memory, 24, " status ", 0x70);
+  return memory;
+}
+
+// A CursesScreen on the slave side of an 80x25 pty, its output read on the master.
+class PresenterOnPty : public testing::Test {
+ protected:
+  void SetUp() override {
+    winsize size = {};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+    out_ = fdopen(dup(slave_), "w");
+    in_ = fdopen(dup(slave_), "r");
+    curses_.emplace(out_, in_, "xterm-256color");
+  }
+  void TearDown() override {
+    curses_.reset();
+    std::fclose(out_);
+    std::fclose(in_);
+    close(slave_);
+    close(master_);
+  }
+
+  // Presents `memory`; the bytes it sent, also fed to the emulator.
+  std::size_t Present(const Memory& memory) {
+    curses_->Present(memory, data::kMazovia);
+    std::size_t total = 0;
+    char buffer[4096];
+    for (ssize_t count; (count = read(master_, buffer, sizeof buffer)) > 0;) {
+      total += static_cast<std::size_t>(count);
+      vt_.Feed({buffer, static_cast<std::size_t>(count)});
+    }
+    return total;
+  }
+
+  void ExpectShown(const Memory& memory) {
+    for (int row = 0; row < 25; ++row) {
+      std::string expected;
+      for (int column = 0; column < 80; ++column) {
+        expected += static_cast<char>(memory[2 * (row * 80 + column)]);
+      }
+      EXPECT_EQ(vt_.RowText(row), expected) << "row " << row;
+    }
+  }
+
+  int master_ = -1;
+  int slave_ = -1;
+  std::FILE* out_ = nullptr;
+  std::FILE* in_ = nullptr;
+  std::optional<platform::terminal::CursesScreen> curses_;
+  testing_support::VtScreen vt_{25, 80};
+};
+
+TEST_F(PresenterOnPty, OneLineScrollIsSentAsAScroll) {
+  Present(ViewerScreen(0));
+  const std::size_t scroll_bytes = Present(ViewerScreen(1));
+  ExpectShown(ViewerScreen(1));
+  const std::size_t redraw_bytes = Present(ViewerScreen(40));
+  ExpectShown(ViewerScreen(40));
+  std::printf("one-line scroll: %zu bytes, 17-row redraw: %zu bytes\n", scroll_bytes, redraw_bytes);
+  EXPECT_LT(scroll_bytes, 200u);  // a scroll region, one scroll and one line of 80 cells
+  EXPECT_LT(scroll_bytes * 8, redraw_bytes);
+}
+
+TEST_F(PresenterOnPty, ScrollBackUpIsSentAsAScrollToo) {
+  Present(ViewerScreen(5));
+  const std::size_t scroll_bytes = Present(ViewerScreen(4));
+  ExpectShown(ViewerScreen(4));
+  EXPECT_LT(scroll_bytes, 200u);
+}
+
+TEST_F(PresenterOnPty, ClosingADialogSendsOnlyTheCellsUnderIt) {
+  const Memory view = ViewerScreen(0);
+  Present(view);
+  Memory dialog = view;
+  for (int row = 9; row <= 15; ++row) {
+    for (int column = 20; column < 60; ++column) {
+      dialog[2 * (row * 80 + column)] = row == 9 ? 0xCD : 'x';
+      dialog[2 * (row * 80 + column) + 1] = 0x30;
+    }
+  }
+  const std::size_t open_bytes = Present(dialog);
+  const std::size_t close_bytes = Present(view);
+  ExpectShown(view);
+  std::printf("dialog of 7x40 cells: %zu bytes to open, %zu to close\n", open_bytes, close_bytes);
+  EXPECT_GT(close_bytes, 7u * 40u);
+  EXPECT_LT(close_bytes, 7u * 40u * 3u);  // the 280 cells and a few moves and colours
+}
+
+TEST_F(PresenterOnPty, UnchangedScreenSendsNothing) {
+  Present(ViewerScreen(0));
+  EXPECT_EQ(Present(ViewerScreen(0)), 0u);
+}
+
+TEST_F(PresenterOnPty, FontChangeRedrawsTheCellsThatLookDifferent) {
+  Memory memory = ViewerScreen(0);
+  memory[2 * (24 * 80 + 3)] = 0x92;
+  Present(memory);
+  EXPECT_EQ(vt_.CellAt(3, 24).text, "ł");
+  curses_->Present(memory, data::kCp437);
+  char buffer[4096];
+  for (ssize_t count; (count = read(master_, buffer, sizeof buffer)) > 0;) {
+    vt_.Feed({buffer, static_cast<std::size_t>(count)});
+  }
+  EXPECT_EQ(vt_.CellAt(3, 24).text, "Æ");
+}
+
+// ---- The real wpinfo in a pseudo-terminal -----------------------------------
+
+constexpr char kRejection[] =
+    "\r\nSorry, mistrzu, ale nie masz nawet 286 i VGA! Nic z tego!\r\n\r\n";
+constexpr char kStatusText[] =
+    "         góra, dół, prawo, lewo, PgUp, PgDn, Home, End; F1 - informacja";
+
+class Wpinfo : public testing::Test {
+ protected:
+  void SetUp() override {
+    directory_ = std::filesystem::temp_directory_path() /
+                 ("wpinfo-terminal-" + std::to_string(getpid()) + "-" +
+                  testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(directory_);
+  }
+  void TearDown() override { std::filesystem::remove_all(directory_); }
+
+  PtyOptions Options() const {
+    PtyOptions options;
+    options.directory = directory_;
+    return options;
+  }
+  // Started and showing its first screen.
+  std::unique_ptr<PtyTerminal> Start(PtyOptions options) {
+    auto terminal = std::make_unique<PtyTerminal>(testing_support::WpinfoBinary(), options);
+    EXPECT_TRUE(terminal->WaitForText(24, "F1 - informacja")) << terminal->screen().RowText(24);
+    // The Linux console has no alternate screen to switch to.
+    if (options.term != "linux") {
+      EXPECT_TRUE(terminal->screen().alternate_screen());
+    }
+    return terminal;
+  }
+  std::unique_ptr<PtyTerminal> Start() { return Start(Options()); }
+
+  static void ExpectTerminalGivenBack(const PtyTerminal& terminal) {
+    EXPECT_FALSE(terminal.screen().alternate_screen());
+    EXPECT_TRUE(terminal.screen().cursor_visible());
+  }
+
+  std::filesystem::path directory_;
+};
+
+TEST_F(Wpinfo, ShowsTheThreeZonesInVgaColours) {
+  const auto terminal = Start();
+  const testing_support::VtScreen& screen = terminal->screen();
+  EXPECT_EQ(screen.RowText(24).substr(0, std::string(kStatusText).size()), kStatusText);
+  EXPECT_FALSE(screen.cursor_visible());
+  struct Zone {
+    int row;
+    int foreground_index, background_index;
+    std::uint32_t foreground_rgb, background_rgb;
+  };
+  for (const Zone zone :
+       {Zone{0, 240, 248, 0x585858, 0xA8A8A8}, Zone{6, 240, 248, 0x585858, 0xA8A8A8},
+        Zone{7, 231, 19, 0xFFFFFF, 0x0000AF}, Zone{23, 231, 19, 0xFFFFFF, 0x0000AF},
+        Zone{24, 16, 248, 0x000000, 0xA8A8A8}}) {
+    for (const int column : {0, 40, 79}) {
+      const testing_support::ScreenCell cell = screen.CellAt(column, zone.row);
+      EXPECT_EQ(cell.foreground.index, zone.foreground_index) << zone.row << "," << column;
+      EXPECT_EQ(cell.background.index, zone.background_index) << zone.row << "," << column;
+      EXPECT_EQ(cell.foreground.rgb, zone.foreground_rgb) << zone.row << "," << column;
+      EXPECT_EQ(cell.background.rgb, zone.background_rgb) << zone.row << "," << column;
+    }
+  }
+  EXPECT_EQ(screen.CellAt(10, 24).text, "ó");
+  EXPECT_EQ(screen.CellAt(17, 24).text, "ł");
+}
+
+TEST_F(Wpinfo, EscEndsWithCodeZeroAndGivesTheTerminalBack) {
+  const auto terminal = Start();
+  terminal->Press(Key::kEsc);
+  EXPECT_EQ(terminal->WaitForExit(), 0);
+  ExpectTerminalGivenBack(*terminal);
+}
+
+TEST_F(Wpinfo, KeysWithoutCommandsLeaveTheProgramRunning) {
+  const auto terminal = Start();
+  for (const Key key : {Key::kUp, Key::kDown, Key::kPageUp, Key::kPageDown, Key::kHome, Key::kEnd,
+                        Key::kLeft, Key::kInsert, Key::kF12, Key::kEnter}) {
+    terminal->Press(key);
+  }
+  terminal->Send("ąx");
+  EXPECT_FALSE(terminal->WaitForExit(300ms).has_value());
+  // Esc right after an escape sequence is still read as Esc, and answered at once.
+  terminal->Press(Key::kEsc);
+  EXPECT_EQ(terminal->WaitForExit(1s), 0);
+  ExpectTerminalGivenBack(*terminal);
+}
+
+TEST_F(Wpinfo, DialogClosingSendsOnlyTheCellsItCovered) {
+  const auto terminal = Start();
+  ASSERT_TRUE(terminal->WaitForQuiet());
+  const std::string status_row = terminal->screen().RowText(24);
+  std::size_t mark = terminal->output().size();
+  terminal->Press(Key::kF1);
+  ASSERT_TRUE(terminal->WaitUntil([&] { return terminal->BytesSince(mark) > 0; }));
+  ASSERT_TRUE(terminal->WaitForQuiet());
+  const std::size_t open_bytes = terminal->BytesSince(mark);
+  mark = terminal->output().size();
+  terminal->Send("x");  // any key closes the information dialog
+  ASSERT_TRUE(terminal->WaitUntil([&] { return terminal->BytesSince(mark) > 0; }));
+  ASSERT_TRUE(terminal->WaitForQuiet());
+  const std::size_t close_bytes = terminal->BytesSince(mark);
+  std::printf("information dialog: %zu bytes to open, %zu to close\n", open_bytes, close_bytes);
+  EXPECT_LT(close_bytes, open_bytes);
+  EXPECT_LT(close_bytes, 2000u * 3u / 4u);  // far below the 2000 cells of a full redraw
+  EXPECT_EQ(terminal->screen().RowText(24), status_row);
+  for (int row = 7; row < 24; ++row) {
+    EXPECT_EQ(terminal->screen().CellAt(40, row).background.index, 19) << row;
+  }
+  terminal->Press(Key::kEsc);
+  EXPECT_EQ(terminal->WaitForExit(), 0);
+}
+
+struct BreakCase {
+  const char* name;
+  int signal_number;  // 0: Ctrl+C typed on the terminal
+};
+
+class WpinfoBreak : public Wpinfo, public testing::WithParamInterface<BreakCase> {};
+
+TEST_P(WpinfoBreak, EndsWithCode255AndGivesTheTerminalBack) {
+  const auto terminal = Start();
+  if (GetParam().signal_number == 0) {
+    terminal->Send("\x03");
+  } else {
+    terminal->SendSignal(GetParam().signal_number);
+  }
+  EXPECT_EQ(terminal->WaitForExit(), 255);
+  ExpectTerminalGivenBack(*terminal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Breaks, WpinfoBreak,
+                         testing::Values(BreakCase{"SIGTERM", SIGTERM}, BreakCase{"SIGINT", SIGINT},
+                                         BreakCase{"SIGHUP", SIGHUP}, BreakCase{"SIGQUIT", SIGQUIT},
+                                         BreakCase{"CtrlC", 0}),
+                         [](const testing::TestParamInfo<BreakCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST_F(Wpinfo, EndsWhenTheTerminalGoesAway) {
+  const auto terminal = Start();
+  terminal->CloseMaster();
+  EXPECT_TRUE(terminal->WaitForExit().has_value());
+}
+
+TEST_F(Wpinfo, EndsAsAfterEscWhenStandardInputIsClosed) {
+  PtyOptions options = Options();
+  options.stdin_from_null = true;
+  PtyTerminal terminal(testing_support::WpinfoBinary(), options);
+  EXPECT_EQ(terminal.WaitForExit(), 0);
+  ExpectTerminalGivenBack(terminal);
+  EXPECT_NE(terminal.output().find("informacja"), std::string::npos);  // it did show the screen
+}
+
+TEST_F(Wpinfo, SmallTerminalShowsWhatFitsAndAllOfItWhenItGrowsBack) {
+  const auto terminal = Start();
+  terminal->Resize(20, 60);
+  EXPECT_TRUE(terminal->WaitForQuiet());
+  EXPECT_EQ(terminal->screen().CellAt(0, 19).background.index, 19);
+  terminal->Resize(25, 80);
+  EXPECT_TRUE(terminal->WaitForText(24, "F1 - informacja"));
+  EXPECT_EQ(terminal->screen().CellAt(79, 23).background.index, 19);
+  EXPECT_EQ(terminal->screen().CellAt(79, 0).background.index, 248);
+  terminal->Press(Key::kEsc);
+  EXPECT_EQ(terminal->WaitForExit(), 0);
+}
+
+TEST_F(Wpinfo, CtrlZGivesTheTerminalBackAndRedrawsOnResume) {
+  const auto terminal = Start();
+  // Under the test the program's group is orphaned, so the stop itself is dropped
+  // by the kernel: the program hands the terminal back and takes it again at once.
+  const std::size_t mark = terminal->output().size();
+  terminal->Send("\x1a");
+  EXPECT_TRUE(terminal->WaitUntil([&] {
+    return terminal->output().find("\x1b[?1049l", mark) != std::string::npos &&
+           terminal->screen().alternate_screen() &&
+           terminal->screen().RowText(24).find("F1 - informacja") != std::string::npos;
+  }));
+  EXPECT_FALSE(terminal->screen().cursor_visible());
+  terminal->Press(Key::kEsc);
+  EXPECT_EQ(terminal->WaitForExit(), 0);
+  ExpectTerminalGivenBack(*terminal);
+}
+
+struct RejectCase {
+  const char* name;
+  const char* term;
+  int rows;
+  int columns;
+};
+
+class WpinfoRejects : public Wpinfo, public testing::WithParamInterface<RejectCase> {};
+
+TEST_P(WpinfoRejects, WritesOnlyTheMessageAndEndsWithCodeZero) {
+  PtyOptions options = Options();
+  options.term = GetParam().term;
+  options.rows = GetParam().rows;
+  options.columns = GetParam().columns;
+  options.translate_newlines = false;
+  options.stderr_file = directory_ / "stderr";
+  PtyTerminal terminal(testing_support::WpinfoBinary(), options);
+  EXPECT_EQ(terminal.WaitForExit(), 0);
+  EXPECT_EQ(terminal.output(), kRejection);
+  std::ifstream error(*options.stderr_file);
+  std::string reason;
+  std::getline(error, reason);
+  EXPECT_EQ(reason.rfind("wpinfo: ", 0), 0u) << reason;
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, WpinfoRejects,
+                         testing::Values(RejectCase{"TooFewRows", "xterm-256color", 24, 80},
+                                         RejectCase{"TooFewColumns", "xterm-256color", 25, 79},
+                                         RejectCase{"Vt100", "vt100", 25, 80},
+                                         RejectCase{"Dumb", "dumb", 25, 80},
+                                         RejectCase{"Unknown", "no-such-terminal", 25, 80}),
+                         [](const testing::TestParamInfo<RejectCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// A 16-colour entry of our own: the base terminfo set has none.
+std::filesystem::path CompileSixteenColourEntry(const std::filesystem::path& directory) {
+  const std::filesystem::path source = directory / "sixteen.ti";
+  std::ofstream(source) << "wpinfo-16color|xterm with 16 colours,\n"
+                           "\tcolors#16, pairs#256,\n"
+                           "\tsetab=\\E[%?%p1%{8}%<%t4%p1%d%e10%p1%{8}%-%d%;m,\n"
+                           "\tsetaf=\\E[%?%p1%{8}%<%t3%p1%d%e9%p1%{8}%-%d%;m,\n"
+                           "\tuse=xterm,\n";
+  const std::filesystem::path entries = directory / "terminfo";
+  const std::string command = "tic -o '" + entries.string() + "' '" + source.string() + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  return entries;
+}
+
+TEST_F(Wpinfo, SixteenAndEightColourTerminalsGetTheAnsiColours) {
+  const std::filesystem::path entries = CompileSixteenColourEntry(directory_);
+  struct Case {
+    const char* term;
+    int foreground, background;
+    bool bold;
+  };
+  // White on blue: VGA blue (1) is ANSI 4; bright white is 15, or 7 in bold.
+  for (const Case expected : {Case{"wpinfo-16color", 15, 4, false}, Case{"xterm", 7, 4, true},
+                              Case{"linux", 7, 4, true}}) {
+    PtyOptions options = Options();
+    options.term = expected.term;
+    options.environment = {"TERMINFO=" + entries.string()};
+    const auto terminal = Start(options);
+    const testing_support::ScreenCell text = terminal->screen().CellAt(5, 10);
+    EXPECT_EQ(text.foreground.index, expected.foreground) << expected.term;
+    EXPECT_EQ(text.background.index, expected.background) << expected.term;
+    EXPECT_EQ(text.bold, expected.bold) << expected.term;
+    const testing_support::ScreenCell banner = terminal->screen().CellAt(5, 3);
+    EXPECT_EQ(banner.foreground.index, expected.bold ? 0 : 8) << expected.term;
+    EXPECT_EQ(banner.background.index, 7) << expected.term;
+    terminal->Press(Key::kEsc);
+    EXPECT_EQ(terminal->WaitForExit(), 0) << expected.term;
+  }
+}
+
+}  // namespace
