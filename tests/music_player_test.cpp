@@ -458,6 +458,24 @@ TEST_F(Player, PlaysOnTheHostsOutputUntilStopped) {
   EXPECT_EQ(Heard().size(), heard.size()) << "nothing written after Stop returned";
 }
 
+TEST_F(Player, PausedItIsSilentAndGoesOnAfterwards) {
+  player_->Pause(true);  // nothing plays: nothing happens
+  player_->SetVolume(255, 255, 255, 255);
+  ASSERT_EQ(Start(), 0);
+  Wait(100);
+  player_->Pause(true);
+  Wait(50);  // what was on its way out
+  const std::size_t paused_at = Heard().size();
+  Wait(150);
+  const auto heard = Heard();
+  EXPECT_EQ(Rms(std::span(heard).subspan(paused_at)), 0.0);
+  player_->Pause(false);
+  Wait(150);
+  const auto resumed = Heard();
+  EXPECT_GT(Rms(std::span(resumed).subspan(heard.size())), 0.05);
+  player_->Stop();
+}
+
 TEST_F(Player, WithoutVolumesItPlaysSilently) {
   player_->DetectDevices();
   ASSERT_EQ(Start(), 0);

@@ -40,6 +40,7 @@ class SdlOutput : public AudioOutput {
     fill_ = std::move(fill);
     SDL_PauseAudioDevice(device_, 0);
   }
+  void Pause(bool paused) override { SDL_PauseAudioDevice(device_, paused ? 1 : 0); }
 
  private:
   static void Callback(void* self, Uint8* stream, int bytes) {
