@@ -53,6 +53,11 @@ class MusicOnTerminal : public ::testing::Test {
     options.stderr_file = directory_ / "stderr.txt";  // the disk output announces itself there
     terminal_ = std::make_unique<PtyTerminal>(testing_support::WpinfoBinary(), options);
   }
+  int StoredDevice() const {
+    std::ifstream file(directory_ / "WP_INFO.MOD", std::ios::binary);
+    file.seekg(-1, std::ios::end);
+    return file.get();
+  }
   // The samples written so far: 32-bit floats, mono.
   std::vector<float> Heard() const {
     std::ifstream file(audio_, std::ios::binary);
@@ -89,6 +94,7 @@ TEST_F(MusicOnTerminal, PlaysTheChosenDeviceUntilF3AndSilenceThenStaysOff) {
   ASSERT_TRUE(terminal_->WaitUntil([&] { return Heard().size() > 48000 / 2; }))
       << "no audio half a second after the choice";
   EXPECT_GT(Rms(Heard(), 0), 0.02) << "the music is silent";
+  EXPECT_EQ(StoredDevice(), 0x00);
 
   terminal_->Press(Key::kF3);
   ASSERT_TRUE(terminal_->WaitForText(8, "Konfiguracja"));
@@ -98,6 +104,7 @@ TEST_F(MusicOnTerminal, PlaysTheChosenDeviceUntilF3AndSilenceThenStaysOff) {
     return terminal_->screen().RowText(8).find("Konfiguracja") == std::string::npos;
   }));
   EXPECT_FALSE(StillWriting()) << "Esc in the dialog leaves the music off";
+  EXPECT_EQ(StoredDevice(), 0xFF);
 
   terminal_->Press(Key::kEsc);
   EXPECT_EQ(terminal_->WaitForExit(), 0);
@@ -116,6 +123,7 @@ TEST_F(MusicOnTerminal, AStoredDevicePlaysAtOnceAndEscAtTheKeyWaitEndsIt) {
   const std::size_t at_exit = Heard().size();
   std::this_thread::sleep_for(200ms);
   EXPECT_EQ(Heard().size(), at_exit);
+  EXPECT_EQ(StoredDevice(), 0x07);
 }
 
 }  // namespace
