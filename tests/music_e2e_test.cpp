@@ -63,7 +63,7 @@ class MusicOnTerminal : public ::testing::Test {
     std::ifstream file(audio_, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(file), {}};
     std::vector<float> samples(bytes.size() / sizeof(float));
-    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+    if (!samples.empty()) std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
     return samples;
   }
   static double Rms(const std::vector<float>& samples, std::size_t from) {
