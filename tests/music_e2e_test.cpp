@@ -27,10 +27,10 @@ using testing_support::PtyTerminal;
 class MusicOnTerminal : public ::testing::Test {
  protected:
   void SetUp() override {
-    directory_ = fs::temp_directory_path() /
-                 ("wpinfo-music-e2e-" +
-                  std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    directory_ =
+        fs::temp_directory_path() /
+        ("wpinfo-music-e2e-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(directory_);
     audio_ = directory_ / "audio.raw";
   }
@@ -100,9 +100,8 @@ TEST_F(MusicOnTerminal, PlaysTheChosenDeviceUntilF3AndSilenceThenStaysOff) {
   ASSERT_TRUE(terminal_->WaitForText(8, "Konfiguracja"));
   EXPECT_FALSE(StillWriting()) << "the music goes on under F3's dialog";
   terminal_->Press(Key::kEsc);
-  ASSERT_TRUE(terminal_->WaitUntil([&] {
-    return terminal_->screen().RowText(8).find("Konfiguracja") == std::string::npos;
-  }));
+  ASSERT_TRUE(terminal_->WaitUntil(
+      [&] { return terminal_->screen().RowText(8).find("Konfiguracja") == std::string::npos; }));
   EXPECT_FALSE(StillWriting()) << "Esc in the dialog leaves the music off";
   EXPECT_EQ(StoredDevice(), 0xFF);
 

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <cstring>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -101,7 +101,8 @@ class TempDirectory {
   ~TempDirectory() { fs::remove_all(path_); }
   fs::path Write(const char* name, std::span<const std::uint8_t> bytes) const {
     std::ofstream(path_ / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     return path_ / name;
   }
   fs::path path() const { return path_; }
@@ -157,9 +158,10 @@ INSTANTIATE_TEST_SUITE_P(Statuses, ModuleFiles, ::testing::ValuesIn(FileCases())
 
 TEST(ModuleFile, MissingOrNotAFileCannotBeOpened) {
   TempDirectory directory;
-  EXPECT_EQ(platform::music::LoadModuleFile((directory.path() / "WP_INFO.MOD").string(), kFullVolume)
-                .status,
-            1);
+  EXPECT_EQ(
+      platform::music::LoadModuleFile((directory.path() / "WP_INFO.MOD").string(), kFullVolume)
+          .status,
+      1);
   EXPECT_EQ(platform::music::LoadModuleFile(directory.path().string(), kFullVolume).status, 1);
 }
 
@@ -190,8 +192,8 @@ TEST(ProTrackerLayout, KnowsTheFourChannelSignatures) {
   std::vector<std::uint8_t> file = tools::Serialise(ChordModule());
   for (const char* signature : {"M.K.", "M!K!", "M&K!", "FLT4", "4CHN", "8CHN", "xxxx"}) {
     std::copy_n(signature, 4, file.begin() + 1080);
-    const bool four_channels = std::string_view(signature) != "8CHN" &&
-                               std::string_view(signature) != "xxxx";
+    const bool four_channels =
+        std::string_view(signature) != "8CHN" && std::string_view(signature) != "xxxx";
     EXPECT_EQ(platform::music::ReadProTrackerLayout(file).kind ==
                   platform::music::ProTrackerLayout::Kind::kComplete,
               four_channels)
@@ -326,8 +328,7 @@ TEST(Devices, CovoxHoldsEachOf256LevelsForExactlyOneMixingPeriod) {
 }
 
 TEST(Devices, PcSpeakerHasOnly72PulseWidths) {
-  const auto held =
-      Through(Device::kPcSpeaker, Ramp, kOutputRateHz, DeviceEmulation::Stage::kHeld);
+  const auto held = Through(Device::kPcSpeaker, Ramp, kOutputRateHz, DeviceEmulation::Stage::kHeld);
   EXPECT_EQ(std::set<float>(held.begin(), held.end()).size(), 72u);
   EXPECT_EQ(*std::ranges::min_element(held), -1.0f);
   EXPECT_EQ(*std::ranges::max_element(held), 1.0f);
@@ -360,23 +361,25 @@ std::string ResponseName(const ::testing::TestParamInfo<ResponseCase>& info) {
 }
 
 // The held steps add their own droop, sin(x)/x, towards the mixing rate's half.
-INSTANTIATE_TEST_SUITE_P(
-    Filters, DeviceResponse,
-    ::testing::Values(
-        // The small speaker: steep at both ends of 120 Hz - 4.3 kHz.
-        ResponseCase{Device::kPcSpeaker, 40, 0, 0.03}, ResponseCase{Device::kPcSpeaker, 80, 0, 0.25},
-        ResponseCase{Device::kPcSpeaker, 1000, 0.85, 1.1},
-        ResponseCase{Device::kPcSpeaker, 6000, 0, 0.2},
-        ResponseCase{Device::kPcSpeaker, 7500, 0, 0.1},
-        // The Sound Blaster's 4 kHz second order.
-        ResponseCase{Device::kSoundBlaster, 40, 0.95, 1.05},
-        ResponseCase{Device::kSoundBlaster, 1000, 0.9, 1.05},
-        ResponseCase{Device::kSoundBlaster, 4000, 0.55, 0.75},
-        ResponseCase{Device::kSoundBlaster, 7500, 0.1, 0.3},
-        // The converter's gentle 9 kHz: bass whole, the top little touched.
-        ResponseCase{Device::kCovox, 40, 0.95, 1.05}, ResponseCase{Device::kCovox, 1000, 0.95, 1.05},
-        ResponseCase{Device::kCovox, 4000, 0.7, 0.9}, ResponseCase{Device::kCovox, 7500, 0.35, 0.65}),
-    ResponseName);
+INSTANTIATE_TEST_SUITE_P(Filters, DeviceResponse,
+                         ::testing::Values(
+                             // The small speaker: steep at both ends of 120 Hz - 4.3 kHz.
+                             ResponseCase{Device::kPcSpeaker, 40, 0, 0.03},
+                             ResponseCase{Device::kPcSpeaker, 80, 0, 0.25},
+                             ResponseCase{Device::kPcSpeaker, 1000, 0.85, 1.1},
+                             ResponseCase{Device::kPcSpeaker, 6000, 0, 0.2},
+                             ResponseCase{Device::kPcSpeaker, 7500, 0, 0.1},
+                             // The Sound Blaster's 4 kHz second order.
+                             ResponseCase{Device::kSoundBlaster, 40, 0.95, 1.05},
+                             ResponseCase{Device::kSoundBlaster, 1000, 0.9, 1.05},
+                             ResponseCase{Device::kSoundBlaster, 4000, 0.55, 0.75},
+                             ResponseCase{Device::kSoundBlaster, 7500, 0.1, 0.3},
+                             // The converter's gentle 9 kHz: bass whole, the top little touched.
+                             ResponseCase{Device::kCovox, 40, 0.95, 1.05},
+                             ResponseCase{Device::kCovox, 1000, 0.95, 1.05},
+                             ResponseCase{Device::kCovox, 4000, 0.7, 0.9},
+                             ResponseCase{Device::kCovox, 7500, 0.35, 0.65}),
+                         ResponseName);
 
 // The mean power above `cutoff_hz`, split off by an eighth-order high-pass.
 double PowerAbove(std::span<const float> samples, double cutoff_hz) {
@@ -544,9 +547,9 @@ class ProgramWithPlayer : public Player {
     Player::SetUp();
     run_ = std::make_unique<testing_support::HeadlessProgram>();
     auto& machine = run_->machine;
-    real_platform_ = std::make_unique<platform::Platform>(platform::Platform{
-        machine.processor, machine.video, machine.keyboard, machine.files, machine.console,
-        *player_, machine.heap});
+    real_platform_ = std::make_unique<platform::Platform>(
+        platform::Platform{machine.processor, machine.video, machine.keyboard, machine.files,
+                           machine.console, *player_, machine.heap});
     program_ = std::make_unique<frame::Program>(*real_platform_);
     previous_directory_ = fs::current_path();
     fs::current_path(machine.PathOf(""));
@@ -558,7 +561,8 @@ class ProgramWithPlayer : public Player {
   void WriteModule(std::uint8_t device) {
     const auto bytes = WithTrailer(ChordModule(), device);
     std::ofstream(run_->machine.PathOf("WP_INFO.MOD"), std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
   }
   // Calls `at_wait[k]` at the k-th key wait, then gives it the k-th key batch.
   void RunWithWaits(std::vector<std::function<void()>> at_wait,
@@ -592,17 +596,16 @@ TEST_F(ProgramWithPlayer, MusicPlaysAfterTheChoiceAndStopsOnF3AndAtTheEnd) {
   WriteModule(0xFF);
   std::vector<float> under_dialog, after_choice, under_second_dialog, after_silence;
   std::size_t heard_at_end = 0;
-  RunWithWaits(
-      {
-          [&] { under_dialog = HeardDuring(100); },              // the dialog at start-up
-          [&] { after_choice = HeardDuring(300); },              // the view, music playing
-          [&] { under_second_dialog = HeardDuring(100); },       // F3's dialog
-          [&] {                                                  // the view, silence chosen
-            after_silence = HeardDuring(100);
-            heard_at_end = Heard().size();
-          },
-      },
-      {{0, 80, 13}, {0, 61}, {27}, {27}});
+  RunWithWaits({
+                   [&] { under_dialog = HeardDuring(100); },         // the dialog at start-up
+                   [&] { after_choice = HeardDuring(300); },         // the view, music playing
+                   [&] { under_second_dialog = HeardDuring(100); },  // F3's dialog
+                   [&] {                                             // the view, silence chosen
+                     after_silence = HeardDuring(100);
+                     heard_at_end = Heard().size();
+                   },
+               },
+               {{0, 80, 13}, {0, 61}, {27}, {27}});
   EXPECT_EQ(Rms(under_dialog), 0.0);
   EXPECT_GT(after_choice.size(), 48000u / 10);
   EXPECT_GT(Rms(after_choice), 0.05);
