@@ -60,7 +60,8 @@ ProTrackerLayout ReadProTrackerLayout(std::span<const std::uint8_t> file) {
 }
 
 void RemoveVolumeSlides(std::span<std::uint8_t> module, const ProTrackerLayout& layout) {
-  if (layout.kind != ProTrackerLayout::Kind::kComplete) return;
+  if (layout.kind != ProTrackerLayout::Kind::kComplete || module.size() < layout.module_bytes)
+    return;
   auto patterns =
       module.subspan(kProTrackerHeaderBytes, layout.pattern_count * kProTrackerPatternBytes);
   for (std::size_t cell = 0; cell < patterns.size(); cell += kCellBytes) {
