@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -512,6 +513,29 @@ TEST_F(Player, LeavesTheBreakSignalsToTheProgram) {
   ::sigaction(SIGTERM, nullptr, &terminate_after);
   EXPECT_EQ(interrupt_after.sa_handler, interrupt_before.sa_handler);
   EXPECT_EQ(terminate_after.sa_handler, terminate_before.sa_handler);
+}
+
+// Where there is no sound card, ALSA complains on standard error: the user's terminal.
+TEST_F(Player, WritesNothingToStandardError) {
+  player_.reset();
+  ::setenv("SDL_AUDIODRIVER", "alsa", 1);  // no volume is set: silent even where a card is
+  const fs::path captured = directory_.path() / "stderr.txt";
+  std::fflush(stderr);
+  const int saved = ::dup(STDERR_FILENO);
+  const int file = ::open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ::dup2(file, STDERR_FILENO);
+  player_ = platform::music::MakeMusicPlayer();
+  player_->DetectDevices();
+  const std::uint16_t status = Start();
+  player_->Stop();
+  player_.reset();
+  std::fflush(stderr);
+  ::dup2(saved, STDERR_FILENO);
+  ::close(saved);
+  ::close(file);
+  EXPECT_EQ(status, 0);
+  std::ifstream written(captured);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "");
 }
 
 TEST_F(Player, ABadFileStartsNothing) {
