@@ -47,6 +47,7 @@ const BadInput kBadInputs[] = {
     {"ControlCharacter", "a\nb\nc\x01\n", &kSmall, 3, 2, "control character U+0001"},
     {"Delete", "\x7f\nb\nc\n", &kSmall, 1, 1, "control character U+007F"},
     {"NoMazoviaCode", "a\nb\nż€\n", &kSmall, 3, 2, "'€' (U+20AC) has no Mazovia code"},
+    {"ByteOrderMark", "\xEF\xBB\xBF" "a\nb\nc\n", &kSmall, 1, 1, "byte order mark"},
     {"NoBreakSpace", "a\xC2\xA0" "b\nb\nc\n", &kSmall, 1, 2, "no-break space"},
     {"CutShortSequence", "a\nb\xC5\nc\n", &kSmall, 2, 2, "malformed UTF-8"},
     {"OverlongSpace", "ab\xC0\xA0\nb\nc\n", &kSmall, 1, 3, "malformed UTF-8"},

@@ -81,9 +81,15 @@ int main(int argc, char** argv) {
     std::cerr << "usage: render_screen <output.png> [top line]\n";
     return 2;
   }
-  const std::size_t last_top = data::kTextLines - kWindowRows;
-  const long requested = argc == 3 ? std::strtol(argv[2], nullptr, 10) : 0;
-  const std::size_t top_line = static_cast<std::size_t>(std::clamp(requested, 0L, long(last_top)));
+  char* end = nullptr;
+  const long requested = argc == 3 ? std::strtol(argv[2], &end, 10) : 0;
+  if (argc == 3 && (end == argv[2] || *end != '\0')) {
+    std::cerr << "render_screen: the top line must be a number\n";
+    return 2;
+  }
+  // As far as the viewer can go: the last page.
+  const long last_top = static_cast<long>(data::kTextLines - kWindowRows);
+  const auto top_line = static_cast<std::size_t>(std::clamp(requested, 0L, last_top));
 
   const Screen screen = ViewerScreen(top_line);
   std::vector<std::uint32_t> pixels(kVgaWidth * kVgaHeight);

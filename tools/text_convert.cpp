@@ -48,6 +48,7 @@ std::optional<ConversionError> ConvertLine(std::span<const char8_t> line, std::s
       return fault("line longer than " + std::to_string(format.columns) + " characters");
     }
     if (IsControl(decoded.letter)) return fault(DescribeControl(decoded.letter));
+    if (decoded.letter == 0xFEFF) return fault("byte order mark: save the file as UTF-8 without one");
     // Shows as a space but would go out as FFh in the export.
     if (decoded.letter == 0x00A0) return fault("no-break space: use a plain space");
     const std::optional<std::uint8_t> code = data::UnicodeToMazovia(decoded.letter);
