@@ -17,18 +17,6 @@ enum FrameChar : std::uint8_t {
   kVertical = 0xB3,
 };
 
-enum Key : std::uint8_t {
-  kEnter = 13,
-  kEsc = 27,
-};
-
-enum ScanCode : std::uint8_t {
-  kHome = 71,
-  kUp = 72,
-  kEnd = 79,
-  kDown = 80,
-};
-
 constexpr std::uint8_t kEscPicked = 255;
 
 // Calls step(i) for i = 1 up to `bound` inclusive with an 8-bit counter; nothing for 0.
@@ -139,7 +127,7 @@ std::uint8_t PickFromMenu(frame::Program& program, std::uint8_t column, std::uin
   std::uint8_t key_code;
   do {
     key_code = ReadKey(program);
-    if (key_code == 0) {
+    if (key_code == kExtendedKey) {
       key_code = ReadKey(program);
       paint_bar(normal_colour);
       index = MovedIndex(index, key_code, item_count);

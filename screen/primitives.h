@@ -16,6 +16,26 @@ inline constexpr int kColumns = 80;
 inline constexpr int kRows = 25;
 inline constexpr int kRowBytes = 2 * kColumns;
 
+// Codes as ReadKey gives them: plain keys by their code, extended keys as 0
+// and then one of the scan codes.
+enum KeyCode : std::uint8_t {
+  kExtendedKey = 0,
+  kEnter = 13,
+  kEsc = 27,
+};
+
+enum ScanCode : std::uint8_t {
+  kF1 = 59,
+  kF2 = 60,
+  kF3 = 61,
+  kHome = 71,
+  kUp = 72,
+  kPageUp = 73,
+  kEnd = 79,
+  kDown = 80,
+  kPageDown = 81,
+};
+
 // foreground + 16 x background, the low byte kept.
 constexpr std::uint8_t MakeAttribute(std::uint8_t foreground, std::uint8_t background) {
   return static_cast<std::uint8_t>(16 * background + foreground);
