@@ -1,5 +1,6 @@
 // Draws the viewer's screen as the window target shows it, to a PNG file:
-// the banner, 17 lines of the text from a given line, the status row.
+// the banner, 17 lines of the text from a given line, the status row, as the
+// program itself draws them.
 //   render_screen <output.png> [top line]
 
 #include <png.h>
@@ -12,7 +13,9 @@
 #include <vector>
 
 #include "data/blocks.h"
-#include "data/codepage.h"
+#include "frame/program.h"
+#include "frame/startup.h"
+#include "platform/headless/headless.h"
 #include "platform/window/vga_raster.h"
 
 namespace {
@@ -20,41 +23,29 @@ namespace {
 using platform::window::kVgaHeight;
 using platform::window::kVgaWidth;
 
-constexpr std::size_t kWindowRows = 17;
-constexpr std::size_t kFirstTextRow = 7;
-constexpr std::size_t kStatusRow = 24;
-// The start-up's colours: banner, text window, status row.
-constexpr std::uint8_t kBannerColours = 0x78;
-constexpr std::uint8_t kTextColours = 0x1F;
-constexpr std::uint8_t kStatusColours = 0x70;
-constexpr auto kStatusText =
-    data::Mazovia(u8"         góra, dół, prawo, lewo, PgUp, PgDn, Home, End; F1 - informacja");
-
 using Screen = std::array<std::uint8_t, platform::kScreenBytes>;
 
-void PutRow(Screen& screen, std::size_t row, std::span<const std::uint8_t> codes,
-            std::uint8_t colours) {
-  for (std::size_t column = 0; column < data::kTextColumns; ++column) {
-    const std::size_t cell = row * data::kTextColumns + column;
-    screen[2 * cell] = column < codes.size() ? codes[column] : ' ';
-    screen[2 * cell + 1] = colours;
-  }
-}
+struct Shown {
+  Screen screen;
+  std::vector<std::uint8_t> font;
+};
 
-Screen ViewerScreen(std::size_t top_line) {
-  Screen screen{};
-  const auto banner = data::BannerBlock();
-  for (std::size_t row = 0; row < data::kBannerRows; ++row) {
-    PutRow(screen, row, banner.subspan(row * data::kTextColumns, data::kTextColumns),
-           kBannerColours);
+// Runs the viewer itself on the headless machine, without a music file, and
+// takes what it shows after `top_line` presses of Down.
+Shown ViewerScreen(std::size_t top_line) {
+  platform::headless::HeadlessMachine machine;
+  for (std::size_t press = 0; press < top_line; ++press) {
+    machine.keyboard.keys.insert(machine.keyboard.keys.end(), {0, 80});
   }
-  const auto text = data::InfoText();
-  for (std::size_t k = 0; k < kWindowRows; ++k) {
-    PutRow(screen, kFirstTextRow + k,
-           text.subspan((top_line + k) * data::kTextColumns, data::kTextColumns), kTextColours);
-  }
-  PutRow(screen, kStatusRow, kStatusText.view(), kStatusColours);
-  return screen;
+  Shown shown{};
+  const std::size_t waits_before = 2 * top_line;
+  std::size_t waits = 0;
+  machine.keyboard.on_key_wait = [&] {
+    if (waits++ == waits_before) shown = {machine.video.screen, machine.video.loaded_font};
+  };
+  frame::Program program(machine.platform);
+  frame::RunProgram(program);
+  return shown;
 }
 
 bool WritePng(const char* path, const std::vector<std::uint32_t>& pixels) {
@@ -88,12 +79,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   // As far as the viewer can go: the last page.
-  const long last_top = static_cast<long>(data::kTextLines - kWindowRows);
+  const long last_top = static_cast<long>(data::kTextLines - 17);
   const auto top_line = static_cast<std::size_t>(std::clamp(requested, 0L, last_top));
 
-  const Screen screen = ViewerScreen(top_line);
+  const Shown shown = ViewerScreen(top_line);
   std::vector<std::uint32_t> pixels(kVgaWidth * kVgaHeight);
-  platform::window::RasteriseTextScreen(screen, data::ScreenFont(),
+  platform::window::RasteriseTextScreen(shown.screen, platform::FontBytes(shown.font.data(), 4096),
                                         platform::window::Pixels(pixels.data(), pixels.size()));
   return WritePng(argv[1], pixels) ? 0 : 1;
 }
