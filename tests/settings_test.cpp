@@ -27,7 +27,9 @@ class Settings : public ::testing::Test {
   Settings() { program.MusicAvailable = 1; }  // as start-up sets it before LoadSettings
 
   std::filesystem::path MusicPath() const { return run.machine.PathOf(sound::kMusicFileName); }
-  void PutMusicFile(const Bytes& bytes, mode_t mode = 0644) { WriteBytes(MusicPath(), bytes, mode); }
+  void PutMusicFile(const Bytes& bytes, mode_t mode = 0644) {
+    WriteBytes(MusicPath(), bytes, mode);
+  }
   std::optional<Bytes> MusicFileNow() const { return ReadBytes(MusicPath()); }
 
   testing_support::HeadlessProgram run;
@@ -38,8 +40,8 @@ struct TrailerCase {
   const char* name;
   Bytes trailer;
   std::uint16_t line_count;
-  std::uint8_t device;          // in memory after LoadSettings
-  std::uint8_t last_byte_after; // in the file after LoadSettings
+  std::uint8_t device;           // in memory after LoadSettings
+  std::uint8_t last_byte_after;  // in the file after LoadSettings
 };
 
 class TrailerCases : public Settings, public ::testing::WithParamInterface<TrailerCase> {};
@@ -143,7 +145,9 @@ TEST_P(ShortFiles, CarryNoTrailer) {
 // 02 would be an invalid device if it were taken for one.
 INSTANTIATE_TEST_SUITE_P(Sizes, ShortFiles,
                          ::testing::Values(Bytes{}, Bytes{0x02}, Bytes{0x5E, 0x02}),
-                         [](const auto& info) { return "bytes_" + std::to_string(info.param.size()); });
+                         [](const auto& info) {
+                           return "bytes_" + std::to_string(info.param.size());
+                         });
 
 TEST_F(Settings, EachCallOpensTheFileAnewAndClosesIt) {
   PutMusicFile(MusicFile(10, {0x5E, 0x02, 0x02}));

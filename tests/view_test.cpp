@@ -49,7 +49,8 @@ class View : public ::testing::Test {
  protected:
   View() {
     auto& screen = run.machine.video.screen;
-    for (std::size_t i = 0; i < screen.size(); ++i) screen[i] = static_cast<std::uint8_t>(i * 13 + 5);
+    for (std::size_t i = 0; i < screen.size(); ++i)
+      screen[i] = static_cast<std::uint8_t>(i * 13 + 5);
     screen::FillArea(program, 0, 7, 79, 23, 15, 1);
     outside_ = screen;
     program.TextBase = text_;
@@ -97,7 +98,9 @@ struct CountCase {
   int last_top;  // TopLine on the last page
 };
 
-void PrintTo(const CountCase& count, std::ostream* out) { *out << "LineCount " << count.line_count; }
+void PrintTo(const CountCase& count, std::ostream* out) {
+  *out << "LineCount " << count.line_count;
+}
 
 class LineCounts : public View, public ::testing::WithParamInterface<CountCase> {};
 
@@ -137,9 +140,8 @@ TEST_P(LineCounts, PageDownStopsAtTheLastPage) {
 // Counts outside 17..606, the 0 of a missing music file among them, mean the whole text.
 INSTANTIATE_TEST_SUITE_P(Counts, LineCounts,
                          ::testing::Values(CountCase{606, 589}, CountCase{17, 0},
-                                           CountCase{100, 83}, CountCase{0, 589},
-                                           CountCase{5, 589}, CountCase{607, 589},
-                                           CountCase{65535, 589}),
+                                           CountCase{100, 83}, CountCase{0, 589}, CountCase{5, 589},
+                                           CountCase{607, 589}, CountCase{65535, 589}),
                          [](const auto& info) {
                            return "count_" + std::to_string(info.param.line_count);
                          });
@@ -267,7 +269,8 @@ INSTANTIATE_TEST_SUITE_P(
     Runs, ProgramRun,
     ::testing::Values(
         RunCase{"count_100", testing_support::Bytes{'M', 0x64, 0x00, 0x00}, {0, 83, 0, 17, 18, 17}},
-        RunCase{"count_606", testing_support::Bytes{'M', 0x5E, 0x02, 0x00}, {0, 589, 0, 17, 18, 17}},
+        RunCase{
+            "count_606", testing_support::Bytes{'M', 0x5E, 0x02, 0x00}, {0, 589, 0, 17, 18, 17}},
         RunCase{"count_5", testing_support::Bytes{'M', 0x05, 0x00, 0x00}, {0, 589, 0, 17, 18, 17}},
         RunCase{"no_music_file", std::nullopt, {0, 589, 0, 17, 18, 17}}),
     [](const auto& info) { return info.param.name; });

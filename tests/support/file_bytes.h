@@ -14,10 +14,10 @@ namespace testing_support {
 
 using Bytes = std::vector<std::uint8_t>;
 
-inline void WriteBytes(const std::filesystem::path& path, const Bytes& bytes,
-                       mode_t mode = 0644) {
+inline void WriteBytes(const std::filesystem::path& path, const Bytes& bytes, mode_t mode = 0644) {
   std::ofstream(path, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
   ::chmod(path.c_str(), mode);
 }
 
