@@ -1,9 +1,69 @@
 #include "sound/settings.h"
 
-namespace sound {
+#include <array>
+#include <cstdint>
+#include <optional>
 
-// Lands with the settings trailer.
-void LoadSettings(frame::Program&) {}
-void SaveSettings(frame::Program&) {}
+namespace sound {
+namespace {
+
+constexpr std::int64_t kTrailerBytes = 3;  // line count (16-bit little-endian), device byte
+
+bool IsValidDevice(std::uint8_t device) {
+  return device == 0 || device == 1 || device == 7 || device == 255;
+}
+
+// INT 21h, 3Dh with access code 2: the music file, which is never created.
+std::optional<platform::FileHandle> OpenMusicFile(frame::Program& program) {
+  const auto file = program.platform.files.OpenReadWrite(kMusicFileName);
+  if (!file) program.MusicAvailable = 0;
+  return file;
+}
+
+// Where the trailer begins (N - 3); nullopt for a file too short to carry one.
+std::optional<std::int64_t> TrailerStart(platform::Files& files, platform::FileHandle file) {
+  const auto size = files.Seek(file, 0, platform::SeekFrom::kEnd);
+  if (!size || *size < kTrailerBytes) return std::nullopt;
+  return *size - kTrailerBytes;
+}
+
+void ReadTrailer(frame::Program& program, platform::FileHandle file) {
+  platform::Files& files = program.platform.files;
+  const auto start = TrailerStart(files, file);
+  if (!start || !files.Seek(file, *start, platform::SeekFrom::kStart)) return;
+  std::array<std::uint8_t, kTrailerBytes> trailer;
+  const auto got = files.Read(file, trailer);
+  if (!got || *got != trailer.size()) return;
+  program.LineCount = static_cast<std::uint16_t>(trailer[0] | trailer[1] << 8);
+  program.SoundDevice = trailer[2];
+}
+
+void WriteDeviceByte(frame::Program& program, platform::FileHandle file) {
+  platform::Files& files = program.platform.files;
+  const auto start = TrailerStart(files, file);
+  if (!start || !files.Seek(file, *start + kTrailerBytes - 1, platform::SeekFrom::kStart)) return;
+  const std::array<std::uint8_t, 1> device = {program.SoundDevice};
+  files.Write(file, device);
+}
+
+}  // namespace
+
+void LoadSettings(frame::Program& program) {
+  if (const auto file = OpenMusicFile(program)) {
+    ReadTrailer(program, *file);
+    program.platform.files.Close(*file);
+  }
+  if (!IsValidDevice(program.SoundDevice)) {
+    program.SoundDevice = 255;
+    SaveSettings(program);
+  }
+}
+
+void SaveSettings(frame::Program& program) {
+  if (const auto file = OpenMusicFile(program)) {
+    WriteDeviceByte(program, *file);
+    program.platform.files.Close(*file);
+  }
+}
 
 }  // namespace sound

@@ -1,0 +1,268 @@
+#include "text/export.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "data/blocks.h"
+#include "sound/settings.h"
+#include "support/file_bytes.h"
+#include "support/headless_program.h"
+#include "support/recording_files.h"
+#include "support/sample_text.h"
+#include "text/view.h"
+
+namespace {
+
+using testing_support::Bytes;
+using testing_support::TextBlock;
+
+constexpr char kExportName[] = "W-PARTY.NFO";
+
+// The file the export must write for `lines`: each line, then CR LF.
+Bytes ExportOf(const std::vector<std::string>& lines) {
+  Bytes bytes;
+  for (const std::string& line : lines) {
+    bytes.insert(bytes.end(), line.begin(), line.end());
+    bytes.push_back(0x0D);
+    bytes.push_back(0x0A);
+  }
+  return bytes;
+}
+
+// What NumberedText's line i keeps once its trailing spaces are gone.
+std::string NumberedLine(int i) { return std::string(i % 60, ' ') + "line " + std::to_string(i); }
+
+class Export : public ::testing::Test {
+ protected:
+  Export() {
+    auto& screen = run.machine.video.screen;
+    for (std::size_t i = 0; i < screen.size(); ++i)
+      screen[i] = static_cast<std::uint8_t>(i * 13 + 5);
+  }
+
+  void UseText(std::span<const std::uint8_t> text, std::uint16_t line_count) {
+    program.TextBase = text;
+    program.LineCount = line_count;
+  }
+  std::filesystem::path ExportPath() const { return run.machine.PathOf(kExportName); }
+  std::optional<Bytes> Exported() const { return testing_support::ReadBytes(ExportPath()); }
+
+  testing_support::HeadlessProgram run;
+  testing_support::RecordingFiles files{run.machine.files};
+  platform::Platform recorded = testing_support::WithFiles(run.machine.platform, files);
+  frame::Program program{recorded};
+};
+
+// 18 lines: the shapes a line can take, then numbered ones.
+const TextBlock kSmallText = testing_support::PaddedText({
+    "  leading and  inner   spaces",
+    std::string(79, 'X') + "|",
+    "",
+    "\x86\x8D\x92 \xA2\xA7 \x98wi\x91to",  // Mazovia letters, kept as they are
+    "ends in NBSP\xFF",                    // FFh is not a space
+    "\xC9\xCD\xCD\xBB  \xDB\xB0",
+    "line 6",
+    "line 7",
+    "line 8",
+    "line 9",
+    "line 10",
+    "line 11",
+    "line 12",
+    "line 13",
+    "line 14",
+    "line 15",
+    "line 16",
+    "line 17",
+});
+
+std::vector<std::string> SmallTextLines(int count) {
+  std::vector<std::string> lines = {
+      "  leading and  inner   spaces",
+      std::string(79, 'X') + "|",
+      "",
+      "\x86\x8D\x92 \xA2\xA7 \x98wi\x91to",
+      "ends in NBSP\xFF",
+      "\xC9\xCD\xCD\xBB  \xDB\xB0",
+  };
+  for (int i = 6; i < 18; ++i) lines.push_back("line " + std::to_string(i));
+  lines.resize(count);
+  return lines;
+}
+
+struct CountCase {
+  std::uint16_t line_count;
+  int lines_written;
+};
+
+void PrintTo(const CountCase& c, std::ostream* out) { *out << "LineCount " << c.line_count; }
+
+class SmallText : public Export, public ::testing::WithParamInterface<CountCase> {};
+
+TEST_P(SmallText, WritesTheLinesWithoutTrailingSpacesAndLeavesTheViewAlone) {
+  UseText(kSmallText, GetParam().line_count);
+  program.TopLine = 1;
+  const auto screen_before = run.machine.video.screen;
+
+  text::ExportText(program);
+
+  EXPECT_EQ(Exported(), ExportOf(SmallTextLines(GetParam().lines_written)));
+  EXPECT_EQ(run.machine.video.screen, screen_before);
+  EXPECT_EQ(program.TopLine, 1);
+  EXPECT_EQ(files.opens, 1);
+  EXPECT_EQ(files.closes, 1);
+}
+
+// A count outside a page..the text's lines, the 0 of a missing music file among them,
+// exports the whole text.
+INSTANTIATE_TEST_SUITE_P(Counts, SmallText,
+                         ::testing::Values(CountCase{18, 18}, CountCase{17, 17}, CountCase{0, 18},
+                                           CountCase{16, 18}, CountCase{19, 18},
+                                           CountCase{65535, 18}),
+                         [](const auto& info) {
+                           return "count_" + std::to_string(info.param.line_count);
+                         });
+
+TEST_F(Export, AWholeTextOf606LinesInBlocks) {
+  TextBlock text = testing_support::NumberedText(606);
+  std::fill_n(text.begin(), 80, 0xDB);            // line 0: 80 codes, none a space
+  std::fill_n(text.begin() + 80 * 605, 80, ' ');  // line 605: all spaces
+  UseText(text, 606);
+  std::vector<std::string> lines = {std::string(80, '\xDB')};
+  for (int i = 1; i < 605; ++i) lines.push_back(NumberedLine(i));
+  lines.push_back("");
+
+  text::ExportText(program);
+
+  const Bytes expected = ExportOf(lines);
+  EXPECT_EQ(Exported(), expected);
+  ASSERT_GT(files.write_sizes.size(), 1u);
+  std::size_t total = 0;
+  for (std::size_t i = 0; i < files.write_sizes.size(); ++i) {
+    if (i + 1 < files.write_sizes.size()) {
+      EXPECT_GT(files.write_sizes[i], 82u) << "write " << i << " holds no more than a line";
+    }
+    total += files.write_sizes[i];
+  }
+  EXPECT_EQ(total, expected.size());
+}
+
+// Whatever the built-in text says: 606 lines, none ending in a space, each the
+// text's own line once padded back to 80 codes.
+TEST_F(Export, TheBuiltInTextComesBackLineForLine) {
+  UseText(data::InfoText(), 606);
+  text::ExportText(program);
+  const auto file = Exported();
+  ASSERT_TRUE(file);
+
+  std::vector<std::string> lines;
+  std::string current;
+  for (std::size_t i = 0; i < file->size(); ++i) {
+    if ((*file)[i] == 0x0D && i + 1 < file->size() && (*file)[i + 1] == 0x0A) {
+      lines.push_back(current);
+      current.clear();
+      ++i;
+    } else {
+      current += static_cast<char>((*file)[i]);
+    }
+  }
+  EXPECT_EQ(current, "") << "bytes after the last CR LF";
+  ASSERT_EQ(lines.size(), 606u);
+  for (int i = 0; i < 606; ++i) {
+    std::string padded = lines[i];
+    EXPECT_TRUE(padded.empty() || padded.back() != ' ') << "line " << i;
+    padded.resize(80, ' ');
+    const auto line = text::TextLine(program, i);
+    EXPECT_EQ(padded, std::string(line.begin(), line.end())) << "line " << i;
+  }
+}
+
+TEST_F(Export, ASecondExportReplacesTheFirst) {
+  const TextBlock long_text = testing_support::NumberedText(606);
+  UseText(long_text, 606);
+  text::ExportText(program);
+  ASSERT_GT(Exported()->size(), ExportOf(SmallTextLines(17)).size());
+
+  UseText(kSmallText, 17);
+  text::ExportText(program);
+  EXPECT_EQ(Exported(), ExportOf(SmallTextLines(17)));
+}
+
+TEST_F(Export, AReadOnlyFileStaysAsItWasAndTheProgramGoesOn) {
+  const Bytes earlier = {'o', 'l', 'd', 0x0D, 0x0A};
+  testing_support::WriteBytes(ExportPath(), earlier, 0444);
+  UseText(kSmallText, 18);
+  const auto screen_before = run.machine.video.screen;
+
+  text::ExportText(program);
+  EXPECT_EQ(Exported(), earlier);
+  EXPECT_EQ(run.machine.video.screen, screen_before);
+  EXPECT_EQ(files.opens, files.closes);
+
+  ::chmod(ExportPath().c_str(), 0644);
+  text::ExportText(program);
+  EXPECT_EQ(Exported(), ExportOf(SmallTextLines(18)));
+}
+
+// Files may grow to `limit_bytes` only, as on a disk that fills up; a write past
+// the limit fails instead of ending the process.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t limit_bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_limit_);
+    saved_signal_ = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_limit_;
+    limit.rlim_cur = limit_bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_limit_);
+    ::signal(SIGXFSZ, saved_signal_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_limit_;
+  sighandler_t saved_signal_;
+};
+
+TEST_F(Export, AFullDiskEndsTheExportAndLeavesLaterCallsWorking) {
+  const TextBlock text = testing_support::NumberedText(606);
+  UseText(text, 606);
+  std::vector<std::string> lines;
+  for (int i = 0; i < 606; ++i) lines.push_back(NumberedLine(i));
+  const Bytes whole = ExportOf(lines);
+  const auto music_path = run.machine.PathOf(sound::kMusicFileName);
+  testing_support::WriteBytes(music_path, {'M', 'O', 'D', 0x5E, 0x02, 0x00});
+  program.MusicAvailable = 1;
+  const auto screen_before = run.machine.video.screen;
+  {
+    FileSizeLimit full_disk(1000);
+    text::ExportText(program);
+    EXPECT_EQ(files.write_sizes.size(), 1u) << "writing goes on after a short write";
+
+    // The settings routines write inside the limit and still work.
+    sound::LoadSettings(program);
+    program.SoundDevice = 7;
+    sound::SaveSettings(program);
+  }
+  const auto cut = Exported();
+  ASSERT_TRUE(cut);
+  EXPECT_EQ(cut->size(), 1000u);
+  EXPECT_TRUE(std::equal(cut->begin(), cut->end(), whole.begin())) << "not the start of the text";
+  EXPECT_EQ(files.opens, files.closes);
+  EXPECT_EQ(run.machine.video.screen, screen_before);
+  EXPECT_EQ(program.LineCount, 606);
+  EXPECT_EQ(program.MusicAvailable, 1);
+  EXPECT_EQ(testing_support::ReadBytes(music_path), (Bytes{'M', 'O', 'D', 0x5E, 0x02, 0x07}));
+
+  text::ExportText(program);
+  EXPECT_EQ(Exported(), whole);
+}
+
+}  // namespace
