@@ -1,0 +1,103 @@
+#include "platform/music/module_loader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <new>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/music/protracker.h"
+
+namespace platform::music {
+namespace {
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// The whole file, or the status that says why it cannot be had.
+struct FileBytes {
+  std::vector<std::uint8_t> bytes;
+  std::uint16_t status = kStatusPlaying;
+};
+
+bool ReadFully(int fd, std::span<std::uint8_t> into) {
+  while (!into.empty()) {
+    const ssize_t got = ::read(fd, into.data(), into.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    into = into.subspan(static_cast<std::size_t>(got));
+  }
+  return true;
+}
+
+FileBytes ReadWholeFile(std::string_view name) {
+  FileBytes file;
+  const FileDescriptor fd(::open(std::string(name).c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat about;
+  if (fd.get() < 0 || ::fstat(fd.get(), &about) != 0 || !S_ISREG(about.st_mode)) {
+    file.status = kStatusBadFile;
+    return file;
+  }
+  if (static_cast<std::uintmax_t>(about.st_size) > kMostModuleFileBytes) {
+    file.status = kStatusNoMemory;
+    return file;
+  }
+  file.bytes.resize(static_cast<std::size_t>(about.st_size));
+  if (!ReadFully(fd.get(), file.bytes)) file.status = kStatusBadFile;
+  return file;
+}
+
+LoadedModule Failed(std::uint16_t status) { return {nullptr, status}; }
+
+// The mixer's rate: what was asked for, where libxmp can mix at it.
+int MixingRate(int asked_hz) { return asked_hz >= 4000 && asked_hz <= 48000 ? asked_hz : kMixingRateHz; }
+
+}  // namespace
+
+LoadedModule LoadModuleBytes(std::span<const std::uint8_t> file, const ModuleOptions& options) {
+  const ProTrackerLayout layout = ReadProTrackerLayout(file);
+  if (layout.kind == ProTrackerLayout::Kind::kTruncated) return Failed(kStatusBadFile);
+  std::span<const std::uint8_t> module = file;
+  std::vector<std::uint8_t> edited;
+  if (layout.kind == ProTrackerLayout::Kind::kComplete) {
+    module = file.first(layout.module_bytes);  // the trailer and anything else after stays out
+    if (options.ignore_volume_slides) {
+      edited.assign(module.begin(), module.end());
+      RemoveVolumeSlides(edited, layout);
+      module = edited;
+    }
+  }
+  auto loaded = ModuleEngine::Load(module, MixingRate(options.mixing_rate_hz), options.repeat,
+                                   options.volumes);
+  if (auto* error = std::get_if<ModuleEngine::LoadError>(&loaded)) {
+    return Failed(*error == ModuleEngine::LoadError::kNoMemory ? kStatusNoMemory : kStatusBadFile);
+  }
+  return {std::move(std::get<std::unique_ptr<ModuleEngine>>(loaded)), kStatusPlaying};
+}
+
+LoadedModule LoadModuleFile(std::string_view name, const ModuleOptions& options) {
+  try {
+    const FileBytes file = ReadWholeFile(name);
+    if (file.status != kStatusPlaying) return Failed(file.status);
+    return LoadModuleBytes(file.bytes, options);
+  } catch (const std::bad_alloc&) {
+    return Failed(kStatusNoMemory);
+  }
+}
+
+}  // namespace platform::music

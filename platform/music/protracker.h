@@ -1,0 +1,33 @@
+#pragma once
+// The layout of a four-channel, 31-instrument ProTracker module: where its
+// patterns and samples lie, so that only the module's own bytes go to the
+// mixer and whatever follows them (the settings trailer) is left alone.
+// Plain C++ over a byte span: it sees every byte of an untrusted file.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace platform::music {
+
+inline constexpr std::size_t kProTrackerHeaderBytes = 1084;
+inline constexpr std::size_t kProTrackerPatternBytes = 1024;  // 64 rows x 4 channels x 4 bytes
+
+struct ProTrackerLayout {
+  enum class Kind {
+    kOther,      // no four-channel ProTracker signature: some other format, or none
+    kTruncated,  // a ProTracker module whose file ends before its last sample does
+    kComplete,   // a ProTracker module with every byte that its header asks for
+  };
+  Kind kind = Kind::kOther;
+  std::size_t pattern_count = 0;  // one more than the highest pattern in the order list
+  std::size_t module_bytes = 0;   // header, patterns and samples: where the module ends
+};
+
+// Reads the header of `file` and says whether it holds a whole ProTracker module.
+ProTrackerLayout ReadProTrackerLayout(std::span<const std::uint8_t> file);
+
+// Clears every volume slide (effect A) in the patterns of a complete module.
+void RemoveVolumeSlides(std::span<std::uint8_t> module, const ProTrackerLayout& layout);
+
+}  // namespace platform::music

@@ -1,0 +1,315 @@
+#include "sound/configure.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "frame/startup.h"
+#include "support/headless_program.h"
+
+namespace {
+
+using platform::headless::Journal;
+using testing_support::HeadlessProgram;
+namespace keys = testing_support::keys;
+
+using Calls = std::vector<std::string>;
+
+const std::string kStop = "music stop";
+const std::string kDetect = "music detect";
+const std::string kVolume = "music volume 255 255 255 255";
+const std::string kFlush = "flush";
+std::string StartOn(int device) {
+  return "music start " + std::to_string(device) + " 16384 0 4 WP_INFO.MOD";
+}
+
+// The player's calls and the picker's keyboard flush, which marks where the dialog waits.
+Calls MusicCalls(const Journal& journal, std::size_t from = 0) {
+  Calls calls;
+  for (std::size_t i = from; i < journal.size(); ++i) {
+    if (journal[i].starts_with("music") || journal[i] == kFlush) calls.push_back(journal[i]);
+  }
+  return calls;
+}
+
+Calls Concat(std::initializer_list<Calls> parts) {
+  Calls all;
+  for (const Calls& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+Calls Started(int device) { return {kDetect, kVolume, StartOn(device)}; }
+
+class ConfigureSound : public ::testing::Test {
+ protected:
+  // The picker drops keys typed ahead, so each dialog's keys are typed once it waits:
+  // batch k after the k-th keyboard flush. The keys after the answer go to the command loop.
+  ConfigureSound() {
+    run.machine.keyboard.on_key_wait = [this] {
+      const auto flushes = static_cast<std::size_t>(std::ranges::count(run.machine.journal, kFlush));
+      if (flushes > answered_ && answered_ < answers_.size()) {
+        const auto& batch = answers_[answered_++];
+        run.machine.keyboard.keys.insert(run.machine.keyboard.keys.end(), batch.begin(),
+                                         batch.end());
+      }
+      if (observe) observe();
+    };
+  }
+  void Answer(std::vector<std::uint8_t> keys) { answers_.push_back(std::move(keys)); }
+  // A module body, then the trailer: 606 lines and the device byte.
+  void WriteMusicFile(std::uint8_t device) {
+    std::string bytes(2000, '\x11');
+    bytes += "\x5E\x02";
+    bytes += static_cast<char>(device);
+    std::ofstream(MusicPath(), std::ios::binary) << bytes;
+    original_size = bytes.size();
+  }
+  std::filesystem::path MusicPath() const { return run.machine.PathOf("WP_INFO.MOD"); }
+  std::string MusicFileBytes() const {
+    std::ifstream file(MusicPath(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+  }
+  int StoredDevice() const {
+    const std::string bytes = MusicFileBytes();
+    return bytes.empty() ? -1 : static_cast<std::uint8_t>(bytes.back());
+  }
+  // One pass as the F3 key makes it.
+  void RunPass(std::vector<std::uint8_t> answer) {
+    Answer(std::move(answer));
+    run.program.SoundDevice = 255;
+    sound::ConfigureSound(run.program);
+  }
+  // The screen as the picker first waits for a key.
+  void CaptureScreenAtFirstKeyWait() {
+    observe = [this] {
+      if (!screen_at_wait) screen_at_wait = run.machine.video.screen;
+    };
+  }
+  std::uint8_t CharSeen(int column, int row) const {
+    return (*screen_at_wait)[2 * (80 * row + column)];
+  }
+  std::uint8_t AttrSeen(int column, int row) const {
+    return (*screen_at_wait)[2 * (80 * row + column) + 1];
+  }
+  // A second program on the same machine and directory: the next start of the viewer.
+  int RunAgain() {
+    frame::Program next(run.machine.platform);
+    try {
+      return frame::RunProgram(next);
+    } catch (const platform::headless::ProgramExit& exit) {
+      return exit.code;
+    }
+  }
+
+  HeadlessProgram run;
+  std::function<void()> observe;  // called at every key wait
+  std::size_t original_size = 0;
+  std::optional<std::array<std::uint8_t, 4000>> screen_at_wait;
+
+ private:
+  std::vector<std::vector<std::uint8_t>> answers_;
+  std::size_t answered_ = 0;
+};
+
+TEST_F(ConfigureSound, DrawsTheDialogWithTheFirstItemHighlighted) {
+  WriteMusicFile(0xFF);
+  run.program.MusicAvailable = 1;
+  // Something under the dialog, so that its restoring shows.
+  for (int cell = 0; cell < 2000; ++cell) run.machine.video.screen[2 * cell] = 'a' + cell % 26;
+  const auto before = run.machine.video.screen;
+  CaptureScreenAtFirstKeyWait();
+  RunPass({keys::kEnter});
+
+  ASSERT_TRUE(screen_at_wait.has_value());
+  for (int row = 8; row <= 16; ++row) {
+    for (int column = 25; column <= 54; ++column) {
+      const bool in_bar = row == 12 && column >= 30 && column <= 48;
+      const std::uint8_t expected = row == 8 || in_bar ? 0x30 : 0x70;
+      ASSERT_EQ(AttrSeen(column, row), expected) << "column " << column << " row " << row;
+    }
+  }
+  const std::string title = "Konfiguracja";
+  const std::string question = "Wybierz rodzaj d\xA6wi\x91ku:";
+  const std::vector<std::string> items = {"0. Cisza       ", "1. PC-Speaker  ",
+                                          "2. Covox w LPT1", "3. SoundBlaster"};
+  auto text_at = [&](int column, int row, std::size_t length) {
+    std::string seen;
+    for (std::size_t i = 0; i < length; ++i) seen += static_cast<char>(CharSeen(column + i, row));
+    return seen;
+  };
+  EXPECT_EQ(text_at(34, 8, title.size()), title);
+  EXPECT_EQ(text_at(28, 10, question.size()), question);
+  EXPECT_EQ(CharSeen(27, 10), ' ');
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(text_at(32, 12 + k, 15), items[k]) << "item " << k;
+    EXPECT_EQ(CharSeen(31, 12 + k), ' ');
+    EXPECT_EQ(CharSeen(47, 12 + k), ' ');
+  }
+  EXPECT_EQ(CharSeen(25, 9), 0xB3);  // the frame's left edge
+  EXPECT_EQ(CharSeen(54, 16), 0xD9);
+  EXPECT_EQ(run.machine.video.screen, before) << "the dialog is taken down";
+}
+
+TEST_F(ConfigureSound, MovesTheBarWithTheKeysBeforeTheAnswer) {
+  WriteMusicFile(0xFF);
+  run.program.MusicAvailable = 1;
+  std::vector<int> bar_rows;
+  observe = [&] {
+    for (int row = 12; row <= 15; ++row) {
+      if (run.AttrAt(30, row) == 0x30 && run.AttrAt(48, row) == 0x30) bar_rows.push_back(row);
+    }
+  };
+  RunPass({0, 80, 0, 80, 0, 72, keys::kEnter});
+  // One wait per code read: the bar is seen before each of them.
+  EXPECT_EQ(bar_rows, (std::vector<int>{12, 12, 13, 13, 14, 14, 13}));
+  EXPECT_EQ(run.program.SoundDevice, 0);
+}
+
+struct AnswerCase {
+  const char* name;
+  std::vector<std::uint8_t> keys;
+  std::uint8_t stored;
+};
+
+void PrintTo(const AnswerCase& answer, std::ostream* out) { *out << answer.name; }
+
+class Answers : public ConfigureSound, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(Answers, StoreTheirDeviceAndStartTheMusicOnIt) {
+  const AnswerCase& answer = GetParam();
+  WriteMusicFile(0xFF);
+  run.program.MusicAvailable = 1;
+  RunPass(answer.keys);
+
+  EXPECT_EQ(run.program.SoundDevice, answer.stored);
+  EXPECT_EQ(StoredDevice(), answer.stored);
+  EXPECT_EQ(MusicFileBytes().size(), original_size);
+  const Calls expected = answer.stored == 255
+                             ? Calls{kStop, kFlush}
+                             : Concat({{kStop, kFlush}, Started(answer.stored)});
+  EXPECT_EQ(MusicCalls(run.machine.journal), expected);
+  EXPECT_EQ(run.machine.music.playing, answer.stored != 255);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Menu, Answers,
+    ::testing::Values(AnswerCase{"enter_at_once_is_silence", {13}, 0xFF},
+                      AnswerCase{"down_enter_pc_speaker", {0, 80, 13}, 0x00},
+                      AnswerCase{"down_down_enter_covox", {0, 80, 0, 80, 13}, 0x01},
+                      AnswerCase{"end_enter_sound_blaster", {0, 79, 13}, 0x07},
+                      AnswerCase{"esc_is_silence", {27}, 0xFF},
+                      AnswerCase{"down_then_esc_is_silence", {0, 80, 27}, 0xFF}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(ConfigureSound, StartsAtOnceWithoutADialogWhenADeviceIsStored) {
+  WriteMusicFile(0x07);
+  run.Type({keys::kEsc});
+  EXPECT_EQ(run.Run(), 0);
+  EXPECT_EQ(MusicCalls(run.machine.journal), Concat({{kStop}, Started(7), {kStop}}));
+  EXPECT_EQ(run.machine.keyboard.keys_read, 1u) << "only the command loop's Esc";
+  EXPECT_EQ(StoredDevice(), 0x07);
+}
+
+TEST_F(ConfigureSound, SilenceIsAskedAgainAtTheNextStartAndADeviceIsNot) {
+  WriteMusicFile(0xFF);
+  Answer({keys::kEnter, keys::kEsc});
+  run.Run();
+  EXPECT_EQ(MusicCalls(run.machine.journal), (Calls{kStop, kFlush}));
+  EXPECT_EQ(StoredDevice(), 0xFF);
+
+  const std::size_t second_start = run.machine.journal.size();
+  Answer({0, 80, keys::kEnter, keys::kEsc});
+  RunAgain();
+  EXPECT_EQ(MusicCalls(run.machine.journal, second_start),
+            Concat({{kStop, kFlush}, Started(0), {kStop}}));
+  EXPECT_EQ(StoredDevice(), 0x00);
+
+  const std::size_t third_start = run.machine.journal.size();
+  run.Type({keys::kEsc});
+  RunAgain();
+  EXPECT_EQ(MusicCalls(run.machine.journal, third_start), Concat({{kStop}, Started(0), {kStop}}));
+}
+
+TEST_F(ConfigureSound, WithoutTheMusicFileAsksOnF3ButStoresAndStartsNothing) {
+  run.Type(keys::kF3);
+  Answer({0, 79, keys::kEnter, keys::kEsc});
+  std::size_t dialog_waits = 0;
+  observe = [&] {
+    if (run.AttrAt(30, 12) == 0x30 || run.AttrAt(30, 15) == 0x30) ++dialog_waits;
+  };
+  EXPECT_EQ(run.Run(), 0);
+
+  EXPECT_EQ(MusicCalls(run.machine.journal), (Calls{kStop, kStop, kFlush})) << "no start, no detect";
+  EXPECT_GT(dialog_waits, 0u) << "F3 shows the dialog";
+  EXPECT_FALSE(std::filesystem::exists(MusicPath())) << "nothing is created";
+  EXPECT_EQ(run.program.MusicAvailable, 0);
+}
+
+TEST_F(ConfigureSound, F3StopsTheMusicBeforeTheDialogAndRestartsEvenOnTheSameDevice) {
+  WriteMusicFile(0x01);
+  bool playing_under_dialog = true;
+  observe = [&] {
+    if (run.AttrAt(30, 12) == 0x30) playing_under_dialog = run.machine.music.playing;
+  };
+  run.Type(keys::kF3);
+  Answer({0, 80, 0, 80, keys::kEnter, 0, 81, keys::kEsc});
+  run.Run();
+
+  EXPECT_FALSE(playing_under_dialog);
+  EXPECT_EQ(MusicCalls(run.machine.journal),
+            Concat({{kStop}, Started(1), {kStop, kFlush}, Started(1), {kStop}}));
+  EXPECT_EQ(StoredDevice(), 0x01);
+  EXPECT_EQ(run.program.TopLine, 17) << "the view takes keys again after the dialog";
+}
+
+TEST_F(ConfigureSound, F3ThenSilenceOrEscLeavesTheMusicOffAndStoresFF) {
+  for (std::uint8_t answer : {keys::kEnter, keys::kEsc}) {
+    SCOPED_TRACE(answer);
+    WriteMusicFile(0x00);
+    const std::size_t from = run.machine.journal.size();
+    run.Type(keys::kF3);
+    Answer({answer, keys::kEsc});
+    RunAgain();
+    EXPECT_EQ(MusicCalls(run.machine.journal, from),
+              Concat({{kStop}, Started(0), {kStop, kFlush}})) << "no stop at the end either";
+    EXPECT_FALSE(run.machine.music.playing);
+    EXPECT_EQ(StoredDevice(), 0xFF);
+  }
+}
+
+TEST_F(ConfigureSound, AFailedStartIsNotRetriedAndKeepsTheDevice) {
+  WriteMusicFile(0x07);
+  run.machine.music.start_statuses = {1};
+  run.Type({0, 81, keys::kEsc});  // PgDn still works after the failure
+  EXPECT_EQ(run.Run(), 0);
+  EXPECT_EQ(MusicCalls(run.machine.journal), Concat({{kStop}, Started(7), {kStop}}));
+  EXPECT_EQ(run.program.TopLine, 17);
+  EXPECT_EQ(run.program.SoundDevice, 7);
+  EXPECT_EQ(StoredDevice(), 0x07);
+
+  // The next start tries again, and this time the module plays.
+  const std::size_t from = run.machine.journal.size();
+  run.Type({keys::kEsc});
+  RunAgain();
+  EXPECT_EQ(MusicCalls(run.machine.journal, from), Concat({{kStop}, Started(7), {kStop}}));
+}
+
+TEST_F(ConfigureSound, AFailedStartAfterTheDialogKeepsTheChosenDevice) {
+  WriteMusicFile(0xFF);
+  run.program.MusicAvailable = 1;
+  run.machine.music.start_statuses = {4};
+  RunPass({0, 80, keys::kEnter});
+  EXPECT_EQ(MusicCalls(run.machine.journal), Concat({{kStop, kFlush}, Started(0)}));
+  EXPECT_EQ(run.program.SoundDevice, 0);
+  EXPECT_EQ(StoredDevice(), 0x00);
+  EXPECT_FALSE(run.machine.music.playing);
+}
+
+}  // namespace

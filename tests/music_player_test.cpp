@@ -1,0 +1,498 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <cstring>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <numbers>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "platform/music/device_emulation.h"
+#include "platform/music/module_loader.h"
+#include "platform/music/player.h"
+#include "platform/music/protracker.h"
+#include "tools/module_writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::music::Device;
+using platform::music::DeviceEmulation;
+using platform::music::LoadedModule;
+using platform::music::ModuleOptions;
+
+constexpr int kOutputRateHz = 48000;
+constexpr int kMixRateHz = 16384;
+constexpr ModuleOptions kFullVolume{.volumes = {255, 255, 255, 255}};
+
+std::vector<std::uint8_t> WithTrailer(const tools::Module& module, std::uint8_t device = 255) {
+  return tools::Serialise(module, tools::Trailer{.sound_device = device});
+}
+
+// Four channels of bright square waves, a chord that holds for the whole pattern.
+tools::Module ChordModule() {
+  tools::Module module = tools::MinimalModule();
+  tools::Sample& square = module.samples[0];
+  square.data.assign(32, 0);
+  for (std::size_t i = 0; i < square.data.size(); ++i) square.data[i] = i < 16 ? 90 : -90;
+  auto& row = module.patterns[0].rows[0];
+  const int semitones[] = {12, 16, 19, 24};
+  for (int channel = 0; channel < 4; ++channel) {
+    row[channel] = tools::Note{.period = tools::PeriodOf(semitones[channel]), .sample = 1};
+  }
+  return module;
+}
+
+// The MinimalModule's tone on one channel only.
+tools::Module OneChannelModule(int channel) {
+  tools::Module module = tools::MinimalModule();
+  std::swap(module.patterns[0].rows[0][0], module.patterns[0].rows[0][channel]);
+  return module;
+}
+
+std::vector<std::int8_t> Mix(platform::music::ModuleEngine& engine, std::size_t samples) {
+  std::vector<std::int8_t> mixed(samples);
+  engine.Render(mixed);
+  return mixed;
+}
+
+int Peak(std::span<const std::int8_t> samples) {
+  int peak = 0;
+  for (std::int8_t sample : samples) peak = std::max(peak, std::abs(int{sample}));
+  return peak;
+}
+
+double Rms(std::span<const float> samples) {
+  double sum = 0;
+  for (float sample : samples) sum += double{sample} * sample;
+  return std::sqrt(sum / std::max<std::size_t>(samples.size(), 1));
+}
+
+// The amplitude of one frequency in the signal (a single DFT bin, Goertzel).
+double AmplitudeAt(std::span<const float> samples, double frequency_hz, int rate_hz) {
+  const double w = 2 * std::numbers::pi * frequency_hz / rate_hz;
+  double re = 0, im = 0;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    re += samples[i] * std::cos(w * i);
+    im -= samples[i] * std::sin(w * i);
+  }
+  return 2 * std::hypot(re, im) / samples.size();
+}
+
+class TempDirectory {
+ public:
+  TempDirectory() {
+    std::string pattern = (fs::temp_directory_path() / "wpinfo-music-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data());
+  }
+  ~TempDirectory() { fs::remove_all(path_); }
+  fs::path Write(const char* name, std::span<const std::uint8_t> bytes) const {
+    std::ofstream(path_ / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return path_ / name;
+  }
+  fs::path path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// --- The module check ---
+
+struct FileCase {
+  const char* name;
+  std::vector<std::uint8_t> bytes;
+  std::uint16_t status;
+};
+
+std::vector<FileCase> FileCases() {
+  const tools::Module module = ChordModule();
+  const std::vector<std::uint8_t> good = WithTrailer(module);
+  const std::size_t samples_at = tools::SampleDataOffset(module);
+  const std::size_t module_end = tools::ModuleSize(module);
+  std::vector<std::uint8_t> text(3000, 'x');
+  return {
+      {"with_trailer", good, 0},
+      {"without_trailer", tools::Serialise(module), 0},
+      {"last_sample_byte_missing", tools::TruncatedAt(good, module_end - 1), 1},
+      {"cut_in_the_samples", tools::TruncatedAt(good, samples_at + 4), 1},
+      {"cut_in_the_patterns", tools::TruncatedAt(good, tools::kHeaderBytes + 512), 1},
+      {"header_only", tools::HeaderOnly(good), 1},
+      {"cut_in_the_header", tools::TruncatedAt(good, 600), 1},
+      {"order_beyond_the_patterns", tools::WithOrderBeyondPatterns(good), 1},
+      {"random_bytes", tools::RandomBytes(5000, 7), 1},
+      {"plain_text", text, 1},
+      {"empty", {}, 1},
+  };
+}
+
+void PrintTo(const FileCase& file, std::ostream* out) { *out << file.name; }
+
+class ModuleFiles : public ::testing::TestWithParam<FileCase> {};
+
+TEST_P(ModuleFiles, GiveTheirStartStatus) {
+  const FileCase& file = GetParam();
+  TempDirectory directory;
+  const fs::path path = directory.Write("WP_INFO.MOD", file.bytes);
+  const LoadedModule loaded = platform::music::LoadModuleFile(path.string(), kFullVolume);
+  EXPECT_EQ(loaded.status, file.status);
+  EXPECT_EQ(loaded.engine != nullptr, file.status == 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Statuses, ModuleFiles, ::testing::ValuesIn(FileCases()),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(ModuleFile, MissingOrNotAFileCannotBeOpened) {
+  TempDirectory directory;
+  EXPECT_EQ(platform::music::LoadModuleFile((directory.path() / "WP_INFO.MOD").string(), kFullVolume)
+                .status,
+            1);
+  EXPECT_EQ(platform::music::LoadModuleFile(directory.path().string(), kFullVolume).status, 1);
+}
+
+TEST(ModuleFile, AHugeFileIsRefusedForWantOfMemoryAtOnce) {
+  TempDirectory directory;
+  const fs::path path = directory.path() / "WP_INFO.MOD";
+  std::ofstream(path).put('x');
+  fs::resize_file(path, 100u << 20);  // sparse: nothing to write, all to read
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(platform::music::LoadModuleFile(path.string(), kFullVolume).status, 4);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+}
+
+TEST(ProTrackerLayout, CountsEveryOrderEntryAndTheSamples) {
+  tools::Module module = ChordModule();
+  module.patterns.resize(3);
+  module.order[0] = 0;
+  module.order[100] = 2;  // past the song's length: still stored in the file
+  const std::vector<std::uint8_t> file = WithTrailer(module);
+  const auto layout = platform::music::ReadProTrackerLayout(file);
+  EXPECT_EQ(layout.kind, platform::music::ProTrackerLayout::Kind::kComplete);
+  EXPECT_EQ(layout.pattern_count, 3u);
+  EXPECT_EQ(layout.module_bytes, tools::ModuleSize(module));
+  EXPECT_EQ(layout.module_bytes, file.size() - 3);
+}
+
+TEST(ProTrackerLayout, KnowsTheFourChannelSignatures) {
+  std::vector<std::uint8_t> file = tools::Serialise(ChordModule());
+  for (const char* signature : {"M.K.", "M!K!", "M&K!", "FLT4", "4CHN", "8CHN", "xxxx"}) {
+    std::copy_n(signature, 4, file.begin() + 1080);
+    const bool four_channels = std::string_view(signature) != "8CHN" &&
+                               std::string_view(signature) != "xxxx";
+    EXPECT_EQ(platform::music::ReadProTrackerLayout(file).kind ==
+                  platform::music::ProTrackerLayout::Kind::kComplete,
+              four_channels)
+        << signature;
+  }
+}
+
+// --- The mixer ---
+
+std::vector<std::int8_t> MixFile(std::span<const std::uint8_t> file, const ModuleOptions& options,
+                                 std::size_t samples) {
+  LoadedModule loaded = platform::music::LoadModuleBytes(file, options);
+  if (!loaded.engine) return {};
+  return Mix(*loaded.engine, samples);
+}
+
+TEST(Mixer, TheTrailerAndWhatFollowsNeverReachTheMixer) {
+  const tools::Module module = ChordModule();
+  const auto reference = MixFile(tools::Serialise(module), kFullVolume, kMixRateHz);
+  ASSERT_GT(Peak(reference), 20);
+  std::vector<std::uint8_t> with_junk = WithTrailer(module, 7);
+  const auto junk = tools::RandomBytes(4000, 3);
+  with_junk.insert(with_junk.end(), junk.begin(), junk.end());
+  for (const auto& file : {WithTrailer(module, 255), WithTrailer(module, 0), with_junk}) {
+    EXPECT_EQ(MixFile(file, kFullVolume, kMixRateHz), reference);
+  }
+}
+
+TEST(Mixer, VolumesScaleEachChannelAndZeroIsSilence) {
+  for (int channel = 0; channel < 4; ++channel) {
+    SCOPED_TRACE(channel);
+    const auto file = WithTrailer(OneChannelModule(channel));
+    ModuleOptions options;
+    EXPECT_EQ(Peak(MixFile(file, options, 8192)), 0) << "volumes never set";
+    options.volumes = {255, 255, 255, 255};
+    const int full = Peak(MixFile(file, options, 8192));
+    EXPECT_GT(full, 10);
+    options.volumes[channel] = 128;
+    const int half = Peak(MixFile(file, options, 8192));
+    EXPECT_NEAR(half, full / 2.0, full * 0.15);
+    options.volumes = {255, 255, 255, 255};
+    options.volumes[channel] = 0;
+    EXPECT_EQ(Peak(MixFile(file, options, 8192)), 0) << "only this channel plays";
+  }
+}
+
+TEST(Mixer, VolumeSetWhilePlayingTakesEffect) {
+  LoadedModule loaded = platform::music::LoadModuleBytes(WithTrailer(ChordModule()), kFullVolume);
+  ASSERT_TRUE(loaded.engine);
+  EXPECT_GT(Peak(Mix(*loaded.engine, 4096)), 20);
+  loaded.engine->SetVolumes({0, 0, 0, 0});
+  Mix(*loaded.engine, 512);  // what was already under way
+  EXPECT_EQ(Peak(Mix(*loaded.engine, 4096)), 0);
+}
+
+TEST(Mixer, TheSongRepeatsInModeFourAndEndsOtherwise) {
+  // 16 rows at speed 6 and 125 BPM: 1.92 s a time through.
+  const auto file = WithTrailer(tools::MinimalModule());
+  const std::size_t song = static_cast<std::size_t>(1.92 * kMixRateHz);
+  for (bool repeat : {true, false}) {
+    SCOPED_TRACE(repeat);
+    ModuleOptions options = kFullVolume;
+    options.repeat = repeat;
+    LoadedModule loaded = platform::music::LoadModuleBytes(file, options);
+    ASSERT_TRUE(loaded.engine);
+    EXPECT_GT(Peak(Mix(*loaded.engine, song / 2)), 10);
+    Mix(*loaded.engine, song);
+    const auto later = Mix(*loaded.engine, 2 * song);
+    EXPECT_EQ(Peak(later) > 10, repeat);
+    if (repeat) {
+      EXPECT_GE(loaded.engine->LoopCount(), 2);
+    }
+  }
+}
+
+TEST(Mixer, VolumeSlidesCanBeIgnored) {
+  tools::Module module = tools::MinimalModule();
+  for (int row = 1; row < 15; ++row) module.patterns[0].rows[row][0].effect = 0xA;
+  for (int row = 1; row < 15; ++row) module.patterns[0].rows[row][0].parameter = 0x0F;
+  const auto file = WithTrailer(module);
+  ModuleOptions options = kFullVolume;
+  const std::size_t row = static_cast<std::size_t>(0.12 * kMixRateHz);
+  auto sliding = MixFile(file, options, 10 * row);
+  options.ignore_volume_slides = true;
+  auto steady = MixFile(file, options, 10 * row);
+  const auto last_rows = [&](const std::vector<std::int8_t>& mixed) {
+    return Peak(std::span(mixed).last(2 * row));
+  };
+  EXPECT_EQ(last_rows(sliding), 0) << "slid down to silence";
+  EXPECT_GT(last_rows(steady), 10);
+}
+
+// --- The devices ---
+
+// Feeds a device a signal made by `wave` from the sample index, at the mixing rate.
+std::vector<float> Through(Device device, std::function<std::int8_t(std::size_t)> wave,
+                           std::size_t output_samples,
+                           DeviceEmulation::Stage stage = DeviceEmulation::Stage::kAnalogue) {
+  std::size_t next = 0;
+  DeviceEmulation emulation(
+      device, kMixRateHz, kOutputRateHz,
+      [&](std::span<std::int8_t> samples) {
+        for (std::int8_t& sample : samples) sample = wave(next++);
+      },
+      stage);
+  std::vector<float> output(output_samples);
+  emulation.Render(output);
+  return output;
+}
+
+std::int8_t Ramp(std::size_t i) { return static_cast<std::int8_t>(i * 7 % 256 - 128); }
+
+double GainAt(Device device, double frequency_hz) {
+  auto sine = [frequency_hz](std::size_t i) {
+    return static_cast<std::int8_t>(
+        std::lround(100 * std::sin(2 * std::numbers::pi * frequency_hz * i / kMixRateHz)));
+  };
+  const auto output = Through(device, sine, kOutputRateHz);
+  const auto settled = std::span(output).last(kOutputRateHz / 2);
+  return AmplitudeAt(settled, frequency_hz, kOutputRateHz) / (100.0 / 128);
+}
+
+TEST(Devices, CovoxHoldsEachOf256LevelsForExactlyOneMixingPeriod) {
+  const auto held = Through(Device::kCovox, Ramp, kOutputRateHz, DeviceEmulation::Stage::kHeld);
+  std::set<float> levels;
+  for (std::size_t i = 0; i < held.size(); ++i) {
+    const std::size_t mixed = i * kMixRateHz / kOutputRateHz;
+    ASSERT_EQ(held[i], Ramp(mixed) / 128.0f) << "output sample " << i;
+    levels.insert(held[i]);
+  }
+  EXPECT_EQ(levels.size(), 256u);
+}
+
+TEST(Devices, PcSpeakerHasOnly72PulseWidths) {
+  const auto held =
+      Through(Device::kPcSpeaker, Ramp, kOutputRateHz, DeviceEmulation::Stage::kHeld);
+  EXPECT_EQ(std::set<float>(held.begin(), held.end()).size(), 72u);
+  EXPECT_EQ(*std::ranges::min_element(held), -1.0f);
+  EXPECT_EQ(*std::ranges::max_element(held), 1.0f);
+}
+
+struct ResponseCase {
+  Device device;
+  double frequency_hz;
+  double lowest_gain, highest_gain;
+};
+
+void PrintTo(const ResponseCase& response, std::ostream* out) {
+  *out << static_cast<int>(response.device) << " at " << response.frequency_hz << " Hz";
+}
+
+class DeviceResponse : public ::testing::TestWithParam<ResponseCase> {};
+
+TEST_P(DeviceResponse, FollowsTheDevicesAnalogueFilter) {
+  const ResponseCase& response = GetParam();
+  const double gain = GainAt(response.device, response.frequency_hz);
+  EXPECT_GE(gain, response.lowest_gain);
+  EXPECT_LE(gain, response.highest_gain);
+}
+
+std::string ResponseName(const ::testing::TestParamInfo<ResponseCase>& info) {
+  const std::string device = info.param.device == Device::kPcSpeaker ? "pc_speaker"
+                             : info.param.device == Device::kCovox   ? "covox"
+                                                                     : "sound_blaster";
+  return device + "_" + std::to_string(static_cast<int>(info.param.frequency_hz)) + "hz";
+}
+
+// The held steps add their own droop, sin(x)/x, towards the mixing rate's half.
+INSTANTIATE_TEST_SUITE_P(
+    Filters, DeviceResponse,
+    ::testing::Values(
+        // The small speaker: steep at both ends of 120 Hz - 4.3 kHz.
+        ResponseCase{Device::kPcSpeaker, 40, 0, 0.03}, ResponseCase{Device::kPcSpeaker, 80, 0, 0.25},
+        ResponseCase{Device::kPcSpeaker, 1000, 0.85, 1.1},
+        ResponseCase{Device::kPcSpeaker, 6000, 0, 0.2},
+        ResponseCase{Device::kPcSpeaker, 7500, 0, 0.1},
+        // The Sound Blaster's 4 kHz second order.
+        ResponseCase{Device::kSoundBlaster, 40, 0.95, 1.05},
+        ResponseCase{Device::kSoundBlaster, 1000, 0.9, 1.05},
+        ResponseCase{Device::kSoundBlaster, 4000, 0.55, 0.75},
+        ResponseCase{Device::kSoundBlaster, 7500, 0.1, 0.3},
+        // The converter's gentle 9 kHz: bass whole, the top little touched.
+        ResponseCase{Device::kCovox, 40, 0.95, 1.05}, ResponseCase{Device::kCovox, 1000, 0.95, 1.05},
+        ResponseCase{Device::kCovox, 4000, 0.7, 0.9}, ResponseCase{Device::kCovox, 7500, 0.35, 0.65}),
+    ResponseName);
+
+// The mean power above `cutoff_hz`, split off by an eighth-order high-pass.
+double PowerAbove(std::span<const float> samples, double cutoff_hz) {
+  std::vector<platform::music::Biquad> high_pass;
+  for (double q : {0.51, 0.60, 0.90, 2.56}) {
+    high_pass.push_back(platform::music::Biquad::HighPass(cutoff_hz, q, kOutputRateHz));
+  }
+  double power = 0;
+  for (float sample : samples) {
+    for (auto& section : high_pass) sample = section.Process(sample);
+    power += double{sample} * sample;
+  }
+  return power / samples.size();
+}
+
+TEST(Devices, MusicThroughEachDeviceIsAudibleAndTheCovoxIsBrightest) {
+  std::map<Device, std::vector<float>> heard;
+  for (Device device : {Device::kPcSpeaker, Device::kCovox, Device::kSoundBlaster}) {
+    LoadedModule loaded = platform::music::LoadModuleBytes(WithTrailer(ChordModule()), kFullVolume);
+    ASSERT_TRUE(loaded.engine);
+    DeviceEmulation emulation(device, kMixRateHz, kOutputRateHz,
+                              [&](std::span<std::int8_t> s) { loaded.engine->Render(s); });
+    heard[device].resize(kOutputRateHz);
+    emulation.Render(heard[device]);
+    EXPECT_GT(Rms(heard[device]), 0.05) << static_cast<int>(device);
+  }
+  const double covox = PowerAbove(heard[Device::kCovox], 5000);
+  EXPECT_GT(covox, 2 * PowerAbove(heard[Device::kSoundBlaster], 5000));
+  EXPECT_GT(covox, 2 * PowerAbove(heard[Device::kPcSpeaker], 5000));
+  EXPECT_NE(heard[Device::kSoundBlaster], heard[Device::kPcSpeaker]);
+}
+
+// --- The player, on SDL's disk or dummy output ---
+
+class Player : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    module_path_ = directory_.Write("WP_INFO.MOD", WithTrailer(ChordModule()));
+    audio_path_ = directory_.path() / "audio.raw";
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", audio_path_.c_str(), 1);
+    player_ = platform::music::MakeMusicPlayer();
+  }
+  void TearDown() override {
+    player_.reset();
+    ::unsetenv("SDL_AUDIODRIVER");
+    ::unsetenv("SDL_DISKAUDIOFILE");
+  }
+  std::uint16_t Start(std::uint16_t device = 1) {
+    std::uint16_t status = 99;
+    player_->Start(status, device, 16384, 0, 4, module_path_.string());
+    return status;
+  }
+  // The samples the disk output has written so far (32-bit floats, mono).
+  std::vector<float> Heard() const {
+    std::ifstream file(audio_path_, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+    std::vector<float> samples(bytes.size() / sizeof(float));
+    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+    return samples;
+  }
+  static void Wait(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+  TempDirectory directory_;
+  fs::path module_path_, audio_path_;
+  std::unique_ptr<platform::MusicPlayer> player_;
+};
+
+TEST_F(Player, PlaysOnTheHostsOutputUntilStopped) {
+  player_->DetectDevices();
+  player_->SetVolume(255, 255, 255, 255);
+  ASSERT_EQ(Start(7), 0);
+  Wait(300);
+  player_->Stop();
+  const auto heard = Heard();
+  EXPECT_GT(heard.size(), 48000u / 10);
+  EXPECT_GT(Rms(heard), 0.05);
+  Wait(100);
+  EXPECT_EQ(Heard().size(), heard.size()) << "nothing written after Stop returned";
+}
+
+TEST_F(Player, WithoutVolumesItPlaysSilently) {
+  player_->DetectDevices();
+  ASSERT_EQ(Start(), 0);
+  Wait(200);
+  player_->Stop();
+  const auto heard = Heard();
+  EXPECT_GT(heard.size(), 0u);
+  EXPECT_EQ(Rms(heard), 0.0);
+}
+
+TEST_F(Player, SaysWhenAModulePlaysAlreadyAndStartsAfterAStop) {
+  player_->Stop();  // nothing plays: nothing happens
+  player_->SetVolume(255, 255, 255, 255);
+  EXPECT_EQ(Start(), 0);  // never detected: tries the host's output anyway
+  EXPECT_EQ(Start(), 2);
+  player_->Stop();
+  player_->Stop();
+  EXPECT_EQ(Start(0), 0);
+}
+
+TEST_F(Player, ABadFileStartsNothing) {
+  directory_.Write("WP_INFO.MOD", tools::HeaderOnly(WithTrailer(ChordModule())));
+  EXPECT_EQ(Start(), 1);
+  EXPECT_EQ(Start(), 1) << "nothing was left playing";
+  fs::remove(module_path_);
+  EXPECT_EQ(Start(), 1);
+}
+
+TEST_F(Player, WithoutAnyAudioOutputTheSongStillStarts) {
+  player_.reset();
+  ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  player_ = platform::music::MakeMusicPlayer();
+  player_->DetectDevices();
+  player_->SetVolume(255, 255, 255, 255);
+  EXPECT_EQ(Start(), 0);
+  EXPECT_EQ(Start(), 2);
+  Wait(50);
+  player_->Stop();
+  EXPECT_EQ(Start(), 0);
+}
+
+}  // namespace
