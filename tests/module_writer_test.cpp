@@ -46,7 +46,8 @@ tools::Module TwoPositionModule() {
   module.order[0] = 3;
   module.order[1] = 1;
   module.patterns.resize(4);
-  module.patterns[3].rows[0][2] = {.period = 0x1AC, .sample = 0x1F, .effect = 0xC, .parameter = 0x40};
+  module.patterns[3].rows[0][2] = {
+      .period = 0x1AC, .sample = 0x1F, .effect = 0xC, .parameter = 0x40};
   module.samples[0] = SampleOf(100, 20, 60);
   module.samples[0].finetune = -1;
   module.samples[0].volume = 48;
@@ -115,7 +116,8 @@ TEST(ModuleWriterTrailer, ThreeBytesAfterTheLastSample) {
   const tools::Module module = TwoPositionModule();
   const Bytes plain = tools::Serialise(module);
   const Bytes with_default = tools::Serialise(module, tools::Trailer{});
-  const Bytes with_device = tools::Serialise(module, tools::Trailer{.line_count = 0x1234, .sound_device = 7});
+  const Bytes with_device =
+      tools::Serialise(module, tools::Trailer{.line_count = 0x1234, .sound_device = 7});
 
   ASSERT_EQ(with_default.size(), plain.size() + 3);
   EXPECT_TRUE(std::equal(plain.begin(), plain.end(), with_default.begin()));
@@ -136,8 +138,7 @@ TEST(ModuleWriterChecks, RefusesWhatCannotBeWritten) {
       {"loop past the end", [](tools::Module& m) { m.samples[0].loop_bytes = 82; }},
       {"volume above 64", [](tools::Module& m) { m.samples[0].volume = 65; }},
       {"finetune above 7", [](tools::Module& m) { m.samples[0].finetune = 8; }},
-      {"sample number above 31",
-       [](tools::Module& m) { m.patterns[0].rows[1][0].sample = 32; }},
+      {"sample number above 31", [](tools::Module& m) { m.patterns[0].rows[1][0].sample = 32; }},
   };
   for (const Case& c : cases) {
     tools::Module module = TwoPositionModule();
@@ -197,7 +198,8 @@ struct Playback {
 Playback Play(const Bytes& file, int max_seconds) {
   Playback playback;
   xmp_context context = xmp_create_context();
-  playback.load_status = xmp_load_module_from_memory(context, file.data(), static_cast<long>(file.size()));
+  playback.load_status =
+      xmp_load_module_from_memory(context, file.data(), static_cast<long>(file.size()));
   if (playback.load_status == 0) {
     xmp_module_info info;
     xmp_get_module_info(context, &info);
@@ -286,19 +288,24 @@ TEST_F(ComposedModule, EndsWithTheTrailerOfAFreshFile) {
 // The size that the header itself gives, read the way a player reads it.
 TEST_F(ComposedModule, HeaderAccountsForEveryByteBeforeTheTrailer) {
   const Bytes& file = File();
-  ASSERT_EQ(Bytes(file.begin() + kSignature, file.begin() + kSignature + 4), Bytes({'M', '.', 'K', '.'}));
-  const std::size_t patterns = *std::max_element(file.begin() + kOrderList, file.begin() + kSignature) + 1u;
+  ASSERT_EQ(Bytes(file.begin() + kSignature, file.begin() + kSignature + 4),
+            Bytes({'M', '.', 'K', '.'}));
+  const std::size_t patterns =
+      *std::max_element(file.begin() + kOrderList, file.begin() + kSignature) + 1u;
   std::size_t sample_bytes = 0;
-  for (int s = 0; s < tools::kSamples; ++s) sample_bytes += 2 * WordAt(file, kFirstSampleHeader + 30 * s + 22);
+  for (int s = 0; s < tools::kSamples; ++s)
+    sample_bytes += 2 * WordAt(file, kFirstSampleHeader + 30 * s + 22);
   EXPECT_EQ(file.size(), 1084 + patterns * 1024 + sample_bytes + 3);
   EXPECT_LT(file.size(), 300'000u);
 }
 
 TEST_F(ComposedModule, UsesTheEffectsOfItsStyle) {
   const Bytes& file = File();
-  const std::size_t patterns = *std::max_element(file.begin() + kOrderList, file.begin() + kSignature) + 1u;
+  const std::size_t patterns =
+      *std::max_element(file.begin() + kOrderList, file.begin() + kSignature) + 1u;
   std::set<int> effects;
-  for (std::size_t cell = tools::PatternOffset(0); cell < tools::PatternOffset(patterns); cell += 4) {
+  for (std::size_t cell = tools::PatternOffset(0); cell < tools::PatternOffset(patterns);
+       cell += 4) {
     const int effect = file[cell + 2] & 0x0F;
     if (effect != 0 || file[cell + 3] != 0) effects.insert(effect);
   }
@@ -306,17 +313,14 @@ TEST_F(ComposedModule, UsesTheEffectsOfItsStyle) {
     const char* what;
     std::set<int> any_of;
   } wanted[] = {
-      {"arpeggio", {0x0}},
-      {"portamento", {0x1, 0x2, 0x3}},
-      {"vibrato", {0x4}},
-      {"volume slide", {0xA}},
-      {"speed", {0xF}},
-      {"pattern break or position jump", {0xB, 0xD}},
+      {"arpeggio", {0x0}}, {"portamento", {0x1, 0x2, 0x3}},
+      {"vibrato", {0x4}},  {"volume slide", {0xA}},
+      {"speed", {0xF}},    {"pattern break or position jump", {0xB, 0xD}},
   };
   for (const auto& effect : wanted) {
-    EXPECT_TRUE(std::any_of(effect.any_of.begin(), effect.any_of.end(),
-                            [&](int e) { return effects.contains(e); }))
-        << effect.what;
+    EXPECT_TRUE(std::any_of(effect.any_of.begin(), effect.any_of.end(), [&](int e) {
+      return effects.contains(e);
+    })) << effect.what;
   }
 }
 
@@ -331,7 +335,8 @@ TEST_F(ComposedModule, PlaysForOverAMinuteBeforeItLoops) {
   // No silent stretch anywhere: each second has sound in it.
   const std::span<const std::int16_t> audio(playback.audio);
   for (std::size_t start = 0; start + kRenderRate_hz <= audio.size(); start += kRenderRate_hz) {
-    EXPECT_GT(Rms(audio.subspan(start, kRenderRate_hz)), 300.0) << "second " << start / kRenderRate_hz;
+    EXPECT_GT(Rms(audio.subspan(start, kRenderRate_hz)), 300.0)
+        << "second " << start / kRenderRate_hz;
   }
 }
 
@@ -360,8 +365,8 @@ TEST(ComposerIfMissing, KeepsAnExistingFileAndMakesAMissingOne) {
   EXPECT_EQ(made.back(), 0xFF);
 
   made.back() = 1;  // a device the user chose
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(made.data()),
-                                              static_cast<std::streamsize>(made.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(made.data()), static_cast<std::streamsize>(made.size()));
   ASSERT_EQ(RunComposer("--if-missing", path), 0);
   EXPECT_EQ(ReadFile(path), made);
 

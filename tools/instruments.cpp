@@ -24,7 +24,8 @@ std::vector<std::int8_t> Quantise(const Wave& wave) {
   for (double value : wave) peak = std::max(peak, std::abs(value));
   std::vector<std::int8_t> out;
   out.reserve(wave.size());
-  for (double value : wave) out.push_back(static_cast<std::int8_t>(std::lround(value * kPeak / peak)));
+  for (double value : wave)
+    out.push_back(static_cast<std::int8_t>(std::lround(value * kPeak / peak)));
   return out;
 }
 
@@ -105,7 +106,8 @@ Sample Pad() {
       const double amplitude = std::pow(1.0 / k, 1.4);
       for (std::size_t i = 0; i < kLoop; ++i) {
         const double t = static_cast<double>(i) / kLoop;
-        wave[i] += amplitude * std::sin(kTwoPi * k * kVoiceCycles[voice] * t + k * kVoicePhase[voice]);
+        wave[i] +=
+            amplitude * std::sin(kTwoPi * k * kVoiceCycles[voice] * t + k * kVoicePhase[voice]);
       }
     }
   }
@@ -153,11 +155,11 @@ Sample Hihat() {
   std::mt19937 noise(11);
   std::uniform_real_distribution<double> white(-1.0, 1.0);
   double previous = 0.0;
-  return Drum(0.07, [=](double) mutable {
+  return Drum(0.07, [=](double t) mutable {
     const double hiss = white(noise);
     const double top = hiss - previous;
     previous = hiss;
-    return top;
+    return top * std::exp(-t / 0.016);
   });
 }
 
@@ -179,13 +181,27 @@ std::optional<InstrumentKind> InstrumentKindNamed(std::string_view name) {
 Sample SynthesiseInstrument(InstrumentKind kind, std::string name, std::uint8_t volume) {
   Sample sample;
   switch (kind) {
-    case InstrumentKind::kBass: sample = Bass(); break;
-    case InstrumentKind::kLead: sample = Lead(); break;
-    case InstrumentKind::kChip: sample = Chip(); break;
-    case InstrumentKind::kPad: sample = Pad(); break;
-    case InstrumentKind::kKick: sample = Kick(); break;
-    case InstrumentKind::kSnare: sample = Snare(); break;
-    case InstrumentKind::kHihat: sample = Hihat(); break;
+    case InstrumentKind::kBass:
+      sample = Bass();
+      break;
+    case InstrumentKind::kLead:
+      sample = Lead();
+      break;
+    case InstrumentKind::kChip:
+      sample = Chip();
+      break;
+    case InstrumentKind::kPad:
+      sample = Pad();
+      break;
+    case InstrumentKind::kKick:
+      sample = Kick();
+      break;
+    case InstrumentKind::kSnare:
+      sample = Snare();
+      break;
+    case InstrumentKind::kHihat:
+      sample = Hihat();
+      break;
   }
   sample.name = std::move(name);
   sample.volume = volume;

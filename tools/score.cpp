@@ -16,10 +16,19 @@ namespace {
 constexpr std::uint8_t kSpeedEffect = 0xF;
 
 // A word that begins with '#' starts a comment; inside a word it is a sharp (G#3).
+std::string_view WithoutComment(std::string_view line) {
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '#' && (i == 0 || std::isspace(static_cast<unsigned char>(line[i - 1])))) {
+      return line.substr(0, i);
+    }
+  }
+  return line;
+}
+
 std::vector<std::string> WordsOf(std::string_view line) {
   std::istringstream stream{std::string(line)};
   std::vector<std::string> words;
-  for (std::string word; stream >> word && word[0] != '#';) words.push_back(word);
+  for (std::string word; stream >> word;) words.push_back(word);
   return words;
 }
 
@@ -47,8 +56,7 @@ struct RowSpan {
 class ScoreReader {
  public:
   Module Read(std::string_view score) {
-    std::size_t start = 0;
-    while (start <= score.size()) {
+    for (std::size_t start = 0; start < score.size();) {
       std::size_t end = score.find('\n', start);
       if (end == std::string_view::npos) end = score.size();
       ++line_;
@@ -66,17 +74,19 @@ class ScoreReader {
   int NumberFrom(std::string_view text, int lowest, int highest, const char* what) const {
     const std::optional<int> value = NumberIn(text);
     if (!value || *value < lowest || *value > highest) {
-      Fail(std::string(what) + " must be " + std::to_string(lowest) + "-" + std::to_string(highest) +
-           ": " + std::string(text));
+      Fail(std::string(what) + " must be " + std::to_string(lowest) + "-" +
+           std::to_string(highest) + ": " + std::string(text));
     }
     return *value;
   }
 
-  void Expect(const std::vector<std::string>& words, std::size_t lowest, std::size_t highest) const {
+  void Expect(const std::vector<std::string>& words, std::size_t lowest,
+              std::size_t highest) const {
     if (words.size() < lowest || words.size() > highest) Fail("wrong number of words");
   }
 
-  void ReadLine(std::string_view line) {
+  void ReadLine(std::string_view whole_line) {
+    const std::string_view line = WithoutComment(whole_line);
     const std::vector<std::string> words = WordsOf(line);
     if (words.empty()) return;
     const std::string& keyword = words[0];
@@ -110,7 +120,8 @@ class ScoreReader {
     const std::string_view text = line.substr(line.find("title") + 5);
     const std::size_t first = text.find_first_not_of(" \t");
     module_.title = first == std::string_view::npos ? "" : std::string(text.substr(first));
-    while (!module_.title.empty() && std::isspace(static_cast<unsigned char>(module_.title.back()))) {
+    while (!module_.title.empty() &&
+           std::isspace(static_cast<unsigned char>(module_.title.back()))) {
       module_.title.pop_back();
     }
     if (module_.title.size() > 20) Fail("title longer than 20 characters");
@@ -168,7 +179,8 @@ class ScoreReader {
     }
     if (dash == std::string_view::npos) Fail("a step needs a range: " + std::string(text));
     span.first = NumberFrom(text.substr(0, dash), 0, rows - 1, "row");
-    span.last = NumberFrom(text.substr(dash + 1, slash - dash - 1), span.first, rows - 1, "last row");
+    span.last =
+        NumberFrom(text.substr(dash + 1, slash - dash - 1), span.first, rows - 1, "last row");
     if (slash != std::string_view::npos) {
       span.step = NumberFrom(text.substr(slash + 1), 1, kRows, "step");
       span.repeats = true;
@@ -232,7 +244,8 @@ class ScoreReader {
       const Track& track = found->second;
       if (row + track.rows > kRows) Fail("tracks longer than 64 rows");
       for (int r = 0; r < track.rows; ++r) {
-        current_pattern_->rows[static_cast<std::size_t>(row + r)][static_cast<std::size_t>(channel - 1)] =
+        current_pattern_
+            ->rows[static_cast<std::size_t>(row + r)][static_cast<std::size_t>(channel - 1)] =
             track.cells[static_cast<std::size_t>(r)];
       }
       row += track.rows;
@@ -261,7 +274,8 @@ class ScoreReader {
     const int highest = *std::max_element(order_.begin(), order_.end());
     if (patterns_.rbegin()->first > highest) Fail("pattern above those the order list plays");
     module_.patterns.resize(static_cast<std::size_t>(highest) + 1);
-    for (auto& [number, pattern] : patterns_) module_.patterns[static_cast<std::size_t>(number)] = pattern;
+    for (auto& [number, pattern] : patterns_)
+      module_.patterns[static_cast<std::size_t>(number)] = pattern;
     std::copy(order_.begin(), order_.end(), module_.order.begin());
     module_.song_length = static_cast<std::uint8_t>(order_.size());
     Pattern& first = module_.patterns[static_cast<std::size_t>(order_[0])];
