@@ -1,8 +1,18 @@
 #include "tools/module_writer.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+#include <xmp.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -36,7 +46,8 @@ tools::Module TwoPositionModule() {
   module.order[0] = 3;
   module.order[1] = 1;
   module.patterns.resize(4);
-  module.patterns[3].rows[0][2] = {.period = 0x1AC, .sample = 0x1F, .effect = 0xC, .parameter = 0x40};
+  module.patterns[3].rows[0][2] = {
+      .period = 0x1AC, .sample = 0x1F, .effect = 0xC, .parameter = 0x40};
   module.samples[0] = SampleOf(100, 20, 60);
   module.samples[0].finetune = -1;
   module.samples[0].volume = 48;
@@ -105,7 +116,8 @@ TEST(ModuleWriterTrailer, ThreeBytesAfterTheLastSample) {
   const tools::Module module = TwoPositionModule();
   const Bytes plain = tools::Serialise(module);
   const Bytes with_default = tools::Serialise(module, tools::Trailer{});
-  const Bytes with_device = tools::Serialise(module, tools::Trailer{.line_count = 0x1234, .sound_device = 7});
+  const Bytes with_device =
+      tools::Serialise(module, tools::Trailer{.line_count = 0x1234, .sound_device = 7});
 
   ASSERT_EQ(with_default.size(), plain.size() + 3);
   EXPECT_TRUE(std::equal(plain.begin(), plain.end(), with_default.begin()));
@@ -126,8 +138,7 @@ TEST(ModuleWriterChecks, RefusesWhatCannotBeWritten) {
       {"loop past the end", [](tools::Module& m) { m.samples[0].loop_bytes = 82; }},
       {"volume above 64", [](tools::Module& m) { m.samples[0].volume = 65; }},
       {"finetune above 7", [](tools::Module& m) { m.samples[0].finetune = 8; }},
-      {"sample number above 31",
-       [](tools::Module& m) { m.patterns[0].rows[1][0].sample = 32; }},
+      {"sample number above 31", [](tools::Module& m) { m.patterns[0].rows[1][0].sample = 32; }},
   };
   for (const Case& c : cases) {
     tools::Module module = TwoPositionModule();
@@ -168,6 +179,200 @@ TEST(ModuleWriterMinimal, OneShortPatternAndOneLoopedTone) {
   EXPECT_EQ(tone.loop_bytes, tone.data.size());
   EXPECT_EQ(module.patterns[0].rows[0][0].period, 428);
   EXPECT_EQ(module.patterns[0].rows[15][0].effect, 0xD);
+}
+
+// --- Played by libxmp --------------------------------------------------------------------
+
+constexpr int kRenderRate_hz = 8000;
+
+// A module as libxmp plays it: mono 16-bit at kRenderRate_hz, from the start to the first loop.
+struct Playback {
+  int load_status = 0;
+  int total_time_ms = 0;
+  int patterns = 0;
+  int samples_with_data = 0;
+  std::vector<std::int16_t> audio;
+  bool looped = false;
+};
+
+Playback Play(const Bytes& file, int max_seconds) {
+  Playback playback;
+  xmp_context context = xmp_create_context();
+  playback.load_status =
+      xmp_load_module_from_memory(context, file.data(), static_cast<long>(file.size()));
+  if (playback.load_status == 0) {
+    xmp_module_info info;
+    xmp_get_module_info(context, &info);
+    playback.patterns = info.mod->pat;
+    for (int i = 0; i < info.mod->smp; ++i) playback.samples_with_data += info.mod->xxs[i].len > 0;
+    xmp_start_player(context, kRenderRate_hz, XMP_FORMAT_MONO);
+    xmp_frame_info frame;
+    while (playback.audio.size() < static_cast<std::size_t>(max_seconds * kRenderRate_hz) &&
+           xmp_play_frame(context) == 0) {
+      xmp_get_frame_info(context, &frame);
+      playback.total_time_ms = frame.total_time;
+      if (frame.loop_count > 0) {
+        playback.looped = true;
+        break;
+      }
+      const auto* samples = static_cast<const std::int16_t*>(frame.buffer);
+      playback.audio.insert(playback.audio.end(), samples, samples + frame.buffer_size / 2);
+    }
+    xmp_end_player(context);
+    xmp_release_module(context);
+  }
+  xmp_free_context(context);
+  return playback;
+}
+
+double Rms(std::span<const std::int16_t> audio) {
+  double sum = 0.0;
+  for (std::int16_t value : audio) sum += static_cast<double>(value) * value;
+  return audio.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(audio.size()));
+}
+
+TEST(ModuleWriterMinimal, PlaysASteadyToneNearC4) {
+  const Playback playback = Play(tools::Serialise(tools::MinimalModule(), tools::Trailer{}), 5);
+  ASSERT_EQ(playback.load_status, 0);
+  EXPECT_TRUE(playback.looped);
+  EXPECT_EQ(playback.total_time_ms, 16 * 120);
+  const std::span<const std::int16_t> audio(playback.audio);
+  ASSERT_GT(audio.size(), static_cast<std::size_t>(kRenderRate_hz));
+  // 8287 bytes a second over a 32-byte wave: about 259 Hz, counted by rising zero crossings.
+  const std::span<const std::int16_t> second = audio.subspan(1000, kRenderRate_hz);
+  int rising = 0;
+  for (std::size_t i = 1; i < second.size(); ++i) rising += second[i - 1] < 0 && second[i] >= 0;
+  EXPECT_NEAR(rising, 259, 5);
+  EXPECT_GT(Rms(second), 1000.0);
+  EXPECT_NEAR(Rms(audio.subspan(1000, 2000)), Rms(audio.subspan(6000, 2000)), 200.0);
+}
+
+// --- The default music file, as the composer writes it -------------------------------------
+
+Bytes ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+int RunComposer(const std::string& options, const std::filesystem::path& output) {
+  const std::string command = std::string("'") + WPINFO_COMPOSER + "' " + options + " '" +
+                              WPINFO_SOURCE_DIR "/data/music/score.txt' '" + output.string() + "'";
+  return std::system(command.c_str());
+}
+
+std::filesystem::path ScratchPath(const std::string& name) {
+  return std::filesystem::temp_directory_path() /
+         ("wpinfo_" + std::to_string(::getpid()) + "_" + name);
+}
+
+class ComposedModule : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    const std::filesystem::path path = ScratchPath("composed.mod");
+    ASSERT_EQ(RunComposer("", path), 0);
+    file_ = new Bytes(ReadFile(path));
+    std::filesystem::remove(path);
+  }
+  static void TearDownTestSuite() { delete file_; }
+  static const Bytes& File() { return *file_; }
+
+ private:
+  static inline Bytes* file_ = nullptr;
+};
+
+TEST_F(ComposedModule, EndsWithTheTrailerOfAFreshFile) {
+  ASSERT_GT(File().size(), tools::kHeaderBytes);
+  EXPECT_EQ(Bytes(File().end() - 3, File().end()), Bytes({0x5E, 0x02, 0xFF}));
+}
+
+// The size that the header itself gives, read the way a player reads it.
+TEST_F(ComposedModule, HeaderAccountsForEveryByteBeforeTheTrailer) {
+  const Bytes& file = File();
+  ASSERT_EQ(Bytes(file.begin() + kSignature, file.begin() + kSignature + 4),
+            Bytes({'M', '.', 'K', '.'}));
+  const std::size_t patterns =
+      *std::max_element(file.begin() + kOrderList, file.begin() + kSignature) + 1u;
+  std::size_t sample_bytes = 0;
+  for (int s = 0; s < tools::kSamples; ++s)
+    sample_bytes += 2 * WordAt(file, kFirstSampleHeader + 30 * s + 22);
+  EXPECT_EQ(file.size(), 1084 + patterns * 1024 + sample_bytes + 3);
+  EXPECT_LT(file.size(), 300'000u);
+}
+
+TEST_F(ComposedModule, UsesTheEffectsOfItsStyle) {
+  const Bytes& file = File();
+  const std::size_t patterns =
+      *std::max_element(file.begin() + kOrderList, file.begin() + kSignature) + 1u;
+  std::set<int> effects;
+  for (std::size_t cell = tools::PatternOffset(0); cell < tools::PatternOffset(patterns);
+       cell += 4) {
+    const int effect = file[cell + 2] & 0x0F;
+    if (effect != 0 || file[cell + 3] != 0) effects.insert(effect);
+  }
+  const struct {
+    const char* what;
+    std::set<int> any_of;
+  } wanted[] = {
+      {"arpeggio", {0x0}}, {"portamento", {0x1, 0x2, 0x3}},
+      {"vibrato", {0x4}},  {"volume slide", {0xA}},
+      {"speed", {0xF}},    {"pattern break or position jump", {0xB, 0xD}},
+  };
+  for (const auto& effect : wanted) {
+    EXPECT_TRUE(std::any_of(effect.any_of.begin(), effect.any_of.end(), [&](int e) {
+      return effects.contains(e);
+    })) << effect.what;
+  }
+}
+
+TEST_F(ComposedModule, PlaysForOverAMinuteBeforeItLoops) {
+  const Playback playback = Play(File(), 300);
+  ASSERT_EQ(playback.load_status, 0);
+  EXPECT_GE(playback.total_time_ms, 60'000);
+  EXPECT_EQ(playback.samples_with_data, 7);
+  ASSERT_TRUE(playback.looped);
+  const double played_ms = 1000.0 * static_cast<double>(playback.audio.size()) / kRenderRate_hz;
+  EXPECT_NEAR(played_ms, playback.total_time_ms, 100.0);
+  // No silent stretch anywhere: each second has sound in it.
+  const std::span<const std::int16_t> audio(playback.audio);
+  for (std::size_t start = 0; start + kRenderRate_hz <= audio.size(); start += kRenderRate_hz) {
+    EXPECT_GT(Rms(audio.subspan(start, kRenderRate_hz)), 300.0)
+        << "second " << start / kRenderRate_hz;
+  }
+}
+
+TEST_F(ComposedModule, TrailerChangesNothingThatIsPlayed) {
+  const Bytes& file = File();
+  const Bytes without_trailer(file.begin(), file.end() - 3);
+  Bytes with_device = file;
+  with_device.back() = 7;
+  const Playback reference = Play(without_trailer, 20);
+  ASSERT_EQ(reference.load_status, 0);
+  for (const Bytes* variant : {&file, static_cast<const Bytes*>(&with_device)}) {
+    const Playback playback = Play(*variant, 20);
+    ASSERT_EQ(playback.load_status, 0);
+    EXPECT_EQ(playback.total_time_ms, reference.total_time_ms);
+    EXPECT_EQ(playback.patterns, reference.patterns);
+    EXPECT_EQ(playback.audio, reference.audio);
+  }
+}
+
+TEST(ComposerIfMissing, KeepsAnExistingFileAndMakesAMissingOne) {
+  const std::filesystem::path path = ScratchPath("if_missing.mod");
+  std::filesystem::remove(path);
+  ASSERT_EQ(RunComposer("--if-missing", path), 0);
+  Bytes made = ReadFile(path);
+  ASSERT_GT(made.size(), tools::kHeaderBytes);
+  EXPECT_EQ(made.back(), 0xFF);
+
+  made.back() = 1;  // a device the user chose
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(made.data()), static_cast<std::streamsize>(made.size()));
+  ASSERT_EQ(RunComposer("--if-missing", path), 0);
+  EXPECT_EQ(ReadFile(path), made);
+
+  ASSERT_EQ(RunComposer("", path), 0);
+  EXPECT_EQ(ReadFile(path).back(), 0xFF);
+  std::filesystem::remove(path);
 }
 
 }  // namespace

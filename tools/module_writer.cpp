@@ -163,6 +163,7 @@ std::vector<std::uint8_t> WithOrderBeyondPatterns(std::span<const std::uint8_t> 
   std::vector<std::uint8_t> out(file.begin(), file.end());
   const auto order = out.begin() + kOrderOffset;
   const std::uint8_t highest = *std::max_element(order, order + kOrderEntries);
+  if (highest >= kOrderEntries - 1) Fail("no pattern number left above the highest");
   const std::size_t last_position = std::max<std::size_t>(out[kSongLengthOffset], 1) - 1;
   order[static_cast<std::ptrdiff_t>(last_position)] = static_cast<std::uint8_t>(highest + 1);
   return out;
