@@ -75,7 +75,8 @@ constexpr std::optional<std::uint8_t> UnicodeToMazovia(char32_t letter) {
   return std::nullopt;
 }
 
-// One UTF-8 sequence decoded from text[at]; `length` 0 marks a malformed one.
+// One UTF-8 sequence decoded from text[at]; `length` 0 marks a malformed one
+// (cut short, overlong, a surrogate or beyond U+10FFFF).
 struct DecodedChar {
   char32_t letter;
   std::size_t length;
@@ -91,6 +92,11 @@ constexpr DecodedChar DecodeUtf8(std::span<const char8_t> text, std::size_t at) 
     const auto next = static_cast<unsigned char>(text[at + i]);
     if ((next & 0xC0) != 0x80) return {0, 0};
     letter = (letter << 6) | (next & 0x3F);
+  }
+  // Overlong forms would let a hidden byte through as a plain one (C0 A0 as a space).
+  constexpr char32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (letter < kShortest[length] || letter > 0x10FFFF || (letter >= 0xD800 && letter < 0xE000)) {
+    return {0, 0};
   }
   return {letter, length};
 }
