@@ -125,6 +125,11 @@ class PtyTerminal {
   std::optional<int> WaitForExit(std::chrono::milliseconds limit = kWaitLimit);
 
   const VtScreen& screen() const { return screen_; }
+  // The program's process id (it stays valid until the program is reaped).
+  pid_t pid() const { return child_; }
+  // The pty's modes as `stty -g` prints them: before the program ran, and now.
+  const std::string& modes_at_start() const { return modes_at_start_; }
+  std::string ModesNow() const;
   // Every byte the program wrote to the terminal; its size serves as a mark.
   const std::string& output() const { return output_; }
   std::size_t BytesSince(std::size_t mark) const { return output_.size() - mark; }
@@ -139,6 +144,7 @@ class PtyTerminal {
   pid_t child_ = -1;
   std::optional<int> exit_code_;
   std::string output_;
+  std::string modes_at_start_;
 };
 
 // The wpinfo binary of this build.
