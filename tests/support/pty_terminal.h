@@ -79,6 +79,8 @@ class VtScreen {
 
 
 struct PtyOptions {
+  // Given to the program after its name.
+  std::vector<std::string> arguments;
   std::string term = "xterm-256color";
   int rows = 25;
   int columns = 80;
@@ -96,7 +98,7 @@ struct PtyOptions {
 // One run of a program under forkpty, read back through a VtScreen.
 class PtyTerminal {
  public:
-  // Starts `binary` (no arguments) in the pty; throws when the pty cannot be had.
+  // Starts `binary` with `options.arguments` in the pty; throws when the pty cannot be had.
   explicit PtyTerminal(const std::filesystem::path& binary, PtyOptions options = {});
   // Kills the program if it still runs.
   ~PtyTerminal();

@@ -8,39 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "data/blocks.h"
-#include "data/codepage.h"
-#include "platform/terminal/cells.h"
 #include "support/process_stats.h"
+#include "support/shown_text.h"
 
 namespace testing_support {
-namespace {
-
-void AppendUtf8(std::string& into, char32_t letter) {
-  if (letter < 0x80) {
-    into += static_cast<char>(letter);
-  } else if (letter < 0x800) {
-    into += static_cast<char>(0xC0 | (letter >> 6));
-    into += static_cast<char>(0x80 | (letter & 0x3F));
-  } else {
-    into += static_cast<char>(0xE0 | (letter >> 12));
-    into += static_cast<char>(0x80 | ((letter >> 6) & 0x3F));
-    into += static_cast<char>(0x80 | (letter & 0x3F));
-  }
-}
-
-// Line `index` of the built-in text as the terminal shows it.
-std::string ShownTextLine(int index) {
-  std::string text;
-  const auto line = data::InfoText().subspan(static_cast<std::size_t>(index) * data::kTextColumns,
-                                             data::kTextColumns);
-  for (const std::uint8_t code : line) {
-    AppendUtf8(text, platform::terminal::CellCharacter(code, data::kMazovia));
-  }
-  return text;
-}
-
-}  // namespace
 
 Bytes DefaultModule(std::uint8_t device) {
   std::optional<Bytes> module = ReadBytes(std::filesystem::path(WPINFO_BUILD_DIR) / "WP_INFO.MOD");
