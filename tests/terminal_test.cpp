@@ -3,6 +3,7 @@
 
 #include <curses.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <pty.h>
 #include <unistd.h>
 
@@ -12,8 +13,6 @@
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "data/codepage.h"
 #include "platform/terminal/cells.h"
@@ -58,18 +57,15 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"Right", Keypad(KEY_RIGHT), {0, 0x4D}},
         KeyCase{"Home", Keypad(KEY_HOME), {0, 0x47}}, KeyCase{"End", Keypad(KEY_END), {0, 0x4F}},
         KeyCase{"PgUp", Keypad(KEY_PPAGE), {0, 0x49}},
-        KeyCase{"PgDn", Keypad(KEY_NPAGE), {0, 0x51}},
-        KeyCase{"Insert", Keypad(KEY_IC), {0, 0x52}},
+        KeyCase{"PgDn", Keypad(KEY_NPAGE), {0, 0x51}}, KeyCase{"Insert", Keypad(KEY_IC), {0, 0x52}},
         KeyCase{"Delete", Keypad(KEY_DC), {0, 0x53}},
         KeyCase{"KeypadEnter", Keypad(KEY_ENTER), {13}},
-        KeyCase{"UnknownKeypadKey", Keypad(KEY_F(20)), {}},
-        KeyCase{"Esc", Letter(27), {27}}, KeyCase{"EnterAsCr", Letter(U'\r'), {13}},
-        KeyCase{"EnterAsLf", Letter(U'\n'), {13}}, KeyCase{"Backspace", Letter(0x7F), {8}},
-        KeyCase{"Plain", Letter(U'a'), {'a'}}, KeyCase{"Space", Letter(U' '), {' '}},
-        KeyCase{"PolishSmallL", Letter(U'ł'), {0x92}},
+        KeyCase{"UnknownKeypadKey", Keypad(KEY_F(20)), {}}, KeyCase{"Esc", Letter(27), {27}},
+        KeyCase{"EnterAsCr", Letter(U'\r'), {13}}, KeyCase{"EnterAsLf", Letter(U'\n'), {13}},
+        KeyCase{"Backspace", Letter(0x7F), {8}}, KeyCase{"Plain", Letter(U'a'), {'a'}},
+        KeyCase{"Space", Letter(U' '), {' '}}, KeyCase{"PolishSmallL", Letter(U'ł'), {0x92}},
         KeyCase{"PolishCapitalZDot", Letter(U'Ż'), {0xA1}},
-        KeyCase{"PolishSmallO", Letter(U'ó'), {0xA2}},
-        KeyCase{"Cp437Letter", Letter(U'ü'), {0x81}},
+        KeyCase{"PolishSmallO", Letter(U'ó'), {0xA2}}, KeyCase{"Cp437Letter", Letter(U'ü'), {0x81}},
         KeyCase{"WithoutMazoviaCode", Letter(U'€'), {}},
         KeyCase{"CapitalAeGaveWayToL", Letter(U'Æ'), {}}),
     [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
@@ -96,7 +92,8 @@ TEST(CellMapping, CharactersGoThroughTheActiveFont) {
 TEST(CellMapping, NoCodeBecomesAControlCharacter) {
   for (const auto* font : {&data::kCp437, &data::kMazovia}) {
     for (int code = 0; code < 256; ++code) {
-      const char32_t letter = platform::terminal::CellCharacter(static_cast<std::uint8_t>(code), *font);
+      const char32_t letter =
+          platform::terminal::CellCharacter(static_cast<std::uint8_t>(code), *font);
       EXPECT_FALSE(letter < 0x20 || (letter >= 0x7F && letter < 0xA0)) << "code " << code;
     }
     for (const std::uint8_t blank : {0x00, 0x20, 0xFF}) {
@@ -230,8 +227,7 @@ TEST_F(PresenterOnPty, OneLineScrollIsSentAsAScroll) {
   ExpectShown(ViewerScreen(1));
   const std::size_t redraw_bytes = Present(ViewerScreen(40));
   ExpectShown(ViewerScreen(40));
-  std::printf("one-line scroll: %zu bytes, 17-row redraw: %zu bytes\n", scroll_bytes,
-              redraw_bytes);
+  std::printf("one-line scroll: %zu bytes, 17-row redraw: %zu bytes\n", scroll_bytes, redraw_bytes);
   EXPECT_LT(scroll_bytes, 200u);  // a scroll region, one scroll and one line of 80 cells
   EXPECT_LT(scroll_bytes * 8, redraw_bytes);
 }
@@ -331,9 +327,10 @@ TEST_F(Wpinfo, ShowsTheThreeZonesInVgaColours) {
     int foreground_index, background_index;
     std::uint32_t foreground_rgb, background_rgb;
   };
-  for (const Zone zone : {Zone{0, 240, 248, 0x585858, 0xA8A8A8}, Zone{6, 240, 248, 0x585858, 0xA8A8A8},
-                          Zone{7, 231, 19, 0xFFFFFF, 0x0000AF}, Zone{23, 231, 19, 0xFFFFFF, 0x0000AF},
-                          Zone{24, 16, 248, 0x000000, 0xA8A8A8}}) {
+  for (const Zone zone :
+       {Zone{0, 240, 248, 0x585858, 0xA8A8A8}, Zone{6, 240, 248, 0x585858, 0xA8A8A8},
+        Zone{7, 231, 19, 0xFFFFFF, 0x0000AF}, Zone{23, 231, 19, 0xFFFFFF, 0x0000AF},
+        Zone{24, 16, 248, 0x000000, 0xA8A8A8}}) {
     for (const int column : {0, 40, 79}) {
       const testing_support::ScreenCell cell = screen.CellAt(column, zone.row);
       EXPECT_EQ(cell.foreground.index, zone.foreground_index) << zone.row << "," << column;
@@ -365,6 +362,31 @@ TEST_F(Wpinfo, KeysWithoutCommandsLeaveTheProgramRunning) {
   terminal->Press(Key::kEsc);
   EXPECT_EQ(terminal->WaitForExit(1s), 0);
   ExpectTerminalGivenBack(*terminal);
+}
+
+TEST_F(Wpinfo, DialogClosingSendsOnlyTheCellsItCovered) {
+  const auto terminal = Start();
+  ASSERT_TRUE(terminal->WaitForQuiet());
+  const std::string status_row = terminal->screen().RowText(24);
+  std::size_t mark = terminal->output().size();
+  terminal->Press(Key::kF1);
+  ASSERT_TRUE(terminal->WaitUntil([&] { return terminal->BytesSince(mark) > 0; }));
+  ASSERT_TRUE(terminal->WaitForQuiet());
+  const std::size_t open_bytes = terminal->BytesSince(mark);
+  mark = terminal->output().size();
+  terminal->Send("x");  // any key closes the information dialog
+  ASSERT_TRUE(terminal->WaitUntil([&] { return terminal->BytesSince(mark) > 0; }));
+  ASSERT_TRUE(terminal->WaitForQuiet());
+  const std::size_t close_bytes = terminal->BytesSince(mark);
+  std::printf("information dialog: %zu bytes to open, %zu to close\n", open_bytes, close_bytes);
+  EXPECT_LT(close_bytes, open_bytes);
+  EXPECT_LT(close_bytes, 2000u * 3u / 4u);  // far below the 2000 cells of a full redraw
+  EXPECT_EQ(terminal->screen().RowText(24), status_row);
+  for (int row = 7; row < 24; ++row) {
+    EXPECT_EQ(terminal->screen().CellAt(40, row).background.index, 19) << row;
+  }
+  terminal->Press(Key::kEsc);
+  EXPECT_EQ(terminal->WaitForExit(), 0);
 }
 
 struct BreakCase {

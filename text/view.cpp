@@ -26,6 +26,11 @@ void WriteLine(frame::Program& program, int index, int row) {
   screen::WriteTextAt(program, 0, static_cast<std::uint16_t>(row), TextLine(program, index));
 }
 
+// Row 7 in screen memory; the one-line steps move rows there in one block.
+std::uint8_t* WindowMemory(frame::Program& program) {
+  return program.platform.video.Screen().data() + kWindowStart;
+}
+
 void SetTopLine(frame::Program& program, int top_line) {
   program.TopLine = static_cast<std::int16_t>(top_line);
 }
@@ -50,7 +55,7 @@ void DrawPage(frame::Program& program) {
 void ScrollDown(frame::Program& program) {
   if (program.TopLine >= LastTopLine(program)) return;
   SetTopLine(program, program.TopLine + 1);
-  std::uint8_t* const window = program.platform.video.Screen().data() + kWindowStart;
+  std::uint8_t* const window = WindowMemory(program);
   std::memmove(window, window + screen::kRowBytes, kScrollBytes);
   WriteLine(program, program.TopLine + kPageLines - 1, kLastRow);
 }
@@ -58,7 +63,7 @@ void ScrollDown(frame::Program& program) {
 void ScrollUp(frame::Program& program) {
   if (program.TopLine <= 0) return;
   SetTopLine(program, program.TopLine - 1);
-  std::uint8_t* const window = program.platform.video.Screen().data() + kWindowStart;
+  std::uint8_t* const window = WindowMemory(program);
   std::memmove(window + screen::kRowBytes, window, kScrollBytes);
   WriteLine(program, program.TopLine, kFirstRow);
 }

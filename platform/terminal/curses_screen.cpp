@@ -36,12 +36,14 @@ void KnowOtherKeySequences() {
     const char* sequence;
     int key;
   } kOtherSequences[] = {
-      {"\x1b[A", KEY_UP},     {"\x1b[B", KEY_DOWN},     {"\x1b[C", KEY_RIGHT}, {"\x1b[D", KEY_LEFT},
-      {"\x1bOA", KEY_UP},     {"\x1bOB", KEY_DOWN},     {"\x1bOC", KEY_RIGHT}, {"\x1bOD", KEY_LEFT},
-      {"\x1b[H", KEY_HOME},   {"\x1b[F", KEY_END},      {"\x1bOH", KEY_HOME},  {"\x1bOF", KEY_END},
-      {"\x1b[1~", KEY_HOME},  {"\x1b[4~", KEY_END},     {"\x1b[11~", KEY_F(1)}, {"\x1b[12~", KEY_F(2)},
-      {"\x1b[13~", KEY_F(3)}, {"\x1b[14~", KEY_F(4)},  {"\x1b[[A", KEY_F(1)}, {"\x1b[[B", KEY_F(2)},
-      {"\x1b[[C", KEY_F(3)},  {"\x1b[[D", KEY_F(4)},  {"\x1b[[E", KEY_F(5)},
+      {"\x1b[A", KEY_UP},     {"\x1b[B", KEY_DOWN},   {"\x1b[C", KEY_RIGHT},
+      {"\x1b[D", KEY_LEFT},   {"\x1bOA", KEY_UP},     {"\x1bOB", KEY_DOWN},
+      {"\x1bOC", KEY_RIGHT},  {"\x1bOD", KEY_LEFT},   {"\x1b[H", KEY_HOME},
+      {"\x1b[F", KEY_END},    {"\x1bOH", KEY_HOME},   {"\x1bOF", KEY_END},
+      {"\x1b[1~", KEY_HOME},  {"\x1b[4~", KEY_END},   {"\x1b[11~", KEY_F(1)},
+      {"\x1b[12~", KEY_F(2)}, {"\x1b[13~", KEY_F(3)}, {"\x1b[14~", KEY_F(4)},
+      {"\x1b[[A", KEY_F(1)},  {"\x1b[[B", KEY_F(2)},  {"\x1b[[C", KEY_F(3)},
+      {"\x1b[[D", KEY_F(4)},  {"\x1b[[E", KEY_F(5)},
   };
   for (const auto& other : kOtherSequences) {
     if (key_defined(other.sequence) == 0) define_key(other.sequence, other.key);

@@ -44,7 +44,8 @@ std::vector<std::string> ChildEnvironment(const PtyOptions& options) {
   std::vector<std::string> environment = {"TERM=" + options.term, "LANG=C.UTF-8",
                                           "PATH=/usr/bin:/bin"};
   for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
-    if (const char* value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
+    if (const char* value = std::getenv(name))
+      environment.push_back(std::string(name) + "=" + value);
   }
   environment.insert(environment.end(), options.environment.begin(), options.environment.end());
   return environment;
@@ -112,10 +113,14 @@ VtScreen::VtScreen(int rows, int columns) : columns_(columns) {
   vterm_set_utf8(vterm_, 1);
   vterm_output_set_callback(vterm_, &VtScreen::OnOutput, this);
   screen_ = vterm_obtain_screen(vterm_);
-  static const VTermScreenCallbacks callbacks = {
-      .damage = nullptr, .moverect = nullptr, .movecursor = nullptr,
-      .settermprop = &VtScreen::OnTermProp, .bell = nullptr, .resize = nullptr,
-      .sb_pushline = nullptr, .sb_popline = nullptr};
+  static const VTermScreenCallbacks callbacks = {.damage = nullptr,
+                                                 .moverect = nullptr,
+                                                 .movecursor = nullptr,
+                                                 .settermprop = &VtScreen::OnTermProp,
+                                                 .bell = nullptr,
+                                                 .resize = nullptr,
+                                                 .sb_pushline = nullptr,
+                                                 .sb_popline = nullptr};
   vterm_screen_set_callbacks(screen_, &callbacks, this);
   vterm_screen_enable_altscreen(screen_, 1);
   vterm_screen_reset(screen_, 1);
@@ -155,8 +160,8 @@ CellColour VtScreen::Resolve(VTermColor colour) const {
     return resolved;
   }
   vterm_screen_convert_color_to_rgb(screen_, &colour);
-  resolved.rgb = static_cast<std::uint32_t>(colour.rgb.red << 16 | colour.rgb.green << 8 |
-                                            colour.rgb.blue);
+  resolved.rgb =
+      static_cast<std::uint32_t>(colour.rgb.red << 16 | colour.rgb.green << 8 | colour.rgb.blue);
   return resolved;
 }
 
@@ -178,15 +183,16 @@ std::string VtScreen::RowText(int row) const {
 }
 
 std::string VtScreen::KeyBytes(Key key) {
-  static constexpr VTermKey kKeys[] = {
-      VTERM_KEY_ESCAPE, VTERM_KEY_ENTER, VTERM_KEY_UP,     VTERM_KEY_DOWN,     VTERM_KEY_LEFT,
-      VTERM_KEY_RIGHT,  VTERM_KEY_HOME,  VTERM_KEY_END,    VTERM_KEY_PAGEUP,   VTERM_KEY_PAGEDOWN,
-      VTERM_KEY_INS,    VTERM_KEY_DEL};
+  static constexpr VTermKey kKeys[] = {VTERM_KEY_ESCAPE,   VTERM_KEY_ENTER, VTERM_KEY_UP,
+                                       VTERM_KEY_DOWN,     VTERM_KEY_LEFT,  VTERM_KEY_RIGHT,
+                                       VTERM_KEY_HOME,     VTERM_KEY_END,   VTERM_KEY_PAGEUP,
+                                       VTERM_KEY_PAGEDOWN, VTERM_KEY_INS,   VTERM_KEY_DEL};
   const int index = static_cast<int>(key);
   const int first_function_key = static_cast<int>(Key::kF1);
-  const VTermKey vterm_key = index < first_function_key
-                                 ? kKeys[index]
-                                 : static_cast<VTermKey>(VTERM_KEY_FUNCTION(index - first_function_key + 1));
+  const VTermKey vterm_key =
+      index < first_function_key
+          ? kKeys[index]
+          : static_cast<VTermKey>(VTERM_KEY_FUNCTION(index - first_function_key + 1));
   const std::string earlier = TakeReplies();
   vterm_keyboard_key(vterm_, vterm_key, VTERM_MOD_NONE);
   const std::string bytes = TakeReplies();
@@ -281,8 +287,8 @@ bool PtyTerminal::WaitUntil(const std::function<bool()>& condition,
 
 bool PtyTerminal::WaitForText(int row, std::string_view utf8_text,
                               std::chrono::milliseconds limit) {
-  return WaitUntil(
-      [&] { return screen_.RowText(row).find(utf8_text) != std::string::npos; }, limit);
+  return WaitUntil([&] { return screen_.RowText(row).find(utf8_text) != std::string::npos; },
+                   limit);
 }
 
 bool PtyTerminal::WaitForQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds limit) {

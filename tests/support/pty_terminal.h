@@ -3,6 +3,7 @@
 // what a user of the terminal would see, with every wait bounded.
 
 #include <sys/types.h>
+#include <vterm.h>
 
 #include <chrono>
 #include <cstddef>
@@ -14,14 +15,35 @@
 #include <string_view>
 #include <vector>
 
-#include <vterm.h>
-
-
 namespace testing_support {
 
 // Named keys; the terminal sends them as xterm does in its current keypad mode.
-enum class Key { kEsc, kEnter, kUp, kDown, kLeft, kRight, kHome, kEnd, kPageUp, kPageDown,
-                 kInsert, kDelete, kF1, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10, kF11, kF12 };
+enum class Key {
+  kEsc,
+  kEnter,
+  kUp,
+  kDown,
+  kLeft,
+  kRight,
+  kHome,
+  kEnd,
+  kPageUp,
+  kPageDown,
+  kInsert,
+  kDelete,
+  kF1,
+  kF2,
+  kF3,
+  kF4,
+  kF5,
+  kF6,
+  kF7,
+  kF8,
+  kF9,
+  kF10,
+  kF11,
+  kF12
+};
 
 using namespace std::chrono_literals;
 
@@ -76,7 +98,6 @@ class VtScreen {
   bool alternate_screen_ = false;
   bool cursor_visible_ = true;
 };
-
 
 struct PtyOptions {
   // Given to the program after its name.

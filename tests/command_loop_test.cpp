@@ -1,0 +1,127 @@
+#include "frame/command_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/headless_program.h"
+
+namespace {
+
+using testing_support::HeadlessProgram;
+namespace keys = testing_support::keys;
+
+// A run with a music file whose trailer says 606 lines and the PC speaker, so
+// that start-up shows no dialog.
+class CommandLoop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::ofstream(run.machine.PathOf("WP_INFO.MOD"), std::ios::binary) << "module" << '\x5E'
+                                                                      << '\x02' << '\x00';
+    run.machine.keyboard.on_key_wait = [this] {
+      screens.push_back(run.machine.video.screen);
+      top_lines.push_back(run.program.TopLine);
+    };
+  }
+  void Type(std::initializer_list<std::uint8_t> codes) { run.Type(codes); }
+  bool InformationShownAt(std::size_t wait) const {
+    const auto& screen = screens.at(wait);
+    const std::string title = "Informacja";
+    for (std::size_t i = 0; i < title.size(); ++i) {
+      if (screen[2 * (80 * 7 + 35 + i)] != title[i]) return false;
+    }
+    return true;
+  }
+
+  HeadlessProgram run;
+  std::vector<std::array<std::uint8_t, 4000>> screens;  // at each key wait
+  std::vector<int> top_lines;                           // at each key wait
+};
+
+TEST_F(CommandLoop, ExtendedKeysMoveTheView) {
+  struct Step {
+    std::initializer_list<std::uint8_t> key;
+    int top_line;
+  };
+  const Step steps[] = {{keys::kDown, 1},      {keys::kDown, 2},  {keys::kUp, 1},
+                        {keys::kPageDown, 18}, {keys::kEnd, 589}, {keys::kPageUp, 572},
+                        {keys::kHome, 0}};
+  for (const Step& step : steps) Type(step.key);
+  EXPECT_EQ(run.Run(), 0);
+  // One wait before each key code; the wait before the first code of a key shows its effect.
+  std::size_t wait = 0;
+  for (const Step& step : steps) {
+    wait += step.key.size();
+    EXPECT_EQ(top_lines.at(wait), step.top_line) << "after key " << wait;
+  }
+}
+
+TEST_F(CommandLoop, F2ExportsWithoutChangingTheScreen) {
+  Type(keys::kF2);
+  EXPECT_EQ(run.Run(), 0);
+  EXPECT_TRUE(std::filesystem::exists(run.machine.PathOf("W-PARTY.NFO")));
+  EXPECT_EQ(screens.at(0), screens.at(2));
+}
+
+TEST_F(CommandLoop, F1ClosedWithF1DoesNotOpenAgain) {
+  Type(keys::kF1);
+  Type(keys::kF1);  // its 0 closes the dialog; its 59 reaches the loop as a plain key
+  Type({0, 80});    // Down still works afterwards
+  EXPECT_EQ(run.Run(), 0);
+  ASSERT_EQ(screens.size(), 7u);
+  EXPECT_FALSE(InformationShownAt(1));
+  EXPECT_TRUE(InformationShownAt(2));
+  for (std::size_t wait = 3; wait < screens.size(); ++wait) EXPECT_FALSE(InformationShownAt(wait));
+  EXPECT_EQ(screens.at(3), screens.at(0));
+  EXPECT_EQ(top_lines.back(), 1);
+}
+
+TEST_F(CommandLoop, EscInsideTheInformationScreenDoesNotEndTheProgram) {
+  Type(keys::kF1);
+  Type({keys::kEsc});
+  Type(keys::kDown);
+  Type({keys::kEsc});
+  EXPECT_EQ(run.Run(), 0);
+  EXPECT_EQ(top_lines.back(), 1);
+  EXPECT_EQ(run.machine.keyboard.keys_read, 6u);
+}
+
+TEST_F(CommandLoop, AnExtendedKeyWithScanCode27EndsLikeEsc) {
+  Type({0, 27});
+  Type(keys::kDown);
+  EXPECT_EQ(run.Run(), 0);
+  EXPECT_EQ(run.machine.keyboard.keys_read, 2u);
+  EXPECT_EQ(run.program.TopLine, 0);
+}
+
+TEST_F(CommandLoop, OtherKeysChangeNothing) {
+  // Plain codes (80 alone is not Down), Left, Right, Insert, Delete, F4-F10, F11, F12.
+  Type({13, 'a', '1', ' ', 80, 81, 59, 0, 75, 0, 77, 0, 82, 0, 83});
+  for (std::uint8_t scan_code = 62; scan_code <= 68; ++scan_code) Type({0, scan_code});
+  Type({0, 0x85, 0, 0x86});
+  EXPECT_EQ(run.Run(), 0);
+  for (std::size_t wait = 1; wait < screens.size(); ++wait) {
+    ASSERT_EQ(screens[wait], screens[0]) << "wait " << wait;
+    ASSERT_EQ(top_lines[wait], 0);
+  }
+}
+
+TEST_F(CommandLoop, EscTypedAheadEndsRightAfterStartUp) {
+  Type({keys::kEsc});
+  Type(keys::kDown);
+  EXPECT_EQ(run.Run(), 0);
+  EXPECT_EQ(run.machine.keyboard.keys_read, 1u);
+  EXPECT_EQ(run.machine.keyboard.keys.size(), 2u);
+}
+
+TEST(HeapOverflow, ADialogSlotBeyondTheHeapEndsWithError203) {
+  HeadlessProgram run(4000);  // room for the user's screen only
+  run.Type({0, 59});          // F1 needs a second slot
+  EXPECT_EQ(run.Run(), 203);
+  EXPECT_EQ(run.machine.console.output, "Error 203: heap overflow\r\n");
+}
+
+}  // namespace
