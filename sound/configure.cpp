@@ -26,10 +26,14 @@ constexpr auto kSoundBlaster = data::Mazovia(u8"3. SoundBlaster");
 // The player's device number for each answer of the menu, counted from 1.
 std::uint8_t DeviceForAnswer(std::uint8_t answer) {
   switch (answer) {
-    case 2: return 0;  // PC speaker
-    case 3: return 1;  // D/A converter on LPT1
-    case 4: return 7;  // Sound Blaster
-    default: return kNoDevice;  // silence, or Esc
+    case 2:
+      return 0;  // PC speaker
+    case 3:
+      return 1;  // D/A converter on LPT1
+    case 4:
+      return 7;  // Sound Blaster
+    default:
+      return kNoDevice;  // silence, or Esc
   }
 }
 
@@ -41,9 +45,9 @@ void AskForDevice(frame::Program& program) {
   screen::WriteDialogLine(program, 4, kPcSpeaker.view());
   screen::WriteDialogLine(program, 5, kCovox.view());
   screen::WriteDialogLine(program, 6, kSoundBlaster.view());
-  const std::uint8_t answer = screen::PickFromMenu(
-      program, static_cast<std::uint8_t>(program.DialogTextColumn + 4),
-      static_cast<std::uint8_t>(program.DialogTextRow + 3), 19, 4, 0, 3, 7);
+  const std::uint8_t answer =
+      screen::PickFromMenu(program, static_cast<std::uint8_t>(program.DialogTextColumn + 4),
+                           static_cast<std::uint8_t>(program.DialogTextRow + 3), 19, 4, 0, 3, 7);
   program.SoundDevice = DeviceForAnswer(answer);
   SaveSettings(program);
   screen::RestoreDialogBackground(program);

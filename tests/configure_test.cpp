@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <functional>
-#include <optional>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,7 +53,8 @@ class ConfigureSound : public ::testing::Test {
   // batch k after the k-th keyboard flush. The keys after the answer go to the command loop.
   ConfigureSound() {
     run.machine.keyboard.on_key_wait = [this] {
-      const auto flushes = static_cast<std::size_t>(std::ranges::count(run.machine.journal, kFlush));
+      const auto flushes =
+          static_cast<std::size_t>(std::ranges::count(run.machine.journal, kFlush));
       if (flushes > answered_ && answered_ < answers_.size()) {
         const auto& batch = answers_[answered_++];
         run.machine.keyboard.keys.insert(run.machine.keyboard.keys.end(), batch.begin(),
@@ -137,8 +138,8 @@ TEST_F(ConfigureSound, DrawsTheDialogWithTheFirstItemHighlighted) {
   }
   const std::string title = "Konfiguracja";
   const std::string question = "Wybierz rodzaj d\xA6wi\x91ku:";
-  const std::vector<std::string> items = {"0. Cisza       ", "1. PC-Speaker  ",
-                                          "2. Covox w LPT1", "3. SoundBlaster"};
+  const std::vector<std::string> items = {"0. Cisza       ", "1. PC-Speaker  ", "2. Covox w LPT1",
+                                          "3. SoundBlaster"};
   auto text_at = [&](int column, int row, std::size_t length) {
     std::string seen;
     for (std::size_t i = 0; i < length; ++i) seen += static_cast<char>(CharSeen(column + i, row));
@@ -191,9 +192,8 @@ TEST_P(Answers, StoreTheirDeviceAndStartTheMusicOnIt) {
   EXPECT_EQ(run.program.SoundDevice, answer.stored);
   EXPECT_EQ(StoredDevice(), answer.stored);
   EXPECT_EQ(MusicFileBytes().size(), original_size);
-  const Calls expected = answer.stored == 255
-                             ? Calls{kStop, kFlush}
-                             : Concat({{kStop, kFlush}, Started(answer.stored)});
+  const Calls expected = answer.stored == 255 ? Calls{kStop, kFlush}
+                                              : Concat({{kStop, kFlush}, Started(answer.stored)});
   EXPECT_EQ(MusicCalls(run.machine.journal), expected);
   EXPECT_EQ(run.machine.music.playing, answer.stored != 255);
 }
@@ -246,7 +246,8 @@ TEST_F(ConfigureSound, WithoutTheMusicFileAsksOnF3ButStoresAndStartsNothing) {
   };
   EXPECT_EQ(run.Run(), 0);
 
-  EXPECT_EQ(MusicCalls(run.machine.journal), (Calls{kStop, kStop, kFlush})) << "no start, no detect";
+  EXPECT_EQ(MusicCalls(run.machine.journal), (Calls{kStop, kStop, kFlush}))
+      << "no start, no detect";
   EXPECT_GT(dialog_waits, 0u) << "F3 shows the dialog";
   EXPECT_FALSE(std::filesystem::exists(MusicPath())) << "nothing is created";
   EXPECT_EQ(run.program.MusicAvailable, 0);
@@ -277,8 +278,8 @@ TEST_F(ConfigureSound, F3ThenSilenceOrEscLeavesTheMusicOffAndStoresFF) {
     run.Type(keys::kF3);
     Answer({answer, keys::kEsc});
     RunAgain();
-    EXPECT_EQ(MusicCalls(run.machine.journal, from),
-              Concat({{kStop}, Started(0), {kStop, kFlush}})) << "no stop at the end either";
+    EXPECT_EQ(MusicCalls(run.machine.journal, from), Concat({{kStop}, Started(0), {kStop, kFlush}}))
+        << "no stop at the end either";
     EXPECT_FALSE(run.machine.music.playing);
     EXPECT_EQ(StoredDevice(), 0xFF);
   }

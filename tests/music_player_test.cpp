@@ -1,13 +1,15 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <cstring>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -16,10 +18,13 @@
 #include <thread>
 #include <vector>
 
+#include "frame/program.h"
+#include "frame/startup.h"
 #include "platform/music/device_emulation.h"
 #include "platform/music/module_loader.h"
 #include "platform/music/player.h"
 #include "platform/music/protracker.h"
+#include "support/headless_program.h"
 #include "tools/module_writer.h"
 
 namespace {
@@ -97,7 +102,8 @@ class TempDirectory {
   ~TempDirectory() { fs::remove_all(path_); }
   fs::path Write(const char* name, std::span<const std::uint8_t> bytes) const {
     std::ofstream(path_ / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
     return path_ / name;
   }
   fs::path path() const { return path_; }
@@ -153,9 +159,10 @@ INSTANTIATE_TEST_SUITE_P(Statuses, ModuleFiles, ::testing::ValuesIn(FileCases())
 
 TEST(ModuleFile, MissingOrNotAFileCannotBeOpened) {
   TempDirectory directory;
-  EXPECT_EQ(platform::music::LoadModuleFile((directory.path() / "WP_INFO.MOD").string(), kFullVolume)
-                .status,
-            1);
+  EXPECT_EQ(
+      platform::music::LoadModuleFile((directory.path() / "WP_INFO.MOD").string(), kFullVolume)
+          .status,
+      1);
   EXPECT_EQ(platform::music::LoadModuleFile(directory.path().string(), kFullVolume).status, 1);
 }
 
@@ -186,8 +193,8 @@ TEST(ProTrackerLayout, KnowsTheFourChannelSignatures) {
   std::vector<std::uint8_t> file = tools::Serialise(ChordModule());
   for (const char* signature : {"M.K.", "M!K!", "M&K!", "FLT4", "4CHN", "8CHN", "xxxx"}) {
     std::copy_n(signature, 4, file.begin() + 1080);
-    const bool four_channels = std::string_view(signature) != "8CHN" &&
-                               std::string_view(signature) != "xxxx";
+    const bool four_channels =
+        std::string_view(signature) != "8CHN" && std::string_view(signature) != "xxxx";
     EXPECT_EQ(platform::music::ReadProTrackerLayout(file).kind ==
                   platform::music::ProTrackerLayout::Kind::kComplete,
               four_channels)
@@ -322,8 +329,7 @@ TEST(Devices, CovoxHoldsEachOf256LevelsForExactlyOneMixingPeriod) {
 }
 
 TEST(Devices, PcSpeakerHasOnly72PulseWidths) {
-  const auto held =
-      Through(Device::kPcSpeaker, Ramp, kOutputRateHz, DeviceEmulation::Stage::kHeld);
+  const auto held = Through(Device::kPcSpeaker, Ramp, kOutputRateHz, DeviceEmulation::Stage::kHeld);
   EXPECT_EQ(std::set<float>(held.begin(), held.end()).size(), 72u);
   EXPECT_EQ(*std::ranges::min_element(held), -1.0f);
   EXPECT_EQ(*std::ranges::max_element(held), 1.0f);
@@ -356,23 +362,25 @@ std::string ResponseName(const ::testing::TestParamInfo<ResponseCase>& info) {
 }
 
 // The held steps add their own droop, sin(x)/x, towards the mixing rate's half.
-INSTANTIATE_TEST_SUITE_P(
-    Filters, DeviceResponse,
-    ::testing::Values(
-        // The small speaker: steep at both ends of 120 Hz - 4.3 kHz.
-        ResponseCase{Device::kPcSpeaker, 40, 0, 0.03}, ResponseCase{Device::kPcSpeaker, 80, 0, 0.25},
-        ResponseCase{Device::kPcSpeaker, 1000, 0.85, 1.1},
-        ResponseCase{Device::kPcSpeaker, 6000, 0, 0.2},
-        ResponseCase{Device::kPcSpeaker, 7500, 0, 0.1},
-        // The Sound Blaster's 4 kHz second order.
-        ResponseCase{Device::kSoundBlaster, 40, 0.95, 1.05},
-        ResponseCase{Device::kSoundBlaster, 1000, 0.9, 1.05},
-        ResponseCase{Device::kSoundBlaster, 4000, 0.55, 0.75},
-        ResponseCase{Device::kSoundBlaster, 7500, 0.1, 0.3},
-        // The converter's gentle 9 kHz: bass whole, the top little touched.
-        ResponseCase{Device::kCovox, 40, 0.95, 1.05}, ResponseCase{Device::kCovox, 1000, 0.95, 1.05},
-        ResponseCase{Device::kCovox, 4000, 0.7, 0.9}, ResponseCase{Device::kCovox, 7500, 0.35, 0.65}),
-    ResponseName);
+INSTANTIATE_TEST_SUITE_P(Filters, DeviceResponse,
+                         ::testing::Values(
+                             // The small speaker: steep at both ends of 120 Hz - 4.3 kHz.
+                             ResponseCase{Device::kPcSpeaker, 40, 0, 0.03},
+                             ResponseCase{Device::kPcSpeaker, 80, 0, 0.25},
+                             ResponseCase{Device::kPcSpeaker, 1000, 0.85, 1.1},
+                             ResponseCase{Device::kPcSpeaker, 6000, 0, 0.2},
+                             ResponseCase{Device::kPcSpeaker, 7500, 0, 0.1},
+                             // The Sound Blaster's 4 kHz second order.
+                             ResponseCase{Device::kSoundBlaster, 40, 0.95, 1.05},
+                             ResponseCase{Device::kSoundBlaster, 1000, 0.9, 1.05},
+                             ResponseCase{Device::kSoundBlaster, 4000, 0.55, 0.75},
+                             ResponseCase{Device::kSoundBlaster, 7500, 0.1, 0.3},
+                             // The converter's gentle 9 kHz: bass whole, the top little touched.
+                             ResponseCase{Device::kCovox, 40, 0.95, 1.05},
+                             ResponseCase{Device::kCovox, 1000, 0.95, 1.05},
+                             ResponseCase{Device::kCovox, 4000, 0.7, 0.9},
+                             ResponseCase{Device::kCovox, 7500, 0.35, 0.65}),
+                         ResponseName);
 
 // The mean power above `cutoff_hz`, split off by an eighth-order high-pass.
 double PowerAbove(std::span<const float> samples, double cutoff_hz) {
@@ -431,7 +439,7 @@ class Player : public ::testing::Test {
     std::ifstream file(audio_path_, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(file), {}};
     std::vector<float> samples(bytes.size() / sizeof(float));
-    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+    if (!samples.empty()) std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
     return samples;
   }
   static void Wait(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
@@ -454,6 +462,24 @@ TEST_F(Player, PlaysOnTheHostsOutputUntilStopped) {
   EXPECT_EQ(Heard().size(), heard.size()) << "nothing written after Stop returned";
 }
 
+TEST_F(Player, PausedItIsSilentAndGoesOnAfterwards) {
+  player_->Pause(true);  // nothing plays: nothing happens
+  player_->SetVolume(255, 255, 255, 255);
+  ASSERT_EQ(Start(), 0);
+  Wait(100);
+  player_->Pause(true);
+  Wait(50);  // what was on its way out
+  const std::size_t paused_at = Heard().size();
+  Wait(150);
+  const auto heard = Heard();
+  EXPECT_EQ(Rms(std::span(heard).subspan(paused_at)), 0.0);
+  player_->Pause(false);
+  Wait(150);
+  const auto resumed = Heard();
+  EXPECT_GT(Rms(std::span(resumed).subspan(heard.size())), 0.05);
+  player_->Stop();
+}
+
 TEST_F(Player, WithoutVolumesItPlaysSilently) {
   player_->DetectDevices();
   ASSERT_EQ(Start(), 0);
@@ -472,6 +498,44 @@ TEST_F(Player, SaysWhenAModulePlaysAlreadyAndStartsAfterAStop) {
   player_->Stop();
   player_->Stop();
   EXPECT_EQ(Start(0), 0);
+}
+
+TEST_F(Player, LeavesTheBreakSignalsToTheProgram) {
+  player_.reset();
+  struct sigaction interrupt_before, terminate_before, interrupt_after, terminate_after;
+  ::sigaction(SIGINT, nullptr, &interrupt_before);
+  ::sigaction(SIGTERM, nullptr, &terminate_before);
+  player_ = platform::music::MakeMusicPlayer();
+  player_->DetectDevices();
+  player_->SetVolume(255, 255, 255, 255);
+  ASSERT_EQ(Start(), 0);
+  ::sigaction(SIGINT, nullptr, &interrupt_after);
+  ::sigaction(SIGTERM, nullptr, &terminate_after);
+  EXPECT_EQ(interrupt_after.sa_handler, interrupt_before.sa_handler);
+  EXPECT_EQ(terminate_after.sa_handler, terminate_before.sa_handler);
+}
+
+// Where there is no sound card, ALSA complains on standard error: the user's terminal.
+TEST_F(Player, WritesNothingToStandardError) {
+  player_.reset();
+  ::setenv("SDL_AUDIODRIVER", "alsa", 1);  // no volume is set: silent even where a card is
+  const fs::path captured = directory_.path() / "stderr.txt";
+  std::fflush(stderr);
+  const int saved = ::dup(STDERR_FILENO);
+  const int file = ::open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ::dup2(file, STDERR_FILENO);
+  player_ = platform::music::MakeMusicPlayer();
+  player_->DetectDevices();
+  const std::uint16_t status = Start();
+  player_->Stop();
+  player_.reset();
+  std::fflush(stderr);
+  ::dup2(saved, STDERR_FILENO);
+  ::close(saved);
+  ::close(file);
+  EXPECT_EQ(status, 0);
+  std::ifstream written(captured);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "");
 }
 
 TEST_F(Player, ABadFileStartsNothing) {
@@ -496,3 +560,90 @@ TEST_F(Player, WithoutAnyAudioOutputTheSongStillStarts) {
 }
 
 }  // namespace
+
+// --- The player under the program, on SDL's disk output ---
+
+// The whole program on a headless machine, with the real player in place of the
+// recording one, run in the machine's directory, where the player looks for the module.
+class ProgramWithPlayer : public Player {
+ protected:
+  void SetUp() override {
+    Player::SetUp();
+    run_ = std::make_unique<testing_support::HeadlessProgram>();
+    auto& machine = run_->machine;
+    real_platform_ = std::make_unique<platform::Platform>(
+        platform::Platform{machine.processor, machine.video, machine.keyboard, machine.files,
+                           machine.console, *player_, machine.heap});
+    program_ = std::make_unique<frame::Program>(*real_platform_);
+    previous_directory_ = fs::current_path();
+    fs::current_path(machine.PathOf(""));
+  }
+  void TearDown() override {
+    fs::current_path(previous_directory_);
+    Player::TearDown();
+  }
+  void WriteModule(std::uint8_t device) {
+    const auto bytes = WithTrailer(ChordModule(), device);
+    std::ofstream(run_->machine.PathOf("WP_INFO.MOD"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+  }
+  // Calls `at_wait[k]` at the k-th key wait, then gives it the k-th key batch.
+  void RunWithWaits(std::vector<std::function<void()>> at_wait,
+                    std::vector<std::vector<std::uint8_t>> batches) {
+    std::size_t wait = 0;
+    auto& keyboard = run_->machine.keyboard;
+    keyboard.on_key_wait = [&] {
+      if (!keyboard.keys.empty() || wait >= batches.size()) return;
+      if (at_wait[wait]) at_wait[wait]();
+      keyboard.keys.assign(batches[wait].begin(), batches[wait].end());
+      ++wait;
+    };
+    frame::RunProgram(*program_);
+    EXPECT_EQ(wait, batches.size());
+  }
+  // The audio written during the next `ms`.
+  std::vector<float> HeardDuring(int ms) const {
+    const std::size_t before = Heard().size();
+    Wait(ms);
+    const auto heard = Heard();
+    return {heard.begin() + static_cast<std::ptrdiff_t>(before), heard.end()};
+  }
+
+  std::unique_ptr<testing_support::HeadlessProgram> run_;
+  std::unique_ptr<platform::Platform> real_platform_;
+  std::unique_ptr<frame::Program> program_;
+  fs::path previous_directory_;
+};
+
+TEST_F(ProgramWithPlayer, MusicPlaysAfterTheChoiceAndStopsOnF3AndAtTheEnd) {
+  WriteModule(0xFF);
+  std::vector<float> under_dialog, after_choice, under_second_dialog, after_silence;
+  std::size_t heard_at_end = 0;
+  RunWithWaits({
+                   [&] { under_dialog = HeardDuring(100); },         // the dialog at start-up
+                   [&] { after_choice = HeardDuring(300); },         // the view, music playing
+                   [&] { under_second_dialog = HeardDuring(100); },  // F3's dialog
+                   [&] {                                             // the view, silence chosen
+                     after_silence = HeardDuring(100);
+                     heard_at_end = Heard().size();
+                   },
+               },
+               {{0, 80, 13}, {0, 61}, {27}, {27}});
+  EXPECT_EQ(Rms(under_dialog), 0.0);
+  EXPECT_GT(after_choice.size(), 48000u / 10);
+  EXPECT_GT(Rms(after_choice), 0.05);
+  EXPECT_TRUE(under_second_dialog.empty()) << "F3 stops the music before the dialog";
+  EXPECT_TRUE(after_silence.empty());
+  EXPECT_EQ(Heard().size(), heard_at_end);
+}
+
+TEST_F(ProgramWithPlayer, EscAtTheKeyWaitStopsTheStoredDevicesMusic) {
+  WriteModule(0x07);
+  std::vector<float> playing;
+  RunWithWaits({[&] { playing = HeardDuring(200); }}, {{27}});
+  EXPECT_GT(Rms(playing), 0.05);
+  const std::size_t at_end = Heard().size();
+  Wait(100);
+  EXPECT_EQ(Heard().size(), at_end) << "nothing plays after the program has ended";
+}

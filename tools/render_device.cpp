@@ -63,9 +63,9 @@ bool WriteWav(const std::string& path, const std::vector<float>& samples, int ra
   out.write("RIFF", 4);
   PutLittleEndian(out, 36 + data_bytes, 4);
   out.write("WAVEfmt ", 8);
-  PutLittleEndian(out, 16, 4);           // format chunk size
-  PutLittleEndian(out, 1, 2);            // PCM
-  PutLittleEndian(out, 1, 2);            // mono
+  PutLittleEndian(out, 16, 4);  // format chunk size
+  PutLittleEndian(out, 1, 2);   // PCM
+  PutLittleEndian(out, 1, 2);   // mono
   PutLittleEndian(out, rate_hz, 4);
   PutLittleEndian(out, 2 * rate_hz, 4);  // bytes a second
   PutLittleEndian(out, 2, 2);            // bytes a frame
@@ -93,7 +93,8 @@ int main(int argc, char** argv) {
                  {Device::kCovox, "covox"},
                  {Device::kSoundBlaster, "sound-blaster"}};
   for (const auto& [device, name] : devices) {
-    auto loaded = platform::music::LoadModuleFile(arguments.module, {.volumes = {255, 255, 255, 255}});
+    auto loaded =
+        platform::music::LoadModuleFile(arguments.module, {.volumes = {255, 255, 255, 255}});
     if (!loaded.engine) {
       std::cerr << arguments.module << ": cannot be played (status " << loaded.status << ")\n";
       return 1;

@@ -17,6 +17,8 @@ class AudioOutput {
   virtual int rate_hz() const = 0;
   // Starts calling `fill`; called once.
   virtual void Start(FillOutput fill) = 0;
+  // Holds the output silent and `fill` uncalled while `paused`; the song goes on where it stood.
+  virtual void Pause(bool paused) = 0;
 };
 
 // The host's audio, through SDL. One per player: it holds the audio subsystem.

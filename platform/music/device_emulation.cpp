@@ -7,7 +7,7 @@
 namespace platform::music {
 namespace {
 
-constexpr int kPulseWidths = 72;       // 1,193,182 Hz / 16,384 Hz, the remainder dropped
+constexpr int kPulseWidths = 72;        // 1,193,182 Hz / 16,384 Hz, the remainder dropped
 constexpr std::size_t kMixBlock = 128;  // mixed samples asked for at a time
 
 // Fourth-order Butterworth as two sections.
@@ -27,8 +27,10 @@ std::vector<Biquad> AnalogueFilters(Device device, int rate_hz) {
       for (double q : kButterworth4Q) speaker.push_back(Biquad::LowPass(4300, q, rate_hz));
       return speaker;
     }
-    case Device::kCovox: return {Biquad::LowPass(9000, kRcLadderQ, rate_hz)};
-    case Device::kSoundBlaster: return {Biquad::LowPass(4000, kButterworth2Q, rate_hz)};
+    case Device::kCovox:
+      return {Biquad::LowPass(9000, kRcLadderQ, rate_hz)};
+    case Device::kSoundBlaster:
+      return {Biquad::LowPass(4000, kButterworth2Q, rate_hz)};
   }
   return {};
 }
@@ -37,9 +39,12 @@ std::vector<Biquad> AnalogueFilters(Device device, int rate_hz) {
 
 Device DeviceForNumber(std::uint16_t number) {
   switch (number) {
-    case 0: return Device::kPcSpeaker;
-    case 7: return Device::kSoundBlaster;
-    default: return Device::kCovox;
+    case 0:
+      return Device::kPcSpeaker;
+    case 7:
+      return Device::kSoundBlaster;
+    default:
+      return Device::kCovox;
   }
 }
 
@@ -68,8 +73,8 @@ float Biquad::Process(float input) {
   return output;
 }
 
-DeviceEmulation::DeviceEmulation(Device device, int mixing_rate_hz, int output_rate_hz,
-                                 Mixer mixer, Stage stage)
+DeviceEmulation::DeviceEmulation(Device device, int mixing_rate_hz, int output_rate_hz, Mixer mixer,
+                                 Stage stage)
     : device_(device),
       mixing_rate_hz_(mixing_rate_hz),
       output_rate_hz_(output_rate_hz),

@@ -25,8 +25,8 @@ std::variant<std::unique_ptr<ModuleEngine>, ModuleEngine::LoadError> ModuleEngin
     std::span<const std::uint8_t> module, int mixing_rate_hz, bool repeat,
     const ChannelVolumes& volumes) {
   auto context = std::make_unique<Context>();
-  const int loaded = xmp_load_module_from_memory(context->xmp, module.data(),
-                                                 static_cast<long>(module.size()));
+  const int loaded =
+      xmp_load_module_from_memory(context->xmp, module.data(), static_cast<long>(module.size()));
   if (loaded == -XMP_ERROR_SYSTEM) return LoadError::kNoMemory;
   if (loaded != 0) return LoadError::kNotAModule;
   context->loaded = true;

@@ -65,7 +65,9 @@ FileBytes ReadWholeFile(std::string_view name) {
 LoadedModule Failed(std::uint16_t status) { return {nullptr, status}; }
 
 // The mixer's rate: what was asked for, where libxmp can mix at it.
-int MixingRate(int asked_hz) { return asked_hz >= 4000 && asked_hz <= 48000 ? asked_hz : kMixingRateHz; }
+int MixingRate(int asked_hz) {
+  return asked_hz >= 4000 && asked_hz <= 48000 ? asked_hz : kMixingRateHz;
+}
 
 }  // namespace
 

@@ -27,6 +27,10 @@ class ModulePlayer : public MusicPlayer {
  public:
   void Stop() override { playback_.reset(); }
 
+  void Pause(bool paused) override {
+    if (playback_) playback_->output->Pause(paused);
+  }
+
   void DetectDevices() override { host_output_found_ = Host().CanOpen(); }
 
   void SetVolume(std::uint16_t volume1, std::uint16_t volume2, std::uint16_t volume3,

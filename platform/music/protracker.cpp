@@ -18,8 +18,8 @@ constexpr std::size_t kCellBytes = 4;
 constexpr std::uint8_t kVolumeSlide = 0xA;
 
 // The signatures that four-channel, 31-instrument trackers write.
-constexpr std::array<std::string_view, 5> kFourChannelSignatures = {"M.K.", "M!K!", "M&K!",
-                                                                    "FLT4", "4CHN"};
+constexpr std::array<std::string_view, 5> kFourChannelSignatures = {"M.K.", "M!K!", "M&K!", "FLT4",
+                                                                    "4CHN"};
 
 bool HasFourChannelSignature(std::span<const std::uint8_t> file) {
   const std::string_view signature(reinterpret_cast<const char*>(file.data()) + kSignatureAt, 4);
@@ -60,9 +60,10 @@ ProTrackerLayout ReadProTrackerLayout(std::span<const std::uint8_t> file) {
 }
 
 void RemoveVolumeSlides(std::span<std::uint8_t> module, const ProTrackerLayout& layout) {
-  if (layout.kind != ProTrackerLayout::Kind::kComplete) return;
-  auto patterns = module.subspan(kProTrackerHeaderBytes,
-                                 layout.pattern_count * kProTrackerPatternBytes);
+  if (layout.kind != ProTrackerLayout::Kind::kComplete || module.size() < layout.module_bytes)
+    return;
+  auto patterns =
+      module.subspan(kProTrackerHeaderBytes, layout.pattern_count * kProTrackerPatternBytes);
   for (std::size_t cell = 0; cell < patterns.size(); cell += kCellBytes) {
     std::uint8_t& effect = patterns[cell + 2];
     std::uint8_t& parameter = patterns[cell + 3];

@@ -27,7 +27,8 @@ struct ProTrackerLayout {
 // Reads the header of `file` and says whether it holds a whole ProTracker module.
 ProTrackerLayout ReadProTrackerLayout(std::span<const std::uint8_t> file);
 
-// Clears every volume slide (effect A) in the patterns of a complete module.
+// Clears every volume slide (effect A) in the patterns of a complete module;
+// `layout` is the one read from these bytes, and any other leaves them alone.
 void RemoveVolumeSlides(std::span<std::uint8_t> module, const ProTrackerLayout& layout);
 
 }  // namespace platform::music

@@ -1,5 +1,8 @@
 // SDL2 audio: the only file of the player that sees SDL.
 #include <SDL.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "platform/music/audio_output.h"
 
@@ -9,6 +12,44 @@ namespace {
 constexpr int kWantedRateHz = 48000;
 // About 10 ms at 48 kHz: a stop is heard within a buffer or two.
 constexpr Uint16 kBufferFrames = 512;
+
+// The sound libraries under SDL, ALSA above all, write their complaints (a
+// machine without a sound card, for one) straight to standard error: the
+// user's terminal, under the viewer's screen. While SDL talks to them,
+// standard error goes to /dev/null.
+class QuietStandardError {
+ public:
+  QuietStandardError() : saved_(::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0)) {
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+    if (null >= 0) ::close(null);
+  }
+  ~QuietStandardError() {
+    if (saved_ < 0) return;
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+  }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  int saved_;
+};
+
+// ALSA goes on complaining while it plays (an underrun after a stall). SDL
+// loads it at run time, so its error handler is set through the same library.
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void SilenceAlsa() {
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  // Stays loaded for the run: the handler is kept in it.
+  void* alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (alsa == nullptr) return;
+  using SetHandler = int (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(::dlsym(alsa, "snd_lib_error_set_handler"))) {
+    set(&IgnoreAlsaError);
+  }
+}
 
 SDL_AudioSpec WantedSpec() {
   SDL_AudioSpec wanted{};
@@ -23,6 +64,7 @@ class SdlOutput : public AudioOutput {
  public:
   // Opens the default output, paused; false when there is none.
   bool Open() {
+    const QuietStandardError quiet;
     SDL_AudioSpec wanted = WantedSpec(), obtained;
     wanted.callback = &SdlOutput::Callback;
     wanted.userdata = this;
@@ -33,6 +75,7 @@ class SdlOutput : public AudioOutput {
   }
   // SDL_CloseAudioDevice waits for a callback that runs to finish.
   ~SdlOutput() override {
+    const QuietStandardError quiet;
     if (device_ != 0) SDL_CloseAudioDevice(device_);
   }
   int rate_hz() const override { return rate_hz_; }
@@ -40,6 +83,7 @@ class SdlOutput : public AudioOutput {
     fill_ = std::move(fill);
     SDL_PauseAudioDevice(device_, 0);
   }
+  void Pause(bool paused) override { SDL_PauseAudioDevice(device_, paused ? 1 : 0); }
 
  private:
   static void Callback(void* self, Uint8* stream, int bytes) {
@@ -52,11 +96,23 @@ class SdlOutput : public AudioOutput {
   FillOutput fill_;
 };
 
+// SDL's audio brings up its event subsystem, which would take SIGINT and SIGTERM
+// for itself and swallow the break. Where the player is SDL's first user (the
+// terminal target) the signals stay with the program; a window target that
+// started SDL before keeps what it chose.
+bool InitialiseAudio() {
+  SilenceAlsa();
+  const QuietStandardError quiet;
+  if (SDL_WasInit(SDL_INIT_EVENTS) == 0) SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+}
+
 }  // namespace
 
-HostAudio::HostAudio() : initialised_(SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {}
+HostAudio::HostAudio() : initialised_(InitialiseAudio()) {}
 
 HostAudio::~HostAudio() {
+  const QuietStandardError quiet;
   if (initialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 

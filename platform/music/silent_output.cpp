@@ -34,6 +34,10 @@ class SilentOutput : public AudioOutput {
     fill_ = std::move(fill);
     thread_ = std::thread([this] { Run(); });
   }
+  void Pause(bool paused) override {
+    std::lock_guard lock(mutex_);
+    paused_ = paused;
+  }
 
  private:
   void Run() {
@@ -45,6 +49,10 @@ class SilentOutput : public AudioOutput {
       const auto elapsed =
           std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
       std::int64_t due = elapsed.count() * kRateHz / 1'000'000 - rendered;
+      if (paused_) {
+        rendered += due;  // the time paused is not played
+        continue;
+      }
       if (due > kMostSamplesAtOnce) {
         rendered += due - kMostSamplesAtOnce;
         due = kMostSamplesAtOnce;
@@ -61,6 +69,7 @@ class SilentOutput : public AudioOutput {
   std::mutex mutex_;
   std::condition_variable wake_;
   bool stopping_ = false;
+  bool paused_ = false;
 };
 
 }  // namespace

@@ -1,0 +1,128 @@
+// The music of the real binary in a pseudo-terminal, heard through SDL's disk
+// output: what plays after a device is chosen, and that it ends when it must.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/pty_terminal.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing_support::Key;
+using testing_support::PtyOptions;
+using testing_support::PtyTerminal;
+
+class MusicOnTerminal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    directory_ =
+        fs::temp_directory_path() /
+        ("wpinfo-music-e2e-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(directory_);
+    audio_ = directory_ / "audio.raw";
+  }
+  void TearDown() override {
+    terminal_.reset();
+    fs::remove_all(directory_);
+  }
+  // The default music file of this build, with `device` as its stored device.
+  void PutMusicFile(std::uint8_t device) {
+    const fs::path module = directory_ / "WP_INFO.MOD";
+    fs::copy_file(fs::path(WPINFO_BUILD_DIR) / "WP_INFO.MOD", module);
+    std::fstream file(module, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(-1, std::ios::end);
+    file.put(static_cast<char>(device));
+  }
+  void StartViewer() {
+    PtyOptions options;
+    options.directory = directory_;
+    options.environment = {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + audio_.string()};
+    options.stderr_file = directory_ / "stderr.txt";  // the disk output announces itself there
+    terminal_ = std::make_unique<PtyTerminal>(testing_support::WpinfoBinary(), options);
+  }
+  int StoredDevice() const {
+    std::ifstream file(directory_ / "WP_INFO.MOD", std::ios::binary);
+    file.seekg(-1, std::ios::end);
+    return file.get();
+  }
+  // The samples written so far: 32-bit floats, mono.
+  std::vector<float> Heard() const {
+    std::ifstream file(audio_, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+    std::vector<float> samples(bytes.size() / sizeof(float));
+    if (!samples.empty()) std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+    return samples;
+  }
+  static double Rms(const std::vector<float>& samples, std::size_t from) {
+    double sum = 0;
+    for (std::size_t i = from; i < samples.size(); ++i) sum += double{samples[i]} * samples[i];
+    return samples.size() > from ? std::sqrt(sum / (samples.size() - from)) : 0;
+  }
+  // Whether the output grows during `quiet`, after what was on its way out has been written.
+  bool StillWriting(std::chrono::milliseconds quiet = 200ms) {
+    terminal_->WaitForQuiet(100ms);
+    const std::size_t before = Heard().size();
+    terminal_->WaitForQuiet(quiet);
+    return Heard().size() != before;
+  }
+
+  fs::path directory_, audio_;
+  std::unique_ptr<PtyTerminal> terminal_;
+};
+
+TEST_F(MusicOnTerminal, PlaysTheChosenDeviceUntilF3AndSilenceThenStaysOff) {
+  PutMusicFile(0xFF);
+  StartViewer();
+  ASSERT_TRUE(terminal_->WaitForText(8, "Konfiguracja")) << "no sound dialog at the start";
+  EXPECT_FALSE(fs::exists(audio_) && Rms(Heard(), 0) > 0) << "music under the dialog";
+
+  terminal_->Press(Key::kDown);
+  terminal_->Press(Key::kEnter);
+  ASSERT_TRUE(terminal_->WaitUntil([&] { return Heard().size() > 48000 / 2; }))
+      << "no audio half a second after the choice";
+  EXPECT_GT(Rms(Heard(), 0), 0.02) << "the music is silent";
+  EXPECT_EQ(StoredDevice(), 0x00);
+
+  terminal_->Press(Key::kF3);
+  ASSERT_TRUE(terminal_->WaitForText(8, "Konfiguracja"));
+  EXPECT_FALSE(StillWriting()) << "the music goes on under F3's dialog";
+  terminal_->Press(Key::kEsc);
+  ASSERT_TRUE(terminal_->WaitUntil(
+      [&] { return terminal_->screen().RowText(8).find("Konfiguracja") == std::string::npos; }));
+  EXPECT_FALSE(StillWriting()) << "Esc in the dialog leaves the music off";
+  EXPECT_EQ(StoredDevice(), 0xFF);
+
+  terminal_->Press(Key::kEsc);
+  EXPECT_EQ(terminal_->WaitForExit(), 0);
+}
+
+TEST_F(MusicOnTerminal, AStoredDevicePlaysAtOnceAndEscAtTheKeyWaitEndsIt) {
+  PutMusicFile(0x07);
+  StartViewer();
+  ASSERT_TRUE(terminal_->WaitForText(24, "F1 - informacja"));
+  ASSERT_TRUE(terminal_->WaitUntil([&] { return Heard().size() > 48000 / 2; }))
+      << "no audio half a second after the start";
+  EXPECT_GT(Rms(Heard(), 0), 0.02);
+
+  terminal_->Press(Key::kEsc);
+  EXPECT_EQ(terminal_->WaitForExit(), 0);
+  const std::size_t at_exit = Heard().size();
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(Heard().size(), at_exit);
+  EXPECT_EQ(StoredDevice(), 0x07);
+}
+
+}  // namespace
