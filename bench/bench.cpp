@@ -17,8 +17,8 @@
 #include <functional>
 #include <iterator>
 #include <optional>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -283,9 +283,10 @@ std::optional<long long> CallgrindInstructions(const fs::path& valgrind) {
   char buffer[512];
   while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
   pclose(pipe);
-  std::smatch match;
-  if (!std::regex_search(output, match, std::regex("Collected : ([0-9]+)"))) return std::nullopt;
-  return std::stoll(match[1]);
+  constexpr std::string_view kCount = "Collected : ";
+  const std::size_t at = output.find(kCount);
+  if (at == std::string::npos) return std::nullopt;
+  return std::stoll(output.substr(at + kCount.size()));
 }
 
 // ---- The table -----------------------------------------------------------------
