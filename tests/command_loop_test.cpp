@@ -89,6 +89,14 @@ TEST_F(CommandLoop, EscInsideTheInformationScreenDoesNotEndTheProgram) {
   EXPECT_EQ(run.machine.keyboard.keys_read, 6u);
 }
 
+TEST_F(CommandLoop, F3ShowsTheSoundDialogEvenWithADeviceStored) {
+  Type(keys::kF3);
+  EXPECT_EQ(run.Run(), 0);
+  EXPECT_EQ(run.program.SoundDevice, 255);  // the script ran out: Esc in the dialog
+  const auto& dialog = screens.at(2);       // the picker's wait
+  EXPECT_EQ(dialog[2 * (80 * 8 + 34)], 'K');
+}
+
 TEST_F(CommandLoop, AnExtendedKeyWithScanCode27EndsLikeEsc) {
   Type({0, 27});
   Type(keys::kDown);

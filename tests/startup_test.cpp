@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <string>
+#include <string_view>
 
 #include "data/blocks.h"
 #include "frame/machine_check.h"
@@ -134,5 +137,34 @@ TEST(Shutdown, GivesBackFontCursorAndTheUserScreenInOrder) {
   EXPECT_TRUE(run.machine.video.loaded_font.empty());
   EXPECT_EQ(run.machine.heap.free_bytes(), platform::ScreenHeap::kDefaultBudget);
 }
+
+struct StopCase {
+  const char* name;
+  std::string_view music_file;  // empty: no music file
+  bool stopped_at_shutdown;
+};
+
+class ShutdownMusic : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P(ShutdownMusic, StopsTheMusicOnlyWhenItMayPlay) {
+  const StopCase& stop = GetParam();
+  HeadlessProgram run;
+  if (!stop.music_file.empty()) {
+    std::ofstream(run.machine.PathOf("WP_INFO.MOD"), std::ios::binary) << stop.music_file;
+  }
+  run.Type({27});  // at the key wait, or as the answer of the sound dialog
+  EXPECT_EQ(run.Run(), 0);
+  // The sound configuration's own stop comes first in every case.
+  const Journal& journal = run.machine.journal;
+  const auto stops = std::count(journal.begin(), journal.end(), "music stop");
+  EXPECT_EQ(stops, stop.stopped_at_shutdown ? 2 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShutdownMusic,
+    ::testing::Values(StopCase{"device_stored", {"module\x5E\x02\x00", 9}, true},
+                      StopCase{"no_device_chosen", "module\x5E\x02\xFF", false},
+                      StopCase{"no_music_file", "", false}),
+    [](const auto& info) { return info.param.name; });
 
 }  // namespace
