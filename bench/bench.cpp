@@ -149,7 +149,8 @@ std::vector<double> StartupTimes(const Peer& peer, const fs::path& directory, in
     options.arguments = peer.arguments;
     const auto start = Clock::now();
     PtyTerminal terminal(peer.binary, options);
-    if (!terminal.WaitUntil([&] { return peer.ready(terminal); })) Die(peer.name + " did not start");
+    if (!terminal.WaitUntil([&] { return peer.ready(terminal); }))
+      Die(peer.name + " did not start");
     times.push_back(Milliseconds(Clock::now() - start));
     terminal.Send("q");  // less
     terminal.Press(Key::kEsc);
@@ -162,8 +163,12 @@ std::vector<double> StartupTimes(const Peer& peer, const fs::path& directory, in
 
 // Bytes written for one key (or keys) until the screen holds `done` and is quiet.
 using Input = std::function<void(PtyTerminal&)>;
-Input Pressing(Key key) { return [key](PtyTerminal& terminal) { terminal.Press(key); }; }
-Input Typing(std::string keys) { return [keys](PtyTerminal& terminal) { terminal.Send(keys); }; }
+Input Pressing(Key key) {
+  return [key](PtyTerminal& terminal) { terminal.Press(key); };
+}
+Input Typing(std::string keys) {
+  return [keys](PtyTerminal& terminal) { terminal.Send(keys); };
+}
 
 std::size_t BytesFor(PtyTerminal& terminal, const Input& input, const std::function<bool()>& done) {
   terminal.WaitForQuiet(150ms);
@@ -236,7 +241,8 @@ MusicCost WpinfoMusic(const fs::path& directory, double seconds) {
   terminal.WaitForQuiet(300ms);
   const double cpu_before = testing_support::CpuSeconds(terminal.pid()).value_or(0);
   const auto start = Clock::now();
-  terminal.WaitUntil([] { return false; }, std::chrono::milliseconds(static_cast<int>(seconds * 1000)));
+  terminal.WaitUntil([] { return false; },
+                     std::chrono::milliseconds(static_cast<int>(seconds * 1000)));
   const double cpu_after = testing_support::CpuSeconds(terminal.pid()).value_or(0);
   const double played = Milliseconds(Clock::now() - start) / 1000;
   const long peak = testing_support::PeakResidentKib(terminal.pid()).value_or(0);
@@ -304,7 +310,8 @@ std::string Format(const char* format, double value) {
 
 std::string Spread(const std::vector<double>& ms) {
   char text[96];
-  std::snprintf(text, sizeof text, "%.1f ms [%.1f-%.1f]", Quantile(ms, 0.5), Quantile(ms, 0), Quantile(ms, 1));
+  std::snprintf(text, sizeof text, "%.1f ms [%.1f-%.1f]", Quantile(ms, 0.5), Quantile(ms, 0),
+                Quantile(ms, 1));
   return text;
 }
 
@@ -320,13 +327,15 @@ struct Peers {
 
 void ReportStartup(const Settings& settings, const Peers& peers, const fs::path& directory,
                    const fs::path& export_file) {
-  const Peer wpinfo{"wpinfo", kBuild / "wpinfo", {},
-                    [](const PtyTerminal& t) { return RowHolds(t, 24, kStatusText); }};
+  const Peer wpinfo{"wpinfo", kBuild / "wpinfo", {}, [](const PtyTerminal& t) {
+                      return RowHolds(t, 24, kStatusText);
+                    }};
   const std::vector<double> ours = StartupTimes(wpinfo, directory, settings.startup_runs);
   std::vector<double> theirs;
   if (peers.less) {
-    const Peer less{"less", *peers.less, {export_file.string()},
-                    [](const PtyTerminal& t) { return RowHolds(t, 24, kExportName); }};
+    const Peer less{"less", *peers.less, {export_file.string()}, [](const PtyTerminal& t) {
+                      return RowHolds(t, 24, kExportName);
+                    }};
     theirs = StartupTimes(less, directory, settings.startup_runs);
   }
   const std::string what = "start-up, median [min-max], n=" + std::to_string(settings.startup_runs);
@@ -377,12 +386,14 @@ ViewBytes LessBytes(const fs::path& less, const fs::path& directory, const fs::p
 
 void ReportBytes(const Peers& peers, const fs::path& directory, const fs::path& export_file) {
   const ViewBytes ours = WpinfoBytes(directory);
-  const ViewBytes theirs = peers.less ? LessBytes(*peers.less, directory, export_file) : ViewBytes{};
+  const ViewBytes theirs =
+      peers.less ? LessBytes(*peers.less, directory, export_file) : ViewBytes{};
   const auto bytes = [](std::size_t count) { return std::to_string(count) + " B"; };
   const auto against = [&](std::size_t our, std::size_t their, std::size_t full) {
     return Ratio(static_cast<double>(our), static_cast<double>(their)) + "  full " + bytes(full);
   };
-  std::printf("\nbytes to the terminal; full: a scroll and one 80-cell line, or 17 lines of 80 cells\n");
+  std::printf(
+      "\nbytes to the terminal; full: a scroll and one 80-cell line, or 17 lines of 80 cells\n");
   Row("one line: Down / less j", bytes(ours.line), bytes(theirs.line),
       against(ours.line, theirs.line, ScrollAndOneLine(17)));
   Row("one page: PgDn / less space", bytes(ours.page), bytes(theirs.page),
@@ -394,7 +405,8 @@ void ReportBytes(const Peers& peers, const fs::path& directory, const fs::path& 
 
 void ReportLatency(const Settings& settings, const fs::path& directory) {
   std::printf("\nkey latency, key written to screen updated, n=%d\n", settings.latency_presses);
-  for (const auto& [name, key] : {std::pair{"Down", Key::kDown}, std::pair{"PgDn", Key::kPageDown}}) {
+  for (const auto& [name, key] :
+       {std::pair{"Down", Key::kDown}, std::pair{"PgDn", Key::kPageDown}}) {
     const Latency latency = MeasureLatency(directory, key, settings.latency_presses);
     Row(name, Format("p50 %.2f ms", latency.p50_ms), Format("p99 %.2f ms", latency.p99_ms), "");
   }
@@ -405,8 +417,10 @@ void ReportMusic(const Settings& settings, const Peers& peers, const fs::path& d
   const std::optional<MusicCost> xmp =
       peers.xmp ? XmpMusic(*peers.xmp, settings.music_seconds) : std::nullopt;
   const MusicCost theirs = xmp.value_or(MusicCost{});
-  std::printf("\nmusic, default module, 16384 Hz 8-bit, %.0f s (wpinfo: SDL dummy output; xmp: to a file)\n",
-              settings.music_seconds);
+  std::printf(
+      "\nmusic, default module, 16384 Hz 8-bit, %.0f s (wpinfo: SDL dummy output; xmp: to a "
+      "file)\n",
+      settings.music_seconds);
   Row("CPU s per s of music", Format("%.4f", ours.cpu_per_music_second),
       xmp ? "xmp " + Format("%.4f", theirs.cpu_per_music_second) : "xmp missing",
       Ratio(ours.cpu_per_music_second, theirs.cpu_per_music_second));

@@ -3,14 +3,13 @@
 // every byte but the device byte that the sound dialog's answer goes into.
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "support/wpinfo_session.h"
 #include "tools/module_writer.h"
@@ -43,7 +42,8 @@ struct MusicFile {
 void Write(const MusicFile& file, const std::filesystem::path& path) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   ASSERT_GE(fd, 0);
-  ASSERT_EQ(::write(fd, file.head.data(), file.head.size()), static_cast<ssize_t>(file.head.size()));
+  ASSERT_EQ(::write(fd, file.head.data(), file.head.size()),
+            static_cast<ssize_t>(file.head.size()));
   if (file.trailer) {
     const std::uint8_t trailer[] = {0x5E, 0x02, 0xFF};
     ASSERT_EQ(::pwrite(fd, trailer, 3, static_cast<off_t>(file.head.size() + file.zeros)), 3);
@@ -105,7 +105,8 @@ TEST_P(DamagedModule, LeavesTheViewWorkingAndTheFileAsItWas) {
   const MusicFile& file = GetParam().file;
   const testing_support::ScratchDirectory directory(GetParam().name);
   Write(file, directory.MusicFile());
-  const auto terminal = testing_support::StartWpinfo(testing_support::SessionOptions(directory.path()));
+  const auto terminal =
+      testing_support::StartWpinfo(testing_support::SessionOptions(directory.path()));
   ASSERT_TRUE(terminal);
   // With a trailer the dialog asks; the answer, the PC speaker, starts the damaged module.
   // Without one no device is read and the start is made at once on the PC speaker.
@@ -113,7 +114,8 @@ TEST_P(DamagedModule, LeavesTheViewWorkingAndTheFileAsItWas) {
     ASSERT_TRUE(terminal->WaitForText(8, "Konfiguracja"));
     terminal->Press(Key::kDown);
     terminal->Press(Key::kEnter);
-    ASSERT_TRUE(terminal->WaitUntil([&] { return testing_support::TextWindowShows(*terminal, 0); }));
+    ASSERT_TRUE(
+        terminal->WaitUntil([&] { return testing_support::TextWindowShows(*terminal, 0); }));
   }
   testing_support::ExpectIdle(*terminal);
   terminal->Press(Key::kPageDown);

@@ -2,11 +2,11 @@
 // sound dialog was answered and wherever SIGKILL came, the file keeps every byte
 // but its last, and that one always holds a valid device.
 
+#include <gtest/gtest.h>
+
 #include <csignal>
 #include <random>
 #include <set>
-
-#include <gtest/gtest.h>
 
 #include "support/wpinfo_session.h"
 
@@ -22,7 +22,7 @@ constexpr unsigned kSeed = 20261222;
 
 // Keys that move through the sound dialog and open it again; Esc is left out so
 // that the program runs until it is killed.
-constexpr Key kAnswers[] = {Key::kF3, Key::kF3, Key::kDown, Key::kDown, Key::kUp,
+constexpr Key kAnswers[] = {Key::kF3,  Key::kF3,   Key::kDown,  Key::kDown,  Key::kUp,
                             Key::kEnd, Key::kHome, Key::kEnter, Key::kEnter, Key::kEnter};
 
 void ReadOutputFor(PtyTerminal& terminal, std::chrono::milliseconds span) {
@@ -40,7 +40,8 @@ TEST(MusicFileUnderKill, KeepsAllButItsLastByteWhichStaysAValidDevice) {
   for (int run = 0; run < kRuns; ++run) {
     PtyTerminal terminal(testing_support::WpinfoBinary(),
                          testing_support::SessionOptions(directory.path()));
-    const auto kill_at = std::chrono::steady_clock::now() + std::chrono::milliseconds(lifetime_ms(random));
+    const auto kill_at =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(lifetime_ms(random));
     while (std::chrono::steady_clock::now() < kill_at) {
       terminal.Press(kAnswers[answer(random)]);
       ReadOutputFor(terminal, std::chrono::milliseconds(pause_ms(random)));

@@ -2,11 +2,11 @@
 // back as it was (alternate screen left, cursor shown, the same pty modes) with the
 // exit code that way of ending has.
 
+#include <gtest/gtest.h>
+
 #include <csignal>
 #include <functional>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "support/process_stats.h"
 #include "support/wpinfo_session.h"
@@ -60,8 +60,10 @@ const Place kPlaces[] = {
 };
 
 const Ending kEndings[] = {
-    {"Esc", 0, "\x1b", 0},           {"CtrlC", 0, "\x03", 255},
-    {"SIGINT", SIGINT, nullptr, 255}, {"SIGTERM", SIGTERM, nullptr, 255},
+    {"Esc", 0, "\x1b", 0},
+    {"CtrlC", 0, "\x03", 255},
+    {"SIGINT", SIGINT, nullptr, 255},
+    {"SIGTERM", SIGTERM, nullptr, 255},
     {"SIGHUP", SIGHUP, nullptr, 255},
 };
 
@@ -71,9 +73,11 @@ TEST_P(EndingAt, GivesTheTerminalBackWithItsExitCode) {
   const auto& [place, ending] = GetParam();
   const testing_support::ScratchDirectory directory(place.name);
   if (place.device) {
-    testing_support::WriteBytes(directory.MusicFile(), testing_support::DefaultModule(*place.device));
+    testing_support::WriteBytes(directory.MusicFile(),
+                                testing_support::DefaultModule(*place.device));
   }
-  const auto terminal = testing_support::StartWpinfo(testing_support::SessionOptions(directory.path()));
+  const auto terminal =
+      testing_support::StartWpinfo(testing_support::SessionOptions(directory.path()));
   ASSERT_TRUE(terminal);
   ASSERT_TRUE(place.reach(*terminal)) << "did not reach " << place.name;
   if (ending.signal_number != 0) {
@@ -90,11 +94,12 @@ TEST_P(EndingAt, GivesTheTerminalBackWithItsExitCode) {
   testing_support::ExpectTerminalGivenBack(*terminal);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, EndingAt, testing::Combine(testing::ValuesIn(kPlaces), testing::ValuesIn(kEndings)),
-    [](const testing::TestParamInfo<std::tuple<Place, Ending>>& info) {
-      return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
-    });
+INSTANTIATE_TEST_SUITE_P(Table, EndingAt,
+                         testing::Combine(testing::ValuesIn(kPlaces), testing::ValuesIn(kEndings)),
+                         [](const testing::TestParamInfo<std::tuple<Place, Ending>>& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  std::get<1>(info.param).name;
+                         });
 
 // Standard input that ends reads as Esc wherever the program waits: a sound dialog
 // is answered with Esc (no device), and the key wait then ends the program.
@@ -104,7 +109,8 @@ TEST_P(StandardInputClosed, EndsAsEscWithCodeZero) {
   const Place& place = GetParam();
   const testing_support::ScratchDirectory directory(place.name);
   if (place.device) {
-    testing_support::WriteBytes(directory.MusicFile(), testing_support::DefaultModule(*place.device));
+    testing_support::WriteBytes(directory.MusicFile(),
+                                testing_support::DefaultModule(*place.device));
   }
   testing_support::PtyOptions options = testing_support::SessionOptions(directory.path());
   options.stdin_from_null = true;

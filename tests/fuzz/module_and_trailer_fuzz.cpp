@@ -34,8 +34,9 @@ void CheckLayout(std::span<const std::uint8_t> file) {
       return;
     case ProTrackerLayout::Kind::kComplete: {
       Require(layout.module_bytes <= file.size());
-      Require(layout.module_bytes >= platform::music::kProTrackerHeaderBytes +
-                                         layout.pattern_count * platform::music::kProTrackerPatternBytes);
+      Require(layout.module_bytes >=
+              platform::music::kProTrackerHeaderBytes +
+                  layout.pattern_count * platform::music::kProTrackerPatternBytes);
       Bytes module(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(layout.module_bytes));
       platform::music::RemoveVolumeSlides(module, layout);
       Require(std::equal(module.begin(), module.begin() + platform::music::kProTrackerHeaderBytes,

@@ -72,7 +72,8 @@ std::vector<std::string> ChildEnvironment(const PtyOptions& options) {
   for (const std::string& entry : environment) env.push_back(const_cast<char*>(entry.c_str()));
   env.push_back(nullptr);
   std::vector<char*> argv = {const_cast<char*>(binary.c_str())};
-  for (const std::string& argument : options.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  for (const std::string& argument : options.arguments)
+    argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
   execve(binary.c_str(), argv.data(), env.data());
   _exit(127);

@@ -1,12 +1,11 @@
 #include "support/wpinfo_session.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <string>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "support/process_stats.h"
 #include "support/shown_text.h"
