@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# The two ways in: `./build.sh run` builds and starts the viewer, `./build.sh test`
-# builds and runs every test. Missing Debian packages are installed first.
+# The ways in: `./build.sh run` builds and starts the viewer, `./build.sh test`
+# builds and runs every test, `./build.sh bench [--short]` measures the viewer
+# against its peers. Missing Debian packages are installed first.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 BUILD_PACKAGES=(g++ cmake make pkg-config libncurses-dev libsdl2-dev libxmp-dev libvterm-dev
   libgtest-dev libgmock-dev libpng-dev)
-TEST_PACKAGES=(xvfb xauth clang libclang-rt-14-dev libfuzzer-14-dev)
+TEST_PACKAGES=(xvfb xauth clang libclang-rt-14-dev libfuzzer-14-dev less xmp valgrind)
+BENCH_PACKAGES=(less xmp valgrind)
 JOBS=$(nproc)
 
 as_root() {
@@ -37,6 +39,15 @@ run_tests() {  # build directory
   ctest --test-dir "$1" --output-on-failure -j "$JOBS"
 }
 
+# A bounded libFuzzer run over the seeds in the repository; new inputs stay in the build.
+run_fuzz() {
+  CXX=clang++ cmake -S . -B build-fuzz -DWPINFO_FUZZ=ON >/dev/null
+  cmake --build build-fuzz -j "$JOBS" --target wpinfo_fuzz
+  mkdir -p build-fuzz/corpus
+  build-fuzz/tests/fuzz/wpinfo_fuzz -max_total_time=30 -runs=500000 -timeout=5 \
+    build-fuzz/corpus tests/fuzz/corpus
+}
+
 case "${1:-}" in
   run)
     install_missing "${BUILD_PACKAGES[@]}"
@@ -50,9 +61,16 @@ case "${1:-}" in
     run_tests build
     configure_and_build build-sanitize -DWPINFO_SANITIZE=ON
     run_tests build-sanitize
+    run_fuzz
+    build/bench/wpinfo_bench --short  # keeps the harness working; no figure is judged
+    ;;
+  bench)
+    install_missing "${BUILD_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
+    configure_and_build build
+    build/bench/wpinfo_bench "${@:2}"
     ;;
   *)
-    echo "usage: $0 run | test" >&2
+    echo "usage: $0 run | test | bench [--short]" >&2
     exit 2
     ;;
 esac

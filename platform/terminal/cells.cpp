@@ -20,8 +20,17 @@ int DistanceSquared(std::uint32_t a, std::uint32_t b) {
   return red * red + green * green + blue * blue;
 }
 
+// The nearest entries are found once: the search over 240 entries for every cell
+// took most of the time to the first screen.
 short Colour256(std::uint8_t vga_colour) {
-  return NearestXterm256(platform::window::kVgaPalette[vga_colour & 0x0F]);
+  static const std::array<short, 16> nearest = [] {
+    std::array<short, 16> table{};
+    for (std::size_t colour = 0; colour < table.size(); ++colour) {
+      table[colour] = NearestXterm256(platform::window::kVgaPalette[colour]);
+    }
+    return table;
+  }();
+  return nearest[vga_colour & 0x0F];
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <thread>
@@ -70,8 +71,11 @@ std::vector<std::string> ChildEnvironment(const PtyOptions& options) {
   std::vector<char*> env;
   for (const std::string& entry : environment) env.push_back(const_cast<char*>(entry.c_str()));
   env.push_back(nullptr);
-  char* argv[] = {const_cast<char*>(binary.c_str()), nullptr};
-  execve(binary.c_str(), argv, env.data());
+  std::vector<char*> argv = {const_cast<char*>(binary.c_str())};
+  for (const std::string& argument : options.arguments)
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  execve(binary.c_str(), argv.data(), env.data());
   _exit(127);
 }
 
@@ -84,6 +88,23 @@ std::uint32_t Xterm256Rgb(int index) {
   static constexpr std::uint32_t kLevels[] = {0, 95, 135, 175, 215, 255};
   const int cube = index - 16;
   return kLevels[cube / 36] << 16 | kLevels[cube / 6 % 6] << 8 | kLevels[cube % 6];
+}
+
+// iflag:oflag:cflag:lflag:cc...: the form of `stty -g`.
+std::string ModesOf(int fd) {
+  termios modes = {};
+  if (tcgetattr(fd, &modes) != 0) return "unreadable";
+  char field[16];
+  std::string text;
+  for (const tcflag_t flags : {modes.c_iflag, modes.c_oflag, modes.c_cflag, modes.c_lflag}) {
+    std::snprintf(field, sizeof field, "%x:", static_cast<unsigned>(flags));
+    text += field;
+  }
+  for (int index = 0; index < NCCS; ++index) {
+    std::snprintf(field, sizeof field, index + 1 < NCCS ? "%x:" : "%x", modes.c_cc[index]);
+    text += field;
+  }
+  return text;
 }
 
 }  // namespace
@@ -189,6 +210,9 @@ PtyTerminal::PtyTerminal(const std::filesystem::path& binary, PtyOptions options
   child_ = forkpty(&master_, nullptr, nullptr, &size);
   if (child_ < 0) throw std::runtime_error("forkpty failed");
   if (child_ == 0) ExecChild(binary, options, environment);
+  // Read on the master, which shares the modes; the child changes them only
+  // when told to keep newlines as written.
+  modes_at_start_ = ModesOf(master_);
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
 }
 
@@ -199,6 +223,8 @@ PtyTerminal::~PtyTerminal() {
   }
   if (master_ >= 0) close(master_);
 }
+
+std::string PtyTerminal::ModesNow() const { return ModesOf(master_); }
 
 void PtyTerminal::Send(std::string_view bytes) {
   while (!bytes.empty() && master_ >= 0) {

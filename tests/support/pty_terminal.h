@@ -100,6 +100,8 @@ class VtScreen {
 };
 
 struct PtyOptions {
+  // Given to the program after its name.
+  std::vector<std::string> arguments;
   std::string term = "xterm-256color";
   int rows = 25;
   int columns = 80;
@@ -117,7 +119,7 @@ struct PtyOptions {
 // One run of a program under forkpty, read back through a VtScreen.
 class PtyTerminal {
  public:
-  // Starts `binary` (no arguments) in the pty; throws when the pty cannot be had.
+  // Starts `binary` with `options.arguments` in the pty; throws when the pty cannot be had.
   explicit PtyTerminal(const std::filesystem::path& binary, PtyOptions options = {});
   // Kills the program if it still runs.
   ~PtyTerminal();
@@ -146,6 +148,11 @@ class PtyTerminal {
   std::optional<int> WaitForExit(std::chrono::milliseconds limit = kWaitLimit);
 
   const VtScreen& screen() const { return screen_; }
+  // The program's process id (it stays valid until the program is reaped).
+  pid_t pid() const { return child_; }
+  // The pty's modes as `stty -g` prints them: before the program ran, and now.
+  const std::string& modes_at_start() const { return modes_at_start_; }
+  std::string ModesNow() const;
   // Every byte the program wrote to the terminal; its size serves as a mark.
   const std::string& output() const { return output_; }
   std::size_t BytesSince(std::size_t mark) const { return output_.size() - mark; }
@@ -160,6 +167,7 @@ class PtyTerminal {
   pid_t child_ = -1;
   std::optional<int> exit_code_;
   std::string output_;
+  std::string modes_at_start_;
 };
 
 // The wpinfo binary of this build.

@@ -1,0 +1,51 @@
+#include "support/process_stats.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace testing_support {
+namespace {
+
+std::optional<std::string> ProcFile(pid_t pid, const char* name) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/" + name);
+  if (!file) return std::nullopt;
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// A "Name:  value kB" line of /proc/<pid>/status.
+std::optional<long> StatusField(pid_t pid, const std::string& field) {
+  const std::optional<std::string> status = ProcFile(pid, "status");
+  if (!status) return std::nullopt;
+  const std::size_t at = status->find("\n" + field + ":");
+  if (at == std::string::npos) return std::nullopt;
+  return std::stol(status->substr(at + field.size() + 2));
+}
+
+}  // namespace
+
+std::optional<double> CpuSeconds(pid_t pid) {
+  const std::optional<std::string> stat = ProcFile(pid, "stat");
+  if (!stat) return std::nullopt;
+  // The command name may hold spaces; the fields after it are plain numbers.
+  std::istringstream fields(stat->substr(stat->rfind(')') + 2));
+  std::string skipped;
+  for (int field = 3; field < 14; ++field) fields >> skipped;
+  double user_ticks = 0, system_ticks = 0;
+  if (!(fields >> user_ticks >> system_ticks)) return std::nullopt;
+  return (user_ticks + system_ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+std::optional<long> PeakResidentKib(pid_t pid) { return StatusField(pid, "VmHWM"); }
+
+std::optional<int> ThreadCount(pid_t pid) {
+  const std::optional<long> threads = StatusField(pid, "Threads");
+  if (!threads) return std::nullopt;
+  return static_cast<int>(*threads);
+}
+
+}  // namespace testing_support

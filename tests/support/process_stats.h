@@ -1,0 +1,16 @@
+#pragma once
+// What /proc says about a running process: its CPU time, peak memory and threads.
+
+#include <sys/types.h>
+
+#include <optional>
+
+namespace testing_support {
+
+// User + system CPU seconds used so far; nullopt once the process is gone.
+std::optional<double> CpuSeconds(pid_t pid);
+// Peak resident set (VmHWM) in KiB.
+std::optional<long> PeakResidentKib(pid_t pid);
+std::optional<int> ThreadCount(pid_t pid);
+
+}  // namespace testing_support
