@@ -1,5 +1,7 @@
 #include "platform/window/vga_raster.h"
 
+#include <algorithm>
+
 namespace platform::window {
 namespace {
 
@@ -24,6 +26,18 @@ void RasteriseTextScreen(std::span<const std::uint8_t, kScreenBytes> screen, Fon
                          Pixels pixels) {
   for (int cell = 0; cell < 80 * 25; ++cell) {
     RasteriseCell(screen[2 * cell], screen[2 * cell + 1], font, cell % 80, cell / 80, pixels);
+  }
+}
+
+void RasteriseCursor(std::span<const std::uint8_t, kScreenBytes> screen, TextCursor cursor,
+                     Pixels pixels) {
+  const std::uint8_t attribute = screen[2 * (80 * cursor.row + cursor.column) + 1];
+  const std::uint32_t foreground = kVgaPalette[attribute & 0x0F];
+  const int last_line = std::min(cursor.end_line, kCellHeight - 1);
+  for (int line = cursor.start_line; line <= last_line; ++line) {
+    std::uint32_t* out = &pixels[(cursor.row * kCellHeight + line) * kVgaWidth +
+                                 cursor.column * kCellWidth];
+    std::fill(out, out + 8, foreground);
   }
 }
 

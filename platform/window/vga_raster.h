@@ -29,4 +29,17 @@ inline constexpr std::array<std::uint32_t, 16> kVgaPalette = {
 void RasteriseTextScreen(std::span<const std::uint8_t, kScreenBytes> screen, FontBytes font,
                          Pixels pixels);
 
+// The text cursor as the CRT controller draws it over a cell: scan lines
+// `start_line` to `end_line` (0-15) of the eight glyph columns, in the cell's
+// foreground colour. Shown steadily; nothing is drawn when start_line > end_line.
+struct TextCursor {
+  int column;
+  int row;
+  int start_line;
+  int end_line;
+};
+
+void RasteriseCursor(std::span<const std::uint8_t, kScreenBytes> screen, TextCursor cursor,
+                     Pixels pixels);
+
 }  // namespace platform::window
