@@ -1,0 +1,22 @@
+#pragma once
+// Where the 720x400 text picture goes in a window: shown at the 4:3 of a VGA
+// monitor, in whole steps of 720x540 where one fits, letterboxed in black.
+
+namespace platform::window {
+
+inline constexpr int kAspectWidth = 720;   // one step of the picture on the host
+inline constexpr int kAspectHeight = 540;  // 400 lines shown at 4:3
+
+struct PictureRect {
+  int x;
+  int y;
+  int width;
+  int height;
+  bool operator==(const PictureRect&) const = default;
+};
+
+// The largest whole multiple of 720x540 that fits in `width` x `height`;
+// in a window smaller than one step, the largest 4:3 rectangle. Centred.
+PictureRect FitPicture(int width, int height);
+
+}  // namespace platform::window

@@ -1,0 +1,48 @@
+#pragma once
+// The one SDL video window: the 720x400 text picture, kept at 4:3 and
+// letterboxed, redrawn from screen memory on demand.
+
+#include <SDL2/SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/window/vga_raster.h"
+
+namespace platform::window {
+
+class SdlWindow {
+ public:
+  SdlWindow() = default;
+  ~SdlWindow() { Close(); }
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  // Starts SDL video and opens the window, blank; the reason when it cannot.
+  std::optional<std::string> Open();
+  bool is_open() const { return window_ != nullptr; }
+  // Draws `screen` with `font` (and the cursor, when given) and shows it.
+  void Present(std::span<const std::uint8_t, kScreenBytes> screen, FontBytes font,
+               std::optional<TextCursor> cursor);
+  void ToggleFullScreen();
+  // Closes the window and stops SDL video; does nothing when it is closed.
+  void Close();
+
+ private:
+  bool MakeUpscaledTexture(int width, int height);
+  void ShowPicture();
+
+  bool video_started_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* screen_texture_ = nullptr;  // 720x400, as the VGA draws it
+  // The picture at whole multiples of 720x400, smoothed from there to the 4:3 size.
+  SDL_Texture* upscaled_texture_ = nullptr;
+  int upscaled_width_ = 0;
+  int upscaled_height_ = 0;
+  std::array<std::uint32_t, kVgaWidth * kVgaHeight> pixels_{};
+};
+
+}  // namespace platform::window

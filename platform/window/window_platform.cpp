@@ -1,0 +1,141 @@
+#include "platform/window/window_platform.h"
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+#include "data/blocks.h"
+#include "platform/window/keys.h"
+
+namespace platform::window {
+namespace {
+
+constexpr std::uint8_t kVgaColourDisplay = 0x08;
+constexpr std::uint8_t kNoDisplay = 0x00;
+constexpr std::uint8_t kEsc = 27;
+constexpr int kBreakExitCode = 255;
+// How often a wait for a key looks for a break signal.
+constexpr int kSignalPollMs = 50;
+
+volatile std::sig_atomic_t break_signalled = 0;
+
+void NoteBreak(int) { break_signalled = 1; }
+
+}  // namespace
+
+void InstallBreakHandlers() {
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal_number, NoteBreak);
+}
+
+WindowVideo::WindowVideo(SdlWindow& window) : window_(window) {
+  for (std::size_t cell = 0; cell < kScreenBytes; cell += 2) {
+    screen_[cell] = ' ';
+    screen_[cell + 1] = 0x07;
+  }
+  LoadRomFont();
+}
+
+std::uint8_t WindowVideo::ReadDisplayCombination() {
+  if (const auto reason = window_.Open()) {
+    std::fprintf(stderr, "wpinfo-vga: no window: %s\n", reason->c_str());
+    return kNoDisplay;
+  }
+  return kVgaColourDisplay;
+}
+
+// Bit 5 turns the cursor off; otherwise the CRT draws lines start to end.
+void WindowVideo::SetCursorShape(std::uint8_t start_line, std::uint8_t end_line) {
+  if (start_line & 0x20) {
+    cursor_.reset();
+    return;
+  }
+  cursor_ = TextCursor{0, 0, start_line & 0x1F, end_line & 0x1F};
+}
+
+void WindowVideo::LoadUserFont(FontBytes font) { std::ranges::copy(font, font_.begin()); }
+
+void WindowVideo::LoadRomFont() { std::ranges::copy(data::RomFont(), font_.begin()); }
+
+void WindowVideo::Present() { window_.Present(screen_, font_, cursor_); }
+
+void WindowConsole::Write(std::string_view bytes) {
+  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+  std::fflush(stdout);
+}
+
+void WindowConsole::Exit(int code) {
+  music_.Stop();
+  window_.Close();
+  SDL_Quit();
+  std::fflush(stdout);
+  std::exit(code);
+}
+
+std::uint8_t WindowKeyboard::ReadKey() {
+  if (!window_.is_open()) return kEsc;
+  video_.Present();
+  for (;;) {
+    EndOnBreak();
+    if (closed_) return kEsc;
+    if (!queue_.empty()) {
+      const std::uint8_t code = queue_.front();
+      queue_.pop_front();
+      return code;
+    }
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, kSignalPollMs)) Handle(event);
+  }
+}
+
+// Events other than keys still count: a close or a resize waiting in the queue.
+void WindowKeyboard::Flush() {
+  SDL_Event event;
+  while (window_.is_open() && SDL_PollEvent(&event)) Handle(event);
+  queue_.clear();
+}
+
+void WindowKeyboard::Handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT: closed_ = true; break;
+    case SDL_KEYDOWN: HandleKeyDown(event.key); break;
+    case SDL_TEXTINPUT: {
+      const std::vector<std::uint8_t> codes = TranslateText(event.text.text);
+      queue_.insert(queue_.end(), codes.begin(), codes.end());
+      break;
+    }
+    case SDL_WINDOWEVENT: HandleWindowEvent(event.window); break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET: video_.Present(); break;
+    default: break;
+  }
+}
+
+void WindowKeyboard::HandleKeyDown(const SDL_KeyboardEvent& key) {
+  const KeyPress press = TranslateKeyDown(key.keysym);
+  switch (press.action) {
+    case KeyPress::Action::kCodes:
+      queue_.insert(queue_.end(), press.codes.begin(), press.codes.end());
+      break;
+    case KeyPress::Action::kBreak: break_signalled = 1; break;
+    case KeyPress::Action::kToggleFullScreen:
+      if (!key.repeat) window_.ToggleFullScreen();
+      break;
+    case KeyPress::Action::kNone: break;
+  }
+}
+
+void WindowKeyboard::HandleWindowEvent(const SDL_WindowEvent& window_event) {
+  switch (window_event.event) {
+    case SDL_WINDOWEVENT_CLOSE: closed_ = true; break;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED: video_.Present(); break;
+    default: break;
+  }
+}
+
+void WindowKeyboard::EndOnBreak() {
+  if (break_signalled) console_.Exit(kBreakExitCode);
+}
+
+}  // namespace platform::window

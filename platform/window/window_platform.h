@@ -1,0 +1,73 @@
+#pragma once
+// The PC services of the window target: screen memory and font drawn in the
+// SDL window, keys from its events, the console and the end of the program.
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <optional>
+
+#include "platform/platform.h"
+#include "platform/window/sdl_window.h"
+
+namespace platform::window {
+
+// Ctrl+C and Ctrl+Break from outside (SIGINT, SIGTERM, SIGHUP) end the program
+// as a break does; they are noticed while the program waits for a key.
+void InstallBreakHandlers();
+
+class WindowVideo : public Video {
+ public:
+  explicit WindowVideo(SdlWindow& window);
+  // VGA colour (08h) once SDL video has started and the window is open; 00h otherwise.
+  std::uint8_t ReadDisplayCombination() override;
+  void SetCursorShape(std::uint8_t start_line, std::uint8_t end_line) override;
+  void LoadUserFont(FontBytes font) override;
+  void LoadRomFont() override;
+  ScreenMemory Screen() override { return screen_; }
+  // Draws screen memory, font and cursor in the window.
+  void Present();
+
+ private:
+  SdlWindow& window_;
+  std::array<std::uint8_t, kScreenBytes> screen_;  // the user's screen: spaces on 07h
+  std::array<std::uint8_t, kFontBytes> font_;
+  // The cursor never moves: it stays at the top left, where the blank screen had it.
+  std::optional<TextCursor> cursor_ = TextCursor{0, 0, 6, 7};
+};
+
+class WindowConsole : public Console {
+ public:
+  WindowConsole(MusicPlayer& music, SdlWindow& window) : music_(music), window_(window) {}
+  void Write(std::string_view bytes) override;
+  // Stops the music and closes the window first.
+  [[noreturn]] void Exit(int code) override;
+
+ private:
+  MusicPlayer& music_;
+  SdlWindow& window_;
+};
+
+class WindowKeyboard : public Keyboard {
+ public:
+  WindowKeyboard(WindowVideo& video, SdlWindow& window, Console& console)
+      : video_(video), window_(window), console_(console) {}
+  // Shows the screen, then waits. Once the window has been closed, 27 (Esc) for
+  // good, so that the program ends through its normal shutdown.
+  std::uint8_t ReadKey() override;
+  void Flush() override;
+
+ private:
+  void Handle(const SDL_Event& event);
+  void HandleKeyDown(const SDL_KeyboardEvent& key);
+  void HandleWindowEvent(const SDL_WindowEvent& window_event);
+  void EndOnBreak();
+
+  WindowVideo& video_;
+  SdlWindow& window_;
+  Console& console_;
+  std::deque<std::uint8_t> queue_;
+  bool closed_ = false;
+};
+
+}  // namespace platform::window
