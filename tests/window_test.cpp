@@ -1,0 +1,559 @@
+// The window target: the VGA picture of the screen memory, where it goes in the
+// window, the keys, and the real wpinfo-vga under a private Xvfb.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "data/blocks.h"
+#include "platform/window/keys.h"
+#include "platform/window/picture_fit.h"
+#include "platform/window/vga_raster.h"
+#include "support/headless_program.h"
+#include "support/x_display.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using platform::window::kVgaHeight;
+using platform::window::kVgaWidth;
+using platform::window::KeyPress;
+using platform::window::PictureRect;
+using testing_support::ChildProcess;
+using testing_support::HeadlessProgram;
+using testing_support::Screenshot;
+using testing_support::XDisplay;
+
+using ScreenBytes = std::array<std::uint8_t, platform::kScreenBytes>;
+using FontTable = std::array<std::uint8_t, platform::kFontBytes>;
+using Picture = std::vector<std::uint32_t>;
+
+constexpr std::uint32_t kBlack = 0x000000;
+constexpr std::uint32_t kBlue = 0x0000AA;
+constexpr std::uint32_t kLightGrey = 0xAAAAAA;
+constexpr std::uint32_t kDarkGrey = 0x555555;
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+
+Picture Rasterise(const ScreenBytes& screen, std::span<const std::uint8_t, 4096> font) {
+  Picture pixels(kVgaWidth * kVgaHeight);
+  platform::window::RasteriseTextScreen(screen, font, platform::window::Pixels(pixels));
+  return pixels;
+}
+
+std::uint32_t PixelAt(const Picture& picture, int x, int y) { return picture[y * kVgaWidth + x]; }
+
+// What the headless machine showed at each wait for a key: screen and font.
+struct Shown {
+  ScreenBytes screen;
+  FontTable font;
+  Picture Draw() const { return Rasterise(screen, font); }
+};
+
+std::vector<Shown> RunHeadless(std::initializer_list<std::uint8_t> keys) {
+  HeadlessProgram run;
+  std::vector<Shown> shown;
+  run.machine.keyboard.on_key_wait = [&] {
+    Shown now{run.machine.video.screen, {}};
+    const auto& loaded = run.machine.video.loaded_font;
+    if (loaded.size() == now.font.size()) std::ranges::copy(loaded, now.font.begin());
+    else std::ranges::copy(data::RomFont(), now.font.begin());
+    shown.push_back(now);
+  };
+  run.Type(keys);
+  run.Run();
+  return shown;
+}
+
+const Shown& StartUpScreen() {
+  static const Shown start_up = RunHeadless({}).front();
+  return start_up;
+}
+
+// ---- The picture of the start-up screen ----
+
+struct StatusLetter {
+  const char* name;
+  int column;
+  std::uint8_t code;
+  std::array<std::uint8_t, 16> scan_lines;
+  friend void PrintTo(const StatusLetter& letter, std::ostream* out) { *out << letter.name; }
+};
+
+class StatusRowLetter : public ::testing::TestWithParam<StatusLetter> {};
+
+TEST_P(StatusRowLetter, IsTheScreenFontGlyphBlackOnLightGrey) {
+  const StatusLetter& letter = GetParam();
+  const Shown& start_up = StartUpScreen();
+  ASSERT_EQ(start_up.screen[2 * (80 * 24 + letter.column)], letter.code);
+  const Picture picture = start_up.Draw();
+  for (int line = 0; line < 16; ++line) {
+    const int y = 24 * 16 + line;
+    for (int dot = 0; dot < 9; ++dot) {
+      const bool lit = dot < 8 && (letter.scan_lines[line] & (0x80 >> dot));
+      EXPECT_EQ(PixelAt(picture, letter.column * 9 + dot, y), lit ? kBlack : kLightGrey)
+          << "scan line " << line << ", dot " << dot;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PolishLetters, StatusRowLetter,
+    ::testing::Values(StatusLetter{"o_acute_in_gora", 10, 0xA2,
+                                   {0x00, 0x00, 0x00, 0x0C, 0x18, 0x7C, 0xC6, 0xC6, 0xC6, 0xC6,
+                                    0xC6, 0x7C, 0x00, 0x00, 0x00, 0x00}},
+                      StatusLetter{"l_stroke_in_dol", 17, 0x92,
+                                   {0x00, 0x00, 0x38, 0x18, 0x18, 0x18, 0x1C, 0x38, 0x18, 0x18,
+                                    0x18, 0x3C, 0x00, 0x00, 0x00, 0x00}}),
+    [](const auto& info) { return info.param.name; });
+
+struct Zone {
+  const char* name;
+  int first_row;
+  int last_row;
+  std::uint32_t foreground;
+  std::uint32_t background;
+  friend void PrintTo(const Zone& row, std::ostream* out) { *out << row.name; }
+};
+
+class StartUpZone : public ::testing::TestWithParam<Zone> {};
+
+// Every dot is the zone's foreground or background, and the background is most of it.
+TEST_P(StartUpZone, IsDrawnInItsVgaColours) {
+  const Zone& zone = GetParam();
+  const Picture picture = StartUpScreen().Draw();
+  std::map<std::uint32_t, int> counts;
+  for (int y = zone.first_row * 16; y < (zone.last_row + 1) * 16; ++y) {
+    for (int x = 0; x < kVgaWidth; ++x) ++counts[PixelAt(picture, x, y)];
+  }
+  const int dots = (zone.last_row - zone.first_row + 1) * 16 * kVgaWidth;
+  EXPECT_EQ(counts[zone.foreground] + counts[zone.background], dots);
+  EXPECT_GT(counts[zone.background], dots / 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zones, StartUpZone,
+    ::testing::Values(Zone{"banner", 0, 6, kDarkGrey, kLightGrey},
+                      Zone{"text_window", 7, 23, kWhite, kBlue},
+                      Zone{"status_row", 24, 24, kBlack, kLightGrey}),
+    [](const auto& info) { return info.param.name; });
+
+// ---- The ninth column ----
+
+ScreenBytes ScreenOf(std::initializer_list<std::uint8_t> codes, std::uint8_t attribute) {
+  ScreenBytes screen{};
+  for (std::size_t cell = 0; cell < 2000; ++cell) screen[2 * cell + 1] = attribute;
+  std::size_t cell = 0;
+  for (std::uint8_t code : codes) screen[2 * cell++] = code;
+  return screen;
+}
+
+TEST(VgaNinthColumn, RepeatsTheEighthOnlyForCodesC0ToDF) {
+  FontTable font;
+  font.fill(0x01);  // every glyph: the rightmost column lit on all lines
+  ScreenBytes screen{};
+  for (int code = 0; code < 256; ++code) {
+    screen[2 * code] = static_cast<std::uint8_t>(code);
+    screen[2 * code + 1] = 0x1F;
+  }
+  const Picture picture = Rasterise(screen, font);
+  for (int code = 0; code < 256; ++code) {
+    const int x = (code % 80) * 9;
+    const int y = (code / 80) * 16 + 5;
+    const bool repeats = code >= 0xC0 && code <= 0xDF;
+    EXPECT_EQ(PixelAt(picture, x + 7, y), kWhite) << "code " << code;
+    EXPECT_EQ(PixelAt(picture, x + 8, y), repeats ? kWhite : kBlue) << "code " << code;
+  }
+}
+
+// The scan lines lit in one dot column of a cell on row 0.
+std::vector<int> LitLines(const Picture& picture, int cell, int dot) {
+  std::vector<int> lines;
+  for (int line = 0; line < 16; ++line) {
+    if (PixelAt(picture, cell * 9 + dot, line) == kWhite) lines.push_back(line);
+  }
+  return lines;
+}
+
+// In the screen font the horizontal line runs on across cells; the vertical bar stays in its cell.
+TEST(VgaNinthColumn, ScreenFontLinesJoinTheirNeighbours) {
+  const Picture picture = Rasterise(ScreenOf({0xC4, 0xC4, 0xB3}, 0x1F), data::ScreenFont());
+  const std::vector<int> horizontal = LitLines(picture, 0, 0);
+  ASSERT_FALSE(horizontal.empty()) << "C4h has no line";
+  for (int dot = 0; dot < 18; ++dot) EXPECT_EQ(LitLines(picture, 0, dot), horizontal) << dot;
+
+  bool bar_lit = false;
+  for (int dot = 0; dot < 8; ++dot) bar_lit |= !LitLines(picture, 2, dot).empty();
+  EXPECT_TRUE(bar_lit) << "B3h has no bar";
+  EXPECT_TRUE(LitLines(picture, 2, 8).empty()) << "B3h spills into its ninth column";
+}
+
+// ---- The cursor ----
+
+TEST(VgaCursor, IsAnUnderlineInTheCellForeground) {
+  const ScreenBytes screen = ScreenOf({' '}, 0x1E);  // yellow on blue
+  FontTable blank{};
+  Picture picture = Rasterise(screen, blank);
+  platform::window::RasteriseCursor(screen, {0, 0, 6, 7}, platform::window::Pixels(picture));
+  for (int line = 0; line < 16; ++line) {
+    for (int dot = 0; dot < 9; ++dot) {
+      const bool lit = (line == 6 || line == 7) && dot < 8;
+      EXPECT_EQ(PixelAt(picture, dot, line), lit ? 0xFFFF55u : kBlue) << line << "," << dot;
+    }
+  }
+  EXPECT_EQ(PixelAt(picture, 9, 6), kBlue) << "the cursor reaches the next cell";
+}
+
+TEST(VgaCursor, StartBelowEndDrawsNothing) {
+  const ScreenBytes screen = ScreenOf({' '}, 0x1E);
+  FontTable blank{};
+  Picture picture = Rasterise(screen, blank);
+  const Picture before = picture;
+  platform::window::RasteriseCursor(screen, {0, 0, 7, 6}, platform::window::Pixels(picture));
+  EXPECT_EQ(picture, before);
+}
+
+// ---- Where the picture goes ----
+
+struct FitCase {
+  int width;
+  int height;
+  PictureRect expected;
+  friend void PrintTo(const FitCase& row, std::ostream* out) {
+    *out << row.width << "x" << row.height;
+  }
+};
+
+class PictureFit : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(PictureFit, KeepsFourToThreeInWholeStepsWhereOneFits) {
+  const FitCase& fit = GetParam();
+  EXPECT_EQ(platform::window::FitPicture(fit.width, fit.height), fit.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WindowSizes, PictureFit,
+    ::testing::Values(FitCase{720, 540, {0, 0, 720, 540}},        // the window as it opens
+                      FitCase{1024, 768, {152, 114, 720, 540}},   // one step, letterboxed
+                      FitCase{1439, 1079, {359, 269, 720, 540}},  // just short of two steps
+                      FitCase{1440, 1080, {0, 0, 1440, 1080}},
+                      FitCase{1920, 1080, {240, 0, 1440, 1080}},  // wide full screen
+                      FitCase{2560, 1600, {560, 260, 1440, 1080}},
+                      FitCase{640, 480, {0, 0, 640, 480}},        // smaller: 4:3, not whole
+                      FitCase{800, 400, {133, 0, 533, 400}},
+                      FitCase{700, 600, {0, 37, 700, 525}},
+                      FitCase{0, 0, {0, 0, 1, 1}}));
+
+// ---- Keys ----
+
+struct KeyCase {
+  const char* name;
+  SDL_Keycode key;
+  std::uint16_t modifiers;
+  KeyPress::Action action;
+  std::vector<std::uint8_t> codes;
+  friend void PrintTo(const KeyCase& row, std::ostream* out) { *out << row.name; }
+};
+
+class KeyDown : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(KeyDown, GivesTheCodesOfAPcKeyboard) {
+  const KeyCase& key = GetParam();
+  SDL_Keysym keysym{};
+  keysym.sym = key.key;
+  keysym.mod = key.modifiers;
+  const KeyPress press = platform::window::TranslateKeyDown(keysym);
+  EXPECT_EQ(press.action, key.action);
+  EXPECT_EQ(press.codes, key.codes);
+}
+
+constexpr auto kCodes = KeyPress::Action::kCodes;
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeyDown,
+    ::testing::Values(
+        KeyCase{"F1", SDLK_F1, 0, kCodes, {0, 0x3B}}, KeyCase{"F2", SDLK_F2, 0, kCodes, {0, 0x3C}},
+        KeyCase{"F3", SDLK_F3, 0, kCodes, {0, 0x3D}}, KeyCase{"F10", SDLK_F10, 0, kCodes, {0, 0x44}},
+        KeyCase{"F11", SDLK_F11, 0, kCodes, {0, 0x85}},
+        KeyCase{"F12", SDLK_F12, 0, kCodes, {0, 0x86}},
+        KeyCase{"Up", SDLK_UP, 0, kCodes, {0, 0x48}}, KeyCase{"Down", SDLK_DOWN, 0, kCodes, {0, 0x50}},
+        KeyCase{"Left", SDLK_LEFT, 0, kCodes, {0, 0x4B}},
+        KeyCase{"Right", SDLK_RIGHT, 0, kCodes, {0, 0x4D}},
+        KeyCase{"Home", SDLK_HOME, 0, kCodes, {0, 0x47}}, KeyCase{"End", SDLK_END, 0, kCodes, {0, 0x4F}},
+        KeyCase{"PgUp", SDLK_PAGEUP, 0, kCodes, {0, 0x49}},
+        KeyCase{"PgDn", SDLK_PAGEDOWN, 0, kCodes, {0, 0x51}},
+        KeyCase{"Insert", SDLK_INSERT, 0, kCodes, {0, 0x52}},
+        KeyCase{"Delete", SDLK_DELETE, 0, kCodes, {0, 0x53}},
+        KeyCase{"PgDn_on_the_keypad", SDLK_KP_3, 0, kCodes, {0, 0x51}},
+        KeyCase{"digit_on_the_keypad_with_NumLock", SDLK_KP_3, KMOD_NUM, KeyPress::Action::kNone, {}},
+        KeyCase{"Esc", SDLK_ESCAPE, 0, kCodes, {27}}, KeyCase{"Enter", SDLK_RETURN, 0, kCodes, {13}},
+        KeyCase{"keypad_Enter", SDLK_KP_ENTER, 0, kCodes, {13}},
+        KeyCase{"letter_comes_as_text", SDLK_a, 0, KeyPress::Action::kNone, {}},
+        KeyCase{"Ctrl_C", SDLK_c, KMOD_LCTRL, KeyPress::Action::kBreak, {}},
+        KeyCase{"Ctrl_Break", SDLK_PAUSE, KMOD_RCTRL, KeyPress::Action::kBreak, {}},
+        KeyCase{"Alt_Enter", SDLK_RETURN, KMOD_LALT, KeyPress::Action::kToggleFullScreen, {}}),
+    [](const auto& info) { return info.param.name; });
+
+struct TextCase {
+  const char* name;
+  const char* utf8;
+  std::vector<std::uint8_t> codes;
+  friend void PrintTo(const TextCase& row, std::ostream* out) { *out << row.name; }
+};
+
+class TextInput : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(TextInput, GivesMazoviaCodes) {
+  EXPECT_EQ(platform::window::TranslateText(GetParam().utf8), GetParam().codes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, TextInput,
+    ::testing::Values(TextCase{"ascii", "a", {'a'}},
+                      TextCase{"polish_small", "ąćęłńóśźż",
+                               {0x86, 0x8D, 0x91, 0x92, 0xA4, 0xA2, 0x9E, 0xA6, 0xA7}},
+                      TextCase{"polish_capital", "ĄĆĘŁŃÓŚŹŻ",
+                               {0x8F, 0x95, 0x90, 0x9C, 0xA5, 0xA3, 0x98, 0xA0, 0xA1}},
+                      TextCase{"code_page_437_letter", "ü", {0x81}},
+                      TextCase{"without_a_mazovia_code", "x€y", {'x', 'y'}},
+                      TextCase{"malformed_tail", "a\xC5", {'a'}}),
+    [](const auto& info) { return info.param.name; });
+
+// ---- The real wpinfo-vga under Xvfb ----
+
+const std::filesystem::path kProgram = std::filesystem::path(WPINFO_BUILD_DIR) / "wpinfo-vga";
+constexpr char kTitle[] = "wpinfo";
+
+// Each dot of the shot inside `where` must lie between the colours of the source
+// dots it may be made from: the picture is scaled by whole steps up to the next
+// multiple at or above its place, then smoothed down, so a dot blends the source
+// within half a step of its centre. Nothing else may show.
+int CountWrongDots(const Screenshot& shot, PictureRect where, const Picture& expected) {
+  int wrong = 0;
+  auto source_range = [](int dot, int size, int source_size) {
+    const double centre = (dot + 0.5) * source_size / size;
+    const double reach = 0.5 / ((size + source_size - 1) / source_size) - 1e-3;
+    const int first = std::clamp(static_cast<int>(centre - reach), 0, source_size - 1);
+    const int last = std::clamp(static_cast<int>(centre + reach), 0, source_size - 1);
+    return std::pair{first, last};
+  };
+  for (int y = 0; y < where.height; ++y) {
+    const auto [first_row, last_row] = source_range(y, where.height, kVgaHeight);
+    for (int x = 0; x < where.width; ++x) {
+      const auto [first_column, last_column] = source_range(x, where.width, kVgaWidth);
+      const std::uint32_t dot = shot.At(where.x + x, where.y + y);
+      bool inside = true;
+      for (int shift : {0, 8, 16}) {
+        int low = 255, high = 0;
+        for (int row = first_row; row <= last_row; ++row) {
+          for (int column = first_column; column <= last_column; ++column) {
+            const int channel = (PixelAt(expected, column, row) >> shift) & 0xFF;
+            low = std::min(low, channel);
+            high = std::max(high, channel);
+          }
+        }
+        const int channel = (dot >> shift) & 0xFF;
+        inside &= channel >= low - 3 && channel <= high + 3;
+      }
+      wrong += !inside;
+    }
+  }
+  return wrong;
+}
+
+int CountNonBlackOutside(const Screenshot& shot, PictureRect where) {
+  int lit = 0;
+  for (int y = 0; y < shot.height; ++y) {
+    for (int x = 0; x < shot.width; ++x) {
+      const bool inside = x >= where.x && x < where.x + where.width && y >= where.y &&
+                          y < where.y + where.height;
+      lit += !inside && shot.At(x, y) != kBlack;
+    }
+  }
+  return lit;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// Under the sanitizers: D-Bus and the GL driver, unloaded at SDL_Quit, keep
+// memory that the leak check would count as the program's.
+std::string WithoutLeakCheck() {
+  const char* options = std::getenv("ASAN_OPTIONS");
+  return std::string("ASAN_OPTIONS=") + (options ? std::string(options) + ":" : "") +
+         "detect_leaks=0";
+}
+
+class WindowTarget : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!testing_support::HaveProgram("xdotool")) {
+      skip_reason_ = new std::string("xdotool is not installed (Debian package xdotool)");
+      return;
+    }
+    display_ = new XDisplay;
+    if (!display_->ok()) skip_reason_ = new std::string(display_->why_not());
+  }
+  static void TearDownTestSuite() {
+    delete display_;
+    delete skip_reason_;
+    display_ = nullptr;
+    skip_reason_ = nullptr;
+  }
+
+  void SetUp() override {
+    if (skip_reason_ != nullptr) GTEST_SKIP() << *skip_reason_;
+    std::string pattern = (std::filesystem::temp_directory_path() / "wpinfo-vga-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    directory_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    if (!directory_.empty()) std::filesystem::remove_all(directory_, ignored);
+  }
+
+  // Starts wpinfo-vga and waits for its window.
+  unsigned long Start() {
+    program_ = std::make_unique<ChildProcess>(
+        kProgram, directory_,
+        std::vector<std::string>{"DISPLAY=" + display_->name(), "SDL_VIDEODRIVER=x11",
+                                 "SDL_AUDIODRIVER=dummy", WithoutLeakCheck()});
+    const auto window = display_->WaitForWindow(program_->pid(), kTitle, 5s);
+    EXPECT_TRUE(window) << "no window; stderr: " << ReadFile(directory_ / "stderr.txt");
+    return window.value_or(0);
+  }
+
+  // The wrong dots of the last shot; waits up to five seconds for the picture to settle.
+  int WaitForPicture(unsigned long window, PictureRect where, const Picture& expected) {
+    int wrong = -1;
+    for (auto deadline = std::chrono::steady_clock::now() + 5s;
+         std::chrono::steady_clock::now() < deadline;) {
+      const auto shot = display_->Capture(window);
+      if (shot && shot->width >= where.x + where.width && shot->height >= where.y + where.height) {
+        wrong = CountWrongDots(*shot, where, expected);
+        if (wrong == 0) return 0;
+      }
+      std::this_thread::sleep_for(50ms);
+    }
+    return wrong;
+  }
+
+  void Keys(unsigned long window, std::initializer_list<std::string> keys) {
+    std::vector<std::string> arguments{"windowfocus", "--sync", std::to_string(window), "key"};
+    arguments.insert(arguments.end(), keys);
+    ASSERT_EQ(display_->XdoTool(arguments), 0);
+  }
+
+  std::optional<int> ExitCode() { return program_->WaitForExit(5s); }
+  std::string Output() { return ReadFile(directory_ / "stdout.txt"); }
+
+  static XDisplay* display_;
+  static std::string* skip_reason_;
+  std::filesystem::path directory_;
+  std::unique_ptr<ChildProcess> program_;
+};
+
+XDisplay* WindowTarget::display_ = nullptr;
+std::string* WindowTarget::skip_reason_ = nullptr;
+
+constexpr PictureRect kWholeWindow{0, 0, 720, 540};
+
+TEST_F(WindowTarget, ShowsTheStartUpScreenThenTheDialogOnF1AndEndsOnEsc) {
+  // The headless machine at the start-up wait, then in the dialog's key wait.
+  const std::vector<Shown> shown = RunHeadless({0, 59, 27, 27});
+  ASSERT_GE(shown.size(), 3u);
+  ASSERT_TRUE(shown[2].screen != shown[0].screen) << "F1 drew no dialog";
+
+  const unsigned long window = Start();
+  ASSERT_NE(window, 0u);
+  EXPECT_EQ(WaitForPicture(window, kWholeWindow, shown[0].Draw()), 0) << "start-up screen";
+  Keys(window, {"F1"});
+  EXPECT_EQ(WaitForPicture(window, kWholeWindow, shown[2].Draw()), 0) << "dialog";
+  Keys(window, {"Escape", "Escape"});
+  EXPECT_EQ(ExitCode(), 0);
+  EXPECT_EQ(Output(), "");
+}
+
+struct WindowSize {
+  int width;
+  int height;
+  PictureRect picture;
+};
+
+TEST_F(WindowTarget, KeepsThePictureAtFourToThreeWhenResized) {
+  const Picture start_up = StartUpScreen().Draw();
+  const unsigned long window = Start();
+  ASSERT_NE(window, 0u);
+  ASSERT_EQ(display_->XdoTool({"windowmove", "--sync", std::to_string(window), "0", "0"}), 0);
+  for (const WindowSize& size : {WindowSize{1000, 700, {140, 80, 720, 540}},
+                                 WindowSize{600, 500, {0, 25, 600, 450}},
+                                 WindowSize{1500, 1100, {30, 10, 1440, 1080}}}) {
+    SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+    ASSERT_EQ(display_->XdoTool({"windowsize", "--sync", std::to_string(window),
+                                 std::to_string(size.width), std::to_string(size.height)}),
+              0);
+    EXPECT_EQ(WaitForPicture(window, size.picture, start_up), 0);
+    const auto shot = display_->Capture(window);
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(CountNonBlackOutside(*shot, size.picture), 0) << "the bars are not black";
+  }
+  Keys(window, {"Escape"});
+  EXPECT_EQ(ExitCode(), 0);
+}
+
+TEST_F(WindowTarget, ClosingTheWindowEndsWithExitCodeZero) {
+  const unsigned long window = Start();
+  ASSERT_NE(window, 0u);
+  ASSERT_EQ(WaitForPicture(window, kWholeWindow, StartUpScreen().Draw()), 0);
+  display_->RequestClose(window);
+  EXPECT_EQ(ExitCode(), 0);
+  EXPECT_EQ(Output(), "");
+}
+
+TEST_F(WindowTarget, BreaksEndWithExitCode255) {
+  for (const char* how : {"SIGINT", "SIGTERM", "ctrl+c"}) {
+    SCOPED_TRACE(how);
+    const unsigned long window = Start();
+    ASSERT_NE(window, 0u);
+    ASSERT_EQ(WaitForPicture(window, kWholeWindow, StartUpScreen().Draw()), 0);
+    if (std::string(how) == "SIGINT") kill(program_->pid(), SIGINT);
+    else if (std::string(how) == "SIGTERM") kill(program_->pid(), SIGTERM);
+    else Keys(window, {how});
+    EXPECT_EQ(ExitCode(), 255);
+  }
+}
+
+// Needs no X server: with no display to open, SDL video cannot start.
+TEST(WindowTargetWithoutDisplay, RejectsTheMachineWithTheMessage) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "wpinfo-vga-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const std::filesystem::path directory = pattern;
+  {
+    ChildProcess program(kProgram, directory,
+                         {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11",
+                          "SDL_AUDIODRIVER=dummy", WithoutLeakCheck()});
+    EXPECT_EQ(program.WaitForExit(5s), 0);
+  }
+  EXPECT_EQ(ReadFile(directory / "stdout.txt"),
+            "\r\nSorry, mistrzu, ale nie masz nawet 286 i VGA! Nic z tego!\r\n\r\n");
+  EXPECT_FALSE(ReadFile(directory / "stderr.txt").empty()) << "no reason given";
+  std::error_code ignored;
+  std::filesystem::remove_all(directory, ignored);
+}
+
+}  // namespace
