@@ -4,10 +4,53 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <optional>
+
 #include "platform/music/audio_output.h"
 
 namespace platform::music {
 namespace {
+
+// SDL is loaded when the music first needs it, so that the viewer's start does
+// not wait for the dozens of libraries that SDL brings along; the window
+// target has it loaded already.
+struct SdlAudio {
+  decltype(&SDL_WasInit) WasInit;
+  decltype(&SDL_SetHint) SetHint;
+  decltype(&SDL_InitSubSystem) InitSubSystem;
+  decltype(&SDL_QuitSubSystem) QuitSubSystem;
+  decltype(&SDL_OpenAudioDevice) OpenAudioDevice;
+  decltype(&SDL_PauseAudioDevice) PauseAudioDevice;
+  decltype(&SDL_CloseAudioDevice) CloseAudioDevice;
+};
+
+template <typename Function>
+bool Bind(void* library, const char* name, Function& function) {
+  function = reinterpret_cast<Function>(::dlsym(library, name));
+  return function != nullptr;
+}
+
+std::optional<SdlAudio> LoadSdlAudio() {
+  // Stays loaded for the run: SDL's threads and handlers live in it.
+  void* library = ::dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) return std::nullopt;
+  SdlAudio sdl;
+  const bool bound = Bind(library, "SDL_WasInit", sdl.WasInit) &&
+                     Bind(library, "SDL_SetHint", sdl.SetHint) &&
+                     Bind(library, "SDL_InitSubSystem", sdl.InitSubSystem) &&
+                     Bind(library, "SDL_QuitSubSystem", sdl.QuitSubSystem) &&
+                     Bind(library, "SDL_OpenAudioDevice", sdl.OpenAudioDevice) &&
+                     Bind(library, "SDL_PauseAudioDevice", sdl.PauseAudioDevice) &&
+                     Bind(library, "SDL_CloseAudioDevice", sdl.CloseAudioDevice);
+  if (!bound) return std::nullopt;
+  return sdl;
+}
+
+// Loaded once, by the first HostAudio; every use below comes after it succeeded.
+const std::optional<SdlAudio>& Sdl() {
+  static const std::optional<SdlAudio> sdl = LoadSdlAudio();
+  return sdl;
+}
 
 constexpr int kWantedRateHz = 48000;
 // About 10 ms at 48 kHz: a stop is heard within a buffer or two.
@@ -69,21 +112,21 @@ class SdlOutput : public AudioOutput {
     wanted.callback = &SdlOutput::Callback;
     wanted.userdata = this;
     // Only the rate may differ: SDL converts format and channels for us.
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    device_ = Sdl()->OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     rate_hz_ = obtained.freq;
     return device_ != 0;
   }
   // SDL_CloseAudioDevice waits for a callback that runs to finish.
   ~SdlOutput() override {
     const QuietStandardError quiet;
-    if (device_ != 0) SDL_CloseAudioDevice(device_);
+    if (device_ != 0) Sdl()->CloseAudioDevice(device_);
   }
   int rate_hz() const override { return rate_hz_; }
   void Start(FillOutput fill) override {
     fill_ = std::move(fill);
-    SDL_PauseAudioDevice(device_, 0);
+    Sdl()->PauseAudioDevice(device_, 0);
   }
-  void Pause(bool paused) override { SDL_PauseAudioDevice(device_, paused ? 1 : 0); }
+  void Pause(bool paused) override { Sdl()->PauseAudioDevice(device_, paused ? 1 : 0); }
 
  private:
   static void Callback(void* self, Uint8* stream, int bytes) {
@@ -101,10 +144,11 @@ class SdlOutput : public AudioOutput {
 // terminal target) the signals stay with the program; a window target that
 // started SDL before keeps what it chose.
 bool InitialiseAudio() {
+  if (!Sdl()) return false;
   SilenceAlsa();
   const QuietStandardError quiet;
-  if (SDL_WasInit(SDL_INIT_EVENTS) == 0) SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  if (Sdl()->WasInit(SDL_INIT_EVENTS) == 0) Sdl()->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  return Sdl()->InitSubSystem(SDL_INIT_AUDIO) == 0;
 }
 
 }  // namespace
@@ -113,7 +157,7 @@ HostAudio::HostAudio() : initialised_(InitialiseAudio()) {}
 
 HostAudio::~HostAudio() {
   const QuietStandardError quiet;
-  if (initialised_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (initialised_) Sdl()->QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool HostAudio::CanOpen() { return Open() != nullptr; }
