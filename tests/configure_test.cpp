@@ -253,6 +253,21 @@ TEST_F(ConfigureSound, WithoutTheMusicFileAsksOnF3ButStoresAndStartsNothing) {
   EXPECT_EQ(run.program.MusicAvailable, 0);
 }
 
+TEST_F(ConfigureSound, AMusicFileGoneBeforeTheAnswerTurnsTheMusicOff) {
+  WriteMusicFile(0x00);
+  run.Type(keys::kF3);
+  Answer({0, 80, keys::kEnter, keys::kEsc});  // the PC speaker
+  observe = [&] {
+    if (run.AttrAt(30, 12) == 0x30) std::filesystem::remove(MusicPath());
+  };
+  EXPECT_EQ(run.Run(), 0);
+
+  // The answer's own store finds no file: no start follows it, nor a stop at the end.
+  EXPECT_EQ(MusicCalls(run.machine.journal), Concat({{kStop}, Started(0), {kStop, kFlush}}));
+  EXPECT_EQ(run.program.MusicAvailable, 0);
+  EXPECT_FALSE(std::filesystem::exists(MusicPath())) << "nothing is created";
+}
+
 TEST_F(ConfigureSound, F3StopsTheMusicBeforeTheDialogAndRestartsEvenOnTheSameDevice) {
   WriteMusicFile(0x01);
   bool playing_under_dialog = true;

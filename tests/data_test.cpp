@@ -265,6 +265,24 @@ TEST(CodePage, RoundTripsEveryCode) {
   }
 }
 
+TEST(CodePage, HoldsCodePage437WhereThePolishLettersAreNot) {
+  const struct {
+    std::uint8_t code;
+    char32_t letter;
+  } known[] = {{0x01, U'☺'}, {0x1F, U'▼'}, {0x41, U'A'}, {0x7F, U'⌂'}, {0x80, U'Ç'},
+               {0x87, U'ç'}, {0x9B, U'¢'}, {0x9F, U'ƒ'}, {0xA8, U'¿'}, {0xAF, U'»'},
+               {0xB0, U'░'}, {0xB3, U'│'}, {0xBA, U'║'}, {0xC4, U'─'}, {0xC9, U'╔'},
+               {0xCE, U'╬'}, {0xD9, U'┘'}, {0xDB, U'█'}, {0xDF, U'▀'}, {0xE0, U'α'},
+               {0xE1, U'ß'}, {0xEC, U'∞'}, {0xF8, U'°'}, {0xFB, U'√'}, {0xFE, U'■'}};
+  for (const auto& [code, letter] : known) {
+    EXPECT_EQ(data::kMazovia[code], letter) << "code " << +code;
+    EXPECT_EQ(data::kCp437[code], letter) << "code " << +code;
+  }
+  // Where Mazovia keeps the Polish letters, the ROM's code page has its own.
+  EXPECT_EQ(data::kCp437[0x86], U'å');
+  EXPECT_EQ(data::kCp437[0xA4], U'ñ');
+}
+
 TEST(CodePage, IsCodePage437WithThePolishLettersAtTheirPositions) {
   std::array<char32_t, 256> expected = data::kCp437;
   const std::u32string polish = U"ąćĄĘęłĆŚŁśŹŻóÓńŃźż";

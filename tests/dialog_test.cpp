@@ -121,7 +121,11 @@ INSTANTIATE_TEST_SUITE_P(
         // No bottom edge between the corners; odd free rows leave the extra one below.
         BoxCase{"no_inner_width", 0, 2, "ab", 39, 40, 10, 13, 14, 40, 42, 41, 11, 39, 40, 11},
         // No side edges; odd free columns leave the extra one on the right.
-        BoxCase{"no_inner_height", 9, 0, "T", 34, 44, 11, 12, 13, 35, 46, 45, 12, 39, 35, 12}),
+        BoxCase{"no_inner_height", 9, 0, "T", 34, 44, 11, 12, 13, 35, 46, 45, 12, 39, 35, 12},
+        // The title is centred on the screen, not on the box: column 39, where the box's
+        // own middle would give 38.
+        BoxCase{"title_centred_on_screen", 9, 1, "ab", 34, 44, 11, 13, 14, 35, 46, 45, 12, 39, 35,
+                12}),
     [](const auto& info) { return info.param.name; });
 
 TEST(DrawDialog, InnerOriginSurvivesTheRestoreOfTheScreen) {

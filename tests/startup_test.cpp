@@ -121,6 +121,15 @@ TEST(StartUp, LoadsTheScreenFontAfterTheZonesAndHidesTheCursorFirst) {
   EXPECT_EQ(run.machine.journal[1], "font user");
   const auto font = data::ScreenFont();
   EXPECT_TRUE(std::equal(font.begin(), font.end(), run.machine.video.loaded_font.begin()));
+
+  // When the font comes, the zones are painted and nothing but spaces is written yet.
+  const auto& screen = run.machine.video.screen_at_font_load;
+  for (int cell = 0; cell < 2000; ++cell) {
+    const int row = cell / 80;
+    const std::uint8_t attribute = row < 7 ? 0x78 : row < 24 ? 0x1F : 0x70;
+    ASSERT_EQ(screen[2 * cell], ' ') << "cell " << cell;
+    ASSERT_EQ(screen[2 * cell + 1], attribute) << "cell " << cell;
+  }
 }
 
 TEST(Shutdown, GivesBackFontCursorAndTheUserScreenInOrder) {
@@ -158,6 +167,12 @@ TEST_P(ShutdownMusic, StopsTheMusicOnlyWhenItMayPlay) {
   const Journal& journal = run.machine.journal;
   const auto stops = std::count(journal.begin(), journal.end(), "music stop");
   EXPECT_EQ(stops, stop.stopped_at_shutdown ? 2 : 1);
+  // The music goes first, before the font and the cursor are given back.
+  if (stop.stopped_at_shutdown) {
+    ASSERT_GE(journal.size(), 3u);
+    EXPECT_EQ(Journal(journal.end() - 3, journal.end()),
+              (Journal{"music stop", "font rom", "cursor 06 07"}));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -44,6 +44,7 @@ void HeadlessVideo::SetCursorShape(std::uint8_t start_line, std::uint8_t end_lin
 
 void HeadlessVideo::LoadUserFont(FontBytes font) {
   loaded_font.assign(font.begin(), font.end());
+  screen_at_font_load = screen;
   journal_.push_back("font user");
 }
 

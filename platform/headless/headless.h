@@ -50,6 +50,7 @@ class HeadlessVideo : public Video {
   std::uint8_t display_code = 0x08;
   std::array<std::uint8_t, kScreenBytes> screen;  // starts as the user's screen: spaces on 07h
   std::vector<std::uint8_t> loaded_font;          // empty while the ROM font is shown
+  std::array<std::uint8_t, kScreenBytes> screen_at_font_load{};  // when LoadUserFont came
 
  private:
   Journal& journal_;
