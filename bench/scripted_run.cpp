@@ -11,9 +11,10 @@
 int main() {
   platform::headless::HeadlessMachine machine;
   // A trailer with a device stored, so that no sound dialog waits for an answer.
-  std::ofstream(machine.PathOf("WP_INFO.MOD"), std::ios::binary) << "module" << '\x5E' << '\x02'
-                                                                << '\x00';
-  for (int press = 0; press < 35; ++press) machine.keyboard.keys.insert(machine.keyboard.keys.end(), {0, 81});
+  std::ofstream(machine.PathOf("WP_INFO.MOD"), std::ios::binary)
+      << "module" << '\x5E' << '\x02' << '\x00';
+  for (int press = 0; press < 35; ++press)
+    machine.keyboard.keys.insert(machine.keyboard.keys.end(), {0, 81});
   machine.keyboard.keys.insert(machine.keyboard.keys.end(), {0, 79, 0, 71, 0, 59, 27, 27});
   frame::Program program(machine.platform);
   const int code = frame::RunProgram(program);

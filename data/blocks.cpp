@@ -17,8 +17,6 @@ std::span<const std::uint8_t, 4096> RomFont() { return kRomFont; }
 std::span<const std::uint8_t, kBannerRows * kTextColumns> BannerBlock() {
   return generated::kBanner;
 }
-std::span<const std::uint8_t, kTextLines * kTextColumns> InfoText() {
-  return generated::kInfoText;
-}
+std::span<const std::uint8_t, kTextLines * kTextColumns> InfoText() { return generated::kInfoText; }
 
 }  // namespace data

@@ -54,9 +54,24 @@ struct PolishLetter {
 
 // The 18 positions that Mazovia gives to the Polish letters.
 inline constexpr std::array<PolishLetter, 18> kPolishLetters = {{
-    {0x86, U'ą'}, {0x8D, U'ć'}, {0x8F, U'Ą'}, {0x90, U'Ę'}, {0x91, U'ę'}, {0x92, U'ł'},
-    {0x95, U'Ć'}, {0x98, U'Ś'}, {0x9C, U'Ł'}, {0x9E, U'ś'}, {0xA0, U'Ź'}, {0xA1, U'Ż'},
-    {0xA2, U'ó'}, {0xA3, U'Ó'}, {0xA4, U'ń'}, {0xA5, U'Ń'}, {0xA6, U'ź'}, {0xA7, U'ż'},
+    {0x86, U'ą'},
+    {0x8D, U'ć'},
+    {0x8F, U'Ą'},
+    {0x90, U'Ę'},
+    {0x91, U'ę'},
+    {0x92, U'ł'},
+    {0x95, U'Ć'},
+    {0x98, U'Ś'},
+    {0x9C, U'Ł'},
+    {0x9E, U'ś'},
+    {0xA0, U'Ź'},
+    {0xA1, U'Ż'},
+    {0xA2, U'ó'},
+    {0xA3, U'Ó'},
+    {0xA4, U'ń'},
+    {0xA5, U'Ń'},
+    {0xA6, U'ź'},
+    {0xA7, U'ż'},
 }};
 
 constexpr std::array<char32_t, 256> MakeMazovia() {
@@ -84,8 +99,11 @@ struct DecodedChar {
 
 constexpr DecodedChar DecodeUtf8(std::span<const char8_t> text, std::size_t at) {
   const auto lead = static_cast<unsigned char>(text[at]);
-  std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3
-                                     : (lead >> 3) == 0x1E ? 4 : 0;
+  std::size_t length = lead < 0x80           ? 1
+                       : (lead >> 5) == 0x6  ? 2
+                       : (lead >> 4) == 0xE  ? 3
+                       : (lead >> 3) == 0x1E ? 4
+                                             : 0;
   if (length == 0 || at + length > text.size()) return {0, 0};
   char32_t letter = length == 1 ? lead : lead & (0x7F >> length);
   for (std::size_t i = 1; i < length; ++i) {

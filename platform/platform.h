@@ -79,7 +79,8 @@ class Files {
   virtual std::optional<std::size_t> Read(FileHandle file, std::span<std::uint8_t> into) = 0;
   // INT 21h, 40h: writes the bytes; gives how many were written (fewer on a full disk).
   // nullopt on an error.
-  virtual std::optional<std::size_t> Write(FileHandle file, std::span<const std::uint8_t> bytes) = 0;
+  virtual std::optional<std::size_t> Write(FileHandle file,
+                                           std::span<const std::uint8_t> bytes) = 0;
   // INT 21h, 3Eh: closes the file.
   // false on an error; the handle is gone either way.
   virtual bool Close(FileHandle file) = 0;

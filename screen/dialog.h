@@ -17,8 +17,7 @@ void DrawDialog(frame::Program& program, std::uint8_t inner_width, std::uint8_t 
 void WriteDialogLine(frame::Program& program, std::int8_t row_offset, Text text);
 // Lets the user pick one of `item_count` bars; the item counted from 1, or 255 for Esc.
 std::uint8_t PickFromMenu(frame::Program& program, std::uint8_t column, std::uint8_t first_row,
-                          std::uint8_t bar_width, std::uint8_t item_count,
-                          std::uint8_t start_index, std::uint8_t highlight_colour,
-                          std::uint8_t normal_colour);
+                          std::uint8_t bar_width, std::uint8_t item_count, std::uint8_t start_index,
+                          std::uint8_t highlight_colour, std::uint8_t normal_colour);
 
 }  // namespace screen

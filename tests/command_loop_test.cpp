@@ -19,8 +19,8 @@ namespace keys = testing_support::keys;
 class CommandLoop : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::ofstream(run.machine.PathOf("WP_INFO.MOD"), std::ios::binary) << "module" << '\x5E'
-                                                                      << '\x02' << '\x00';
+    std::ofstream(run.machine.PathOf("WP_INFO.MOD"), std::ios::binary)
+        << "module" << '\x5E' << '\x02' << '\x00';
     run.machine.keyboard.on_key_wait = [this] {
       screens.push_back(run.machine.video.screen);
       top_lines.push_back(run.program.TopLine);

@@ -27,13 +27,20 @@ struct Key {
 int ModelTopLine(int top_line, std::uint8_t scan_code, int line_count) {
   const int last_page = line_count - 17;
   switch (scan_code) {
-    case kDown: return top_line < last_page ? top_line + 1 : top_line;
-    case kUp: return top_line > 0 ? top_line - 1 : top_line;
-    case kPageDown: return std::min(top_line + 17, last_page);
-    case kPageUp: return std::max(top_line - 17, 0);
-    case kEnd: return last_page;
-    case kHome: return 0;
-    default: return top_line;
+    case kDown:
+      return top_line < last_page ? top_line + 1 : top_line;
+    case kUp:
+      return top_line > 0 ? top_line - 1 : top_line;
+    case kPageDown:
+      return std::min(top_line + 17, last_page);
+    case kPageUp:
+      return std::max(top_line - 17, 0);
+    case kEnd:
+      return last_page;
+    case kHome:
+      return 0;
+    default:
+      return top_line;
   }
 }
 
@@ -45,14 +52,17 @@ Key RandomKey(std::mt19937& random) {
   std::uint8_t code;
   switch (std::uniform_int_distribution<int>(0, 9)(random)) {
     case 0:
-      do code = static_cast<std::uint8_t>(random()); while (code == 0 || code == 27);
+      do code = static_cast<std::uint8_t>(random());
+      while (code == 0 || code == 27);
       return {false, code};
     case 1:
       do code = static_cast<std::uint8_t>(random());
       while (code == 0 || code == 27 || code == 60 || code == 61);
       return {true, code};
-    case 2: return {true, kF1};
-    default: return {true, kMoves[random() % std::size(kMoves)]};
+    case 2:
+      return {true, kF1};
+    default:
+      return {true, kMoves[random() % std::size(kMoves)]};
   }
 }
 

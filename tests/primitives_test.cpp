@@ -73,14 +73,14 @@ std::vector<int> AllCells() {
 
 INSTANTIATE_TEST_SUITE_P(
     Areas, FillAreaCases,
-    ::testing::Values(AreaCase{"columns_reversed", 10, 2, 9, 4, {}},
-                      AreaCase{"rows_reversed", 0, 5, 79, 4, {}},
-                      AreaCase{"one_cell", 33, 12, 33, 12, {80 * 12 + 33}},
-                      AreaCase{"two_by_two", 78, 23, 79, 24, {80 * 23 + 78, 80 * 23 + 79,
-                                                              80 * 24 + 78, 80 * 24 + 79}},
-                      AreaCase{"whole_screen", 0, 0, 79, 24, AllCells()},
-                      // A last column of 255 is reached and the counter stops there.
-                      AreaCase{"up_to_column_255", 250, 0, 255, 0, {250, 251, 252, 253, 254, 255}}),
+    ::testing::Values(
+        AreaCase{"columns_reversed", 10, 2, 9, 4, {}}, AreaCase{"rows_reversed", 0, 5, 79, 4, {}},
+        AreaCase{"one_cell", 33, 12, 33, 12, {80 * 12 + 33}},
+        AreaCase{
+            "two_by_two", 78, 23, 79, 24, {80 * 23 + 78, 80 * 23 + 79, 80 * 24 + 78, 80 * 24 + 79}},
+        AreaCase{"whole_screen", 0, 0, 79, 24, AllCells()},
+        // A last column of 255 is reached and the counter stops there.
+        AreaCase{"up_to_column_255", 250, 0, 255, 0, {250, 251, 252, 253, 254, 255}}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(Primitives, PaintSpanSetsAttributesOnly) {

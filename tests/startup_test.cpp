@@ -85,7 +85,8 @@ std::array<std::uint8_t, 4000> StartUpScreen(HeadlessProgram& run) {
 TEST(StartUp, PaintsTheThreeZonesAndTheStatusText) {
   HeadlessProgram run;
   // What the user had in row 24 beyond the status text stays there.
-  for (int column = 0; column < 80; ++column) run.machine.video.screen[2 * (80 * 24 + column)] = 'x';
+  for (int column = 0; column < 80; ++column)
+    run.machine.video.screen[2 * (80 * 24 + column)] = 'x';
   const auto screen = StartUpScreen(run);
 
   const std::string status =

@@ -21,7 +21,11 @@ TEST(TextConvert, PadsLinesAndConvertsPolishLetters) {
   const tools::Conversion conversion = tools::ConvertText("Łódź\n\n0123456789\n", kSmall);
   ASSERT_FALSE(conversion.error) << conversion.error->message;
   const std::string codes(conversion.codes.begin(), conversion.codes.end());
-  EXPECT_EQ(codes, "\x9C\xA2" "d\xA6      " "          " "0123456789");
+  EXPECT_EQ(codes,
+            "\x9C\xA2"
+            "d\xA6      "
+            "          "
+            "0123456789");
 }
 
 TEST(TextConvert, AcceptsTheBannerCharacters) {
@@ -47,8 +51,14 @@ const BadInput kBadInputs[] = {
     {"ControlCharacter", "a\nb\nc\x01\n", &kSmall, 3, 2, "control character U+0001"},
     {"Delete", "\x7f\nb\nc\n", &kSmall, 1, 1, "control character U+007F"},
     {"NoMazoviaCode", "a\nb\nż€\n", &kSmall, 3, 2, "'€' (U+20AC) has no Mazovia code"},
-    {"ByteOrderMark", "\xEF\xBB\xBF" "a\nb\nc\n", &kSmall, 1, 1, "byte order mark"},
-    {"NoBreakSpace", "a\xC2\xA0" "b\nb\nc\n", &kSmall, 1, 2, "no-break space"},
+    {"ByteOrderMark",
+     "\xEF\xBB\xBF"
+     "a\nb\nc\n",
+     &kSmall, 1, 1, "byte order mark"},
+    {"NoBreakSpace",
+     "a\xC2\xA0"
+     "b\nb\nc\n",
+     &kSmall, 1, 2, "no-break space"},
     {"CutShortSequence", "a\nb\xC5\nc\n", &kSmall, 2, 2, "malformed UTF-8"},
     {"OverlongSpace", "ab\xC0\xA0\nb\nc\n", &kSmall, 1, 3, "malformed UTF-8"},
     {"StrayContinuation", "\x80\nb\nc\n", &kSmall, 1, 1, "malformed UTF-8"},
@@ -90,13 +100,13 @@ std::string SourceFile(const char* name) {
 
 // The program carries what the editable files say, not a stale or stand-in block.
 TEST(TextConvert, BuiltBlocksAreTheConvertedDataFiles) {
-  const tools::Conversion text = tools::ConvertText(SourceFile("info_text.txt"),
-                                                    tools::kInfoTextFormat);
+  const tools::Conversion text =
+      tools::ConvertText(SourceFile("info_text.txt"), tools::kInfoTextFormat);
   ASSERT_FALSE(text.error) << text.error->message;
   EXPECT_TRUE(std::equal(text.codes.begin(), text.codes.end(), data::InfoText().begin(),
                          data::InfoText().end()));
-  const tools::Conversion banner = tools::ConvertText(SourceFile("banner.txt"),
-                                                      tools::kBannerFormat);
+  const tools::Conversion banner =
+      tools::ConvertText(SourceFile("banner.txt"), tools::kBannerFormat);
   ASSERT_FALSE(banner.error) << banner.error->message;
   EXPECT_TRUE(std::equal(banner.codes.begin(), banner.codes.end(), data::BannerBlock().begin(),
                          data::BannerBlock().end()));

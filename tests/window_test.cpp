@@ -27,9 +27,9 @@
 namespace {
 
 using namespace std::chrono_literals;
+using platform::window::KeyPress;
 using platform::window::kVgaHeight;
 using platform::window::kVgaWidth;
-using platform::window::KeyPress;
 using platform::window::PictureRect;
 using testing_support::ChildProcess;
 using testing_support::HeadlessProgram;
@@ -67,8 +67,10 @@ std::vector<Shown> RunHeadless(std::initializer_list<std::uint8_t> keys) {
   run.machine.keyboard.on_key_wait = [&] {
     Shown now{run.machine.video.screen, {}};
     const auto& loaded = run.machine.video.loaded_font;
-    if (loaded.size() == now.font.size()) std::ranges::copy(loaded, now.font.begin());
-    else std::ranges::copy(data::RomFont(), now.font.begin());
+    if (loaded.size() == now.font.size())
+      std::ranges::copy(loaded, now.font.begin());
+    else
+      std::ranges::copy(data::RomFont(), now.font.begin());
     shown.push_back(now);
   };
   run.Type(keys);
@@ -110,10 +112,14 @@ TEST_P(StatusRowLetter, IsTheScreenFontGlyphBlackOnLightGrey) {
 
 INSTANTIATE_TEST_SUITE_P(
     PolishLetters, StatusRowLetter,
-    ::testing::Values(StatusLetter{"o_acute_in_gora", 10, 0xA2,
+    ::testing::Values(StatusLetter{"o_acute_in_gora",
+                                   10,
+                                   0xA2,
                                    {0x00, 0x00, 0x00, 0x0C, 0x18, 0x7C, 0xC6, 0xC6, 0xC6, 0xC6,
                                     0xC6, 0x7C, 0x00, 0x00, 0x00, 0x00}},
-                      StatusLetter{"l_stroke_in_dol", 17, 0x92,
+                      StatusLetter{"l_stroke_in_dol",
+                                   17,
+                                   0x92,
                                    {0x00, 0x00, 0x38, 0x18, 0x18, 0x18, 0x1C, 0x38, 0x18, 0x18,
                                     0x18, 0x3C, 0x00, 0x00, 0x00, 0x00}}),
     [](const auto& info) { return info.param.name; });
@@ -142,12 +148,11 @@ TEST_P(StartUpZone, IsDrawnInItsVgaColours) {
   EXPECT_GT(counts[zone.background], dots / 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Zones, StartUpZone,
-    ::testing::Values(Zone{"banner", 0, 6, kDarkGrey, kLightGrey},
-                      Zone{"text_window", 7, 23, kWhite, kBlue},
-                      Zone{"status_row", 24, 24, kBlack, kLightGrey}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Zones, StartUpZone,
+                         ::testing::Values(Zone{"banner", 0, 6, kDarkGrey, kLightGrey},
+                                           Zone{"text_window", 7, 23, kWhite, kBlue},
+                                           Zone{"status_row", 24, 24, kBlack, kLightGrey}),
+                         [](const auto& info) { return info.param.name; });
 
 // ---- The ninth column ----
 
@@ -250,9 +255,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FitCase{1440, 1080, {0, 0, 1440, 1080}},
                       FitCase{1920, 1080, {240, 0, 1440, 1080}},  // wide full screen
                       FitCase{2560, 1600, {560, 260, 1440, 1080}},
-                      FitCase{640, 480, {0, 0, 640, 480}},        // smaller: 4:3, not whole
-                      FitCase{800, 400, {133, 0, 533, 400}},
-                      FitCase{700, 600, {0, 37, 700, 525}},
+                      FitCase{640, 480, {0, 0, 640, 480}},  // smaller: 4:3, not whole
+                      FitCase{800, 400, {133, 0, 533, 400}}, FitCase{700, 600, {0, 37, 700, 525}},
                       FitCase{0, 0, {0, 0, 1, 1}}));
 
 // ---- Keys ----
@@ -284,20 +288,25 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, KeyDown,
     ::testing::Values(
         KeyCase{"F1", SDLK_F1, 0, kCodes, {0, 0x3B}}, KeyCase{"F2", SDLK_F2, 0, kCodes, {0, 0x3C}},
-        KeyCase{"F3", SDLK_F3, 0, kCodes, {0, 0x3D}}, KeyCase{"F10", SDLK_F10, 0, kCodes, {0, 0x44}},
+        KeyCase{"F3", SDLK_F3, 0, kCodes, {0, 0x3D}},
+        KeyCase{"F10", SDLK_F10, 0, kCodes, {0, 0x44}},
         KeyCase{"F11", SDLK_F11, 0, kCodes, {0, 0x85}},
         KeyCase{"F12", SDLK_F12, 0, kCodes, {0, 0x86}},
-        KeyCase{"Up", SDLK_UP, 0, kCodes, {0, 0x48}}, KeyCase{"Down", SDLK_DOWN, 0, kCodes, {0, 0x50}},
+        KeyCase{"Up", SDLK_UP, 0, kCodes, {0, 0x48}},
+        KeyCase{"Down", SDLK_DOWN, 0, kCodes, {0, 0x50}},
         KeyCase{"Left", SDLK_LEFT, 0, kCodes, {0, 0x4B}},
         KeyCase{"Right", SDLK_RIGHT, 0, kCodes, {0, 0x4D}},
-        KeyCase{"Home", SDLK_HOME, 0, kCodes, {0, 0x47}}, KeyCase{"End", SDLK_END, 0, kCodes, {0, 0x4F}},
+        KeyCase{"Home", SDLK_HOME, 0, kCodes, {0, 0x47}},
+        KeyCase{"End", SDLK_END, 0, kCodes, {0, 0x4F}},
         KeyCase{"PgUp", SDLK_PAGEUP, 0, kCodes, {0, 0x49}},
         KeyCase{"PgDn", SDLK_PAGEDOWN, 0, kCodes, {0, 0x51}},
         KeyCase{"Insert", SDLK_INSERT, 0, kCodes, {0, 0x52}},
         KeyCase{"Delete", SDLK_DELETE, 0, kCodes, {0, 0x53}},
         KeyCase{"PgDn_on_the_keypad", SDLK_KP_3, 0, kCodes, {0, 0x51}},
-        KeyCase{"digit_on_the_keypad_with_NumLock", SDLK_KP_3, KMOD_NUM, KeyPress::Action::kNone, {}},
-        KeyCase{"Esc", SDLK_ESCAPE, 0, kCodes, {27}}, KeyCase{"Enter", SDLK_RETURN, 0, kCodes, {13}},
+        KeyCase{
+            "digit_on_the_keypad_with_NumLock", SDLK_KP_3, KMOD_NUM, KeyPress::Action::kNone, {}},
+        KeyCase{"Esc", SDLK_ESCAPE, 0, kCodes, {27}},
+        KeyCase{"Enter", SDLK_RETURN, 0, kCodes, {13}},
         KeyCase{"keypad_Enter", SDLK_KP_ENTER, 0, kCodes, {13}},
         KeyCase{"letter_comes_as_text", SDLK_a, 0, KeyPress::Action::kNone, {}},
         KeyCase{"Ctrl_C", SDLK_c, KMOD_LCTRL, KeyPress::Action::kBreak, {}},
@@ -321,9 +330,11 @@ TEST_P(TextInput, GivesMazoviaCodes) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, TextInput,
     ::testing::Values(TextCase{"ascii", "a", {'a'}},
-                      TextCase{"polish_small", "ąćęłńóśźż",
+                      TextCase{"polish_small",
+                               "ąćęłńóśźż",
                                {0x86, 0x8D, 0x91, 0x92, 0xA4, 0xA2, 0x9E, 0xA6, 0xA7}},
-                      TextCase{"polish_capital", "ĄĆĘŁŃÓŚŹŻ",
+                      TextCase{"polish_capital",
+                               "ĄĆĘŁŃÓŚŹŻ",
                                {0x8F, 0x95, 0x90, 0x9C, 0xA5, 0xA3, 0x98, 0xA0, 0xA1}},
                       TextCase{"code_page_437_letter", "ü", {0x81}},
                       TextCase{"without_a_mazovia_code", "x€y", {'x', 'y'}},
@@ -376,8 +387,8 @@ int CountNonBlackOutside(const Screenshot& shot, PictureRect where) {
   int lit = 0;
   for (int y = 0; y < shot.height; ++y) {
     for (int x = 0; x < shot.width; ++x) {
-      const bool inside = x >= where.x && x < where.x + where.width && y >= where.y &&
-                          y < where.y + where.height;
+      const bool inside =
+          x >= where.x && x < where.x + where.width && y >= where.y && y < where.y + where.height;
       lit += !inside && shot.At(x, y) != kBlack;
     }
   }
@@ -500,9 +511,9 @@ TEST_F(WindowTarget, KeepsThePictureAtFourToThreeWhenResized) {
   const unsigned long window = Start();
   ASSERT_NE(window, 0u);
   ASSERT_EQ(display_->XdoTool({"windowmove", "--sync", std::to_string(window), "0", "0"}), 0);
-  for (const WindowSize& size : {WindowSize{1000, 700, {140, 80, 720, 540}},
-                                 WindowSize{600, 500, {0, 25, 600, 450}},
-                                 WindowSize{1500, 1100, {30, 10, 1440, 1080}}}) {
+  for (const WindowSize& size :
+       {WindowSize{1000, 700, {140, 80, 720, 540}}, WindowSize{600, 500, {0, 25, 600, 450}},
+        WindowSize{1500, 1100, {30, 10, 1440, 1080}}}) {
     SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
     ASSERT_EQ(display_->XdoTool({"windowsize", "--sync", std::to_string(window),
                                  std::to_string(size.width), std::to_string(size.height)}),
@@ -531,9 +542,12 @@ TEST_F(WindowTarget, BreaksEndWithExitCode255) {
     const unsigned long window = Start();
     ASSERT_NE(window, 0u);
     ASSERT_EQ(WaitForPicture(window, kWholeWindow, StartUpScreen().Draw()), 0);
-    if (std::string(how) == "SIGINT") kill(program_->pid(), SIGINT);
-    else if (std::string(how) == "SIGTERM") kill(program_->pid(), SIGTERM);
-    else Keys(window, {how});
+    if (std::string(how) == "SIGINT")
+      kill(program_->pid(), SIGINT);
+    else if (std::string(how) == "SIGTERM")
+      kill(program_->pid(), SIGTERM);
+    else
+      Keys(window, {how});
     EXPECT_EQ(ExitCode(), 255);
   }
 }

@@ -22,7 +22,8 @@ std::string Utf8(char32_t letter) {
   const int tail = letter < 0x800 ? 1 : letter < 0x10000 ? 2 : 3;
   constexpr unsigned char kLead[] = {0, 0xC0, 0xE0, 0xF0};
   text += static_cast<char>(kLead[tail] | (letter >> (6 * tail)));
-  for (int i = tail - 1; i >= 0; --i) text += static_cast<char>(0x80 | ((letter >> (6 * i)) & 0x3F));
+  for (int i = tail - 1; i >= 0; --i)
+    text += static_cast<char>(0x80 | ((letter >> (6 * i)) & 0x3F));
   return text;
 }
 
@@ -48,11 +49,13 @@ std::optional<ConversionError> ConvertLine(std::span<const char8_t> line, std::s
       return fault("line longer than " + std::to_string(format.columns) + " characters");
     }
     if (IsControl(decoded.letter)) return fault(DescribeControl(decoded.letter));
-    if (decoded.letter == 0xFEFF) return fault("byte order mark: save the file as UTF-8 without one");
+    if (decoded.letter == 0xFEFF)
+      return fault("byte order mark: save the file as UTF-8 without one");
     // Shows as a space but would go out as FFh in the export.
     if (decoded.letter == 0x00A0) return fault("no-break space: use a plain space");
     const std::optional<std::uint8_t> code = data::UnicodeToMazovia(decoded.letter);
-    if (!code) return fault("'" + Utf8(decoded.letter) + "' (U+" + HexCode(decoded.letter, 4) +
+    if (!code)
+      return fault("'" + Utf8(decoded.letter) + "' (U+" + HexCode(decoded.letter, 4) +
                    ") has no Mazovia code");
     if (format.allows && *code != ' ' && !format.allows(*code)) {
       return fault("'" + Utf8(decoded.letter) + "' (" + HexCode(*code, 2) +
@@ -75,8 +78,16 @@ std::size_t CountCharacters(std::span<const char8_t> line) {
 
 bool BannerAllows(std::uint8_t code) {
   switch (code) {
-    case ' ': case 0xB3: case 0xB9: case 0xBB: case 0xBC: case 0xC4:
-    case 0xC8: case 0xC9: case 0xCC: case 0xCD:
+    case ' ':
+    case 0xB3:
+    case 0xB9:
+    case 0xBB:
+    case 0xBC:
+    case 0xC4:
+    case 0xC8:
+    case 0xC9:
+    case 0xCC:
+    case 0xCD:
       return true;
     default:
       return (code >= 0xDB && code <= 0xDF) || (code >= 'a' && code <= 'z') ||

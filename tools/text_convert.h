@@ -38,8 +38,7 @@ bool BannerAllows(std::uint8_t code);
 
 inline constexpr BlockFormat kInfoTextFormat{606, 80, nullptr, nullptr};
 inline constexpr BlockFormat kBannerFormat{
-    7, 80, BannerAllows,
-    "space, B3h B9h BBh BCh C4h C8h C9h CCh CDh, DBh-DFh, a-z, 0-9"};
+    7, 80, BannerAllows, "space, B3h B9h BBh BCh C4h C8h C9h CCh CDh, DBh-DFh, a-z, 0-9"};
 
 // LF line ends, a final LF, at most `columns` characters a line.
 Conversion ConvertText(std::string_view utf8, const BlockFormat& format);

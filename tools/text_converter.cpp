@@ -50,8 +50,8 @@ int main(int argc, char** argv) {
   const std::string_view kind = argv[1];
   const char* input = argv[2];
   const std::string_view shown_name = argv[3];
-  const tools::BlockFormat& format = kind == "banner" ? tools::kBannerFormat
-                                                      : tools::kInfoTextFormat;
+  const tools::BlockFormat& format =
+      kind == "banner" ? tools::kBannerFormat : tools::kInfoTextFormat;
   std::string contents;
   if (!ReadFile(input, contents)) {
     std::cerr << shown_name << ": cannot be read\n";

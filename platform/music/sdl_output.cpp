@@ -112,7 +112,8 @@ class SdlOutput : public AudioOutput {
     wanted.callback = &SdlOutput::Callback;
     wanted.userdata = this;
     // Only the rate may differ: SDL converts format and channels for us.
-    device_ = Sdl()->OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    device_ =
+        Sdl()->OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     rate_hz_ = obtained.freq;
     return device_ != 0;
   }

@@ -35,8 +35,8 @@ void RasteriseCursor(std::span<const std::uint8_t, kScreenBytes> screen, TextCur
   const std::uint32_t foreground = kVgaPalette[attribute & 0x0F];
   const int last_line = std::min(cursor.end_line, kCellHeight - 1);
   for (int line = cursor.start_line; line <= last_line; ++line) {
-    std::uint32_t* out = &pixels[(cursor.row * kCellHeight + line) * kVgaWidth +
-                                 cursor.column * kCellWidth];
+    std::uint32_t* out =
+        &pixels[(cursor.row * kCellHeight + line) * kVgaWidth + cursor.column * kCellWidth];
     std::fill(out, out + 8, foreground);
   }
 }

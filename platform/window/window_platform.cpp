@@ -97,17 +97,26 @@ void WindowKeyboard::Flush() {
 
 void WindowKeyboard::Handle(const SDL_Event& event) {
   switch (event.type) {
-    case SDL_QUIT: closed_ = true; break;
-    case SDL_KEYDOWN: HandleKeyDown(event.key); break;
+    case SDL_QUIT:
+      closed_ = true;
+      break;
+    case SDL_KEYDOWN:
+      HandleKeyDown(event.key);
+      break;
     case SDL_TEXTINPUT: {
       const std::vector<std::uint8_t> codes = TranslateText(event.text.text);
       queue_.insert(queue_.end(), codes.begin(), codes.end());
       break;
     }
-    case SDL_WINDOWEVENT: HandleWindowEvent(event.window); break;
+    case SDL_WINDOWEVENT:
+      HandleWindowEvent(event.window);
+      break;
     case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET: video_.Present(); break;
-    default: break;
+    case SDL_RENDER_DEVICE_RESET:
+      video_.Present();
+      break;
+    default:
+      break;
   }
 }
 
@@ -117,20 +126,28 @@ void WindowKeyboard::HandleKeyDown(const SDL_KeyboardEvent& key) {
     case KeyPress::Action::kCodes:
       queue_.insert(queue_.end(), press.codes.begin(), press.codes.end());
       break;
-    case KeyPress::Action::kBreak: break_signalled = 1; break;
+    case KeyPress::Action::kBreak:
+      break_signalled = 1;
+      break;
     case KeyPress::Action::kToggleFullScreen:
       if (!key.repeat) window_.ToggleFullScreen();
       break;
-    case KeyPress::Action::kNone: break;
+    case KeyPress::Action::kNone:
+      break;
   }
 }
 
 void WindowKeyboard::HandleWindowEvent(const SDL_WindowEvent& window_event) {
   switch (window_event.event) {
-    case SDL_WINDOWEVENT_CLOSE: closed_ = true; break;
+    case SDL_WINDOWEVENT_CLOSE:
+      closed_ = true;
+      break;
     case SDL_WINDOWEVENT_EXPOSED:
-    case SDL_WINDOWEVENT_SIZE_CHANGED: video_.Present(); break;
-    default: break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      video_.Present();
+      break;
+    default:
+      break;
   }
 }
 

@@ -195,8 +195,8 @@ std::optional<Screenshot> XDisplay::Capture(unsigned long window) {
   Display* display = AsDisplay(display_);
   XWindowAttributes attributes;
   if (!XGetWindowAttributes(display, window, &attributes)) return std::nullopt;
-  XImage* image = XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes,
-                            ZPixmap);
+  XImage* image =
+      XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
   if (image == nullptr) return std::nullopt;
   Screenshot shot{attributes.width, attributes.height, {}};
   shot.pixels.reserve(static_cast<std::size_t>(shot.width) * shot.height);
