@@ -19,6 +19,7 @@
 #include "platform/terminal/curses_screen.h"
 #include "platform/terminal/keys.h"
 #include "support/pty_terminal.h"
+#include "support/shown_text.h"
 
 namespace {
 
@@ -63,6 +64,9 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"UnknownKeypadKey", Keypad(KEY_F(20)), {}}, KeyCase{"Esc", Letter(27), {27}},
         KeyCase{"EnterAsCr", Letter(U'\r'), {13}}, KeyCase{"EnterAsLf", Letter(U'\n'), {13}},
         KeyCase{"Backspace", Letter(0x7F), {8}}, KeyCase{"Plain", Letter(U'a'), {'a'}},
+        // Ctrl+Space: as a lone 0 it would make the next key an extended one.
+        KeyCase{"CtrlAt", Letter(0), {0, 0x03}},
+        KeyCase{"AltOrUnknownSequence", platform::terminal::kKeyWithoutCode, {}},
         KeyCase{"Space", Letter(U' '), {' '}}, KeyCase{"PolishSmallL", Letter(U'ł'), {0x92}},
         KeyCase{"PolishCapitalZDot", Letter(U'Ż'), {0xA1}},
         KeyCase{"PolishSmallO", Letter(U'ó'), {0xA2}}, KeyCase{"Cp437Letter", Letter(U'ü'), {0x81}},
@@ -362,6 +366,37 @@ TEST_F(Wpinfo, KeysWithoutCommandsLeaveTheProgramRunning) {
   terminal->Press(Key::kEsc);
   EXPECT_EQ(terminal->WaitForExit(1s), 0);
   ExpectTerminalGivenBack(*terminal);
+}
+
+// An Esc with more behind it at once is not the Esc key: Alt with a letter, or a
+// sequence the terminal's entry does not name, is read and dropped.
+TEST_F(Wpinfo, AltKeysAndUnknownSequencesDoNotEnd) {
+  const auto terminal = Start();
+  ASSERT_TRUE(terminal->WaitForQuiet());
+  terminal->Send("\x1bx");                     // Alt+X
+  terminal->Send("\x1b[99~");                  // a sequence no entry names
+  terminal->Send("\x1bOZ");                    // likewise, in the other form
+  terminal->Send(std::string(1, '\0') + "Q");  // Ctrl+Space, then Q (51h, the scan code of PgDn)
+  EXPECT_FALSE(terminal->WaitForExit(300ms).has_value());
+  EXPECT_EQ(terminal->screen().RowText(7), testing_support::ShownTextLine(0));
+  terminal->Press(Key::kEsc);
+  EXPECT_EQ(terminal->WaitForExit(1s), 0);
+}
+
+// Terminals send F1 as ESC O P or ESC [ 1 1 ~ whatever TERM's entry names.
+TEST_F(Wpinfo, FunctionKeysOfOtherTerminalsWork) {
+  PtyOptions options = Options();
+  options.term = "linux";
+  const auto terminal = Start(options);
+  for (const char* f1 : {"\x1bOP", "\x1b[11~"}) {
+    terminal->Send(f1);
+    EXPECT_TRUE(terminal->WaitForText(7, "Informacja")) << f1;
+    terminal->Send("x");  // closes it
+    EXPECT_TRUE(terminal->WaitUntil(
+        [&] { return terminal->screen().RowText(7) == testing_support::ShownTextLine(0); }));
+  }
+  terminal->Press(Key::kEsc);
+  EXPECT_EQ(terminal->WaitForExit(1s), 0);
 }
 
 TEST_F(Wpinfo, DialogClosingSendsOnlyTheCellsItCovered) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <stdexcept>
@@ -36,14 +37,19 @@ void KnowOtherKeySequences() {
     const char* sequence;
     int key;
   } kOtherSequences[] = {
-      {"\x1b[A", KEY_UP},     {"\x1b[B", KEY_DOWN},   {"\x1b[C", KEY_RIGHT},
-      {"\x1b[D", KEY_LEFT},   {"\x1bOA", KEY_UP},     {"\x1bOB", KEY_DOWN},
-      {"\x1bOC", KEY_RIGHT},  {"\x1bOD", KEY_LEFT},   {"\x1b[H", KEY_HOME},
-      {"\x1b[F", KEY_END},    {"\x1bOH", KEY_HOME},   {"\x1bOF", KEY_END},
-      {"\x1b[1~", KEY_HOME},  {"\x1b[4~", KEY_END},   {"\x1b[11~", KEY_F(1)},
-      {"\x1b[12~", KEY_F(2)}, {"\x1b[13~", KEY_F(3)}, {"\x1b[14~", KEY_F(4)},
-      {"\x1b[[A", KEY_F(1)},  {"\x1b[[B", KEY_F(2)},  {"\x1b[[C", KEY_F(3)},
-      {"\x1b[[D", KEY_F(4)},  {"\x1b[[E", KEY_F(5)},
+      {"\x1b[A", KEY_UP},      {"\x1b[B", KEY_DOWN},    {"\x1b[C", KEY_RIGHT},
+      {"\x1b[D", KEY_LEFT},    {"\x1bOA", KEY_UP},      {"\x1bOB", KEY_DOWN},
+      {"\x1bOC", KEY_RIGHT},   {"\x1bOD", KEY_LEFT},    {"\x1b[H", KEY_HOME},
+      {"\x1b[F", KEY_END},     {"\x1bOH", KEY_HOME},    {"\x1bOF", KEY_END},
+      {"\x1b[1~", KEY_HOME},   {"\x1b[4~", KEY_END},    {"\x1b[11~", KEY_F(1)},
+      {"\x1b[12~", KEY_F(2)},  {"\x1b[13~", KEY_F(3)},  {"\x1b[14~", KEY_F(4)},
+      {"\x1b[[A", KEY_F(1)},   {"\x1b[[B", KEY_F(2)},   {"\x1b[[C", KEY_F(3)},
+      {"\x1b[[D", KEY_F(4)},   {"\x1b[[E", KEY_F(5)},   {"\x1bOP", KEY_F(1)},
+      {"\x1bOQ", KEY_F(2)},    {"\x1bOR", KEY_F(3)},    {"\x1bOS", KEY_F(4)},
+      {"\x1b[15~", KEY_F(5)},  {"\x1b[17~", KEY_F(6)},  {"\x1b[18~", KEY_F(7)},
+      {"\x1b[19~", KEY_F(8)},  {"\x1b[20~", KEY_F(9)},  {"\x1b[21~", KEY_F(10)},
+      {"\x1b[23~", KEY_F(11)}, {"\x1b[24~", KEY_F(12)}, {"\x1b[2~", KEY_IC},
+      {"\x1b[3~", KEY_DC},     {"\x1b[5~", KEY_PPAGE},  {"\x1b[6~", KEY_NPAGE},
   };
   for (const auto& other : kOtherSequences) {
     if (key_defined(other.sequence) == 0) define_key(other.sequence, other.key);
@@ -64,7 +70,7 @@ CursesScreen::CursesScreen(std::FILE* out, std::FILE* in, const char* term) {
   keypad(stdscr, TRUE);
   KnowOtherKeySequences();
   wtimeout(stdscr, 0);
-  set_escdelay(kEscapeDelayMs);
+  if (std::getenv("ESCDELAY") == nullptr) set_escdelay(kEscapeDelayMs);  // the user's, if set
   idlok(stdscr, TRUE);  // lets doupdate send moved lines as scrolls
   scrollok(stdscr, FALSE);
   leaveok(stdscr, TRUE);  // the cursor is hidden; no need to park it after each update
@@ -134,11 +140,51 @@ void CursesScreen::Release() {
   if (!isendwin()) endwin();
 }
 
-std::optional<TerminalKey> CursesScreen::ReadTypedKey() {
+namespace {
+
+constexpr std::uint32_t kEscape = 27;
+
+std::optional<TerminalKey> ReadOneKey() {
   wint_t key = 0;
   const int status = wget_wch(stdscr, &key);
   if (status == ERR) return std::nullopt;
   return TerminalKey{status == KEY_CODE_YES, static_cast<std::uint32_t>(key)};
+}
+
+bool IsCharacter(const std::optional<TerminalKey>& key, std::uint32_t character) {
+  return key && !key->is_keypad && key->code == character;
+}
+
+// The rest of a control sequence ncurses did not know: up to its final byte.
+void DropRestOfSequence(std::uint32_t introducer) {
+  if (introducer == 'O') {
+    ReadOneKey();
+    return;
+  }
+  for (std::optional<TerminalKey> key = ReadOneKey(); key && !key->is_keypad; key = ReadOneKey()) {
+    if (key->code >= 0x40 && key->code <= 0x7E) return;
+  }
+}
+
+}  // namespace
+
+// ncurses hands over the Esc of a sequence it cannot match on its own, the
+// rest following at once; the Esc key alone has nothing behind it.
+std::optional<TerminalKey> CursesScreen::ReadTypedKey() {
+  const std::optional<TerminalKey> key = ReadOneKey();
+  if (!IsCharacter(key, kEscape)) return key;
+  const std::optional<TerminalKey> next = ReadOneKey();
+  if (!next) return key;
+  if (next->is_keypad || next->code == kEscape) {
+    if (next->is_keypad) {
+      ungetch(static_cast<int>(next->code));
+    } else {
+      unget_wch(static_cast<wchar_t>(next->code));
+    }
+    return key;
+  }
+  if (next->code == '[' || next->code == 'O') DropRestOfSequence(next->code);
+  return kKeyWithoutCode;
 }
 
 void CursesScreen::DropTypedKeys() { flushinp(); }

@@ -12,6 +12,7 @@ namespace {
 constexpr std::uint8_t kExtended = 0;
 constexpr std::uint8_t kEnter = 13;
 constexpr std::uint8_t kBackspace = 8;
+constexpr std::uint8_t kCtrlAtScanCode = 0x03;  // Ctrl+@ (Ctrl+Space): an extended key in DOS
 
 struct ScanCodeOf {
   int keypad_code;
@@ -45,6 +46,7 @@ std::vector<std::uint8_t> KeypadCodes(std::uint32_t keypad_code) {
 std::vector<std::uint8_t> CharacterCodes(char32_t letter) {
   if (letter == U'\n') return {kEnter};     // Enter, should the line discipline turn CR into LF
   if (letter == 0x7F) return {kBackspace};  // what most terminals send for Backspace
+  if (letter == 0) return {kExtended, kCtrlAtScanCode};  // a lone 0 would start an extended key
   if (letter < 0x20) return {static_cast<std::uint8_t>(letter)};
   if (const auto code = data::UnicodeToMazovia(letter); code && *code >= 0x20) return {*code};
   return {};

@@ -12,6 +12,10 @@ struct TerminalKey {
   std::uint32_t code;  // the KEY_ constant, or the Unicode character
 };
 
+// A key that the viewer reads and drops: Alt with a key, or a sequence that the
+// terminal's entry does not name. Neither is the Esc that starts it.
+inline constexpr TerminalKey kKeyWithoutCode = {true, 0};
+
 // The DOS codes of `key`: 0 and the scan code for an extended key, one code
 // for a plain key, none for a key DOS has no code for.
 std::vector<std::uint8_t> DosCodesForKey(TerminalKey key);
