@@ -259,6 +259,14 @@ INSTANTIATE_TEST_SUITE_P(
                       FitCase{800, 400, {133, 0, 533, 400}}, FitCase{700, 600, {0, 37, 700, 525}},
                       FitCase{0, 0, {0, 0, 1, 1}}));
 
+TEST(PictureFit, FullScreenFillsTheScreenAtFourToThree) {
+  using platform::window::Fill;
+  using platform::window::FitPicture;
+  EXPECT_EQ(FitPicture(1280, 1024, Fill::kWholeScreen), (PictureRect{0, 32, 1280, 960}));
+  EXPECT_EQ(FitPicture(1920, 1080, Fill::kWholeScreen), (PictureRect{240, 0, 1440, 1080}));
+  EXPECT_EQ(FitPicture(1366, 768, Fill::kWholeScreen), (PictureRect{171, 0, 1024, 768}));
+}
+
 // ---- Keys ----
 
 struct KeyCase {

@@ -15,8 +15,13 @@ struct PictureRect {
   bool operator==(const PictureRect&) const = default;
 };
 
-// The largest whole multiple of 720x540 that fits in `width` x `height`;
-// in a window smaller than one step, the largest 4:3 rectangle. Centred.
-PictureRect FitPicture(int width, int height);
+enum class Fill {
+  kWholeSteps,   // a window: whole steps of 720x540 where one fits
+  kWholeScreen,  // full screen: as a monitor fills its tube, the largest 4:3
+};
+
+// The largest whole multiple of 720x540 that fits in `width` x `height`; in full
+// screen or in a window smaller than one step, the largest 4:3 rectangle. Centred.
+PictureRect FitPicture(int width, int height, Fill fill = Fill::kWholeSteps);
 
 }  // namespace platform::window

@@ -69,7 +69,9 @@ void SdlWindow::ShowPicture() {
   int output_width = 0;
   int output_height = 0;
   SDL_GetRendererOutputSize(renderer_, &output_width, &output_height);
-  const PictureRect fit = FitPicture(output_width, output_height);
+  const bool full_screen = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  const PictureRect fit =
+      FitPicture(output_width, output_height, full_screen ? Fill::kWholeScreen : Fill::kWholeSteps);
   const SDL_Rect target{fit.x, fit.y, fit.width, fit.height};
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
