@@ -58,11 +58,11 @@ case "${1:-}" in
   test)
     install_missing "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
     configure_and_build build
-    run_tests build
+    build/bench/wpinfo_bench --short  # keeps the harness working; no figure is judged
+    run_fuzz
     configure_and_build build-sanitize -DWPINFO_SANITIZE=ON
     run_tests build-sanitize
-    run_fuzz
-    build/bench/wpinfo_bench --short  # keeps the harness working; no figure is judged
+    run_tests build  # last, so that its summary closes the run
     ;;
   bench)
     install_missing "${BUILD_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
