@@ -4,23 +4,21 @@
 
 #include <chrono>
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "support/pty_terminal.h"
+#include "support/wpinfo_session.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
 using testing_support::Key;
-using testing_support::PtyOptions;
 using testing_support::PtyTerminal;
 using testing_support::ScreenCell;
 using testing_support::VtScreen;
-using testing_support::WpinfoBinary;
 
 int Red(std::uint32_t rgb) { return static_cast<int>(rgb >> 16 & 0xFF); }
 int Green(std::uint32_t rgb) { return static_cast<int>(rgb >> 8 & 0xFF); }
@@ -63,23 +61,12 @@ std::vector<SeenCell> Snapshot(const VtScreen& screen) {
 class InformationOnTerminal : public ::testing::Test {
  protected:
   void SetUp() override {
-    directory_ =
-        std::filesystem::temp_directory_path() /
-        ("wpinfo-e2e-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(directory_);
-    PtyOptions options;
-    options.directory = directory_;
-    terminal_ = std::make_unique<PtyTerminal>(WpinfoBinary(), options);
-    ASSERT_TRUE(terminal_->WaitForText(24, "F1 - informacja")) << "the viewer did not start";
+    terminal_ = testing_support::StartWpinfo(testing_support::SessionOptions(directory_.path()));
+    ASSERT_TRUE(terminal_) << "the viewer did not start";
     ASSERT_TRUE(terminal_->WaitForQuiet());
   }
-  void TearDown() override {
-    terminal_.reset();
-    std::filesystem::remove_all(directory_);
-  }
 
-  std::filesystem::path directory_;
+  const testing_support::ScratchDirectory directory_{"information"};
   std::unique_ptr<PtyTerminal> terminal_;
 };
 

@@ -14,7 +14,9 @@
 #include <thread>
 #include <vector>
 
+#include "support/file_bytes.h"
 #include "support/pty_terminal.h"
+#include "support/wpinfo_session.h"
 
 namespace {
 
@@ -26,35 +28,15 @@ using testing_support::PtyTerminal;
 
 class MusicOnTerminal : public ::testing::Test {
  protected:
-  void SetUp() override {
-    directory_ =
-        fs::temp_directory_path() /
-        ("wpinfo-music-e2e-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-         "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(directory_);
-    audio_ = directory_ / "audio.raw";
-  }
-  void TearDown() override {
-    terminal_.reset();
-    fs::remove_all(directory_);
-  }
-  // The default music file of this build, with `device` as its stored device.
-  void PutMusicFile(std::uint8_t device) {
-    const fs::path module = directory_ / "WP_INFO.MOD";
-    fs::copy_file(fs::path(WPINFO_BUILD_DIR) / "WP_INFO.MOD", module);
-    std::fstream file(module, std::ios::in | std::ios::out | std::ios::binary);
-    file.seekp(-1, std::ios::end);
-    file.put(static_cast<char>(device));
-  }
   void StartViewer() {
-    PtyOptions options;
-    options.directory = directory_;
+    PtyOptions options = testing_support::SessionOptions(directory_.path());
     options.environment = {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + audio_.string()};
-    options.stderr_file = directory_ / "stderr.txt";  // the disk output announces itself there
+    options.stderr_file =
+        directory_.path() / "stderr.txt";  // the disk output announces itself there
     terminal_ = std::make_unique<PtyTerminal>(testing_support::WpinfoBinary(), options);
   }
   int StoredDevice() const {
-    std::ifstream file(directory_ / "WP_INFO.MOD", std::ios::binary);
+    std::ifstream file(directory_.MusicFile(), std::ios::binary);
     file.seekg(-1, std::ios::end);
     return file.get();
   }
@@ -79,12 +61,13 @@ class MusicOnTerminal : public ::testing::Test {
     return Heard().size() != before;
   }
 
-  fs::path directory_, audio_;
+  const testing_support::ScratchDirectory directory_{"music-e2e"};
+  const fs::path audio_ = directory_.path() / "audio.raw";
   std::unique_ptr<PtyTerminal> terminal_;
 };
 
 TEST_F(MusicOnTerminal, PlaysTheChosenDeviceUntilF3AndSilenceThenStaysOff) {
-  PutMusicFile(0xFF);
+  testing_support::WriteBytes(directory_.MusicFile(), testing_support::DefaultModule(0xFF));
   StartViewer();
   ASSERT_TRUE(terminal_->WaitForText(8, "Konfiguracja")) << "no sound dialog at the start";
   EXPECT_FALSE(fs::exists(audio_) && Rms(Heard(), 0) > 0) << "music under the dialog";
@@ -110,9 +93,9 @@ TEST_F(MusicOnTerminal, PlaysTheChosenDeviceUntilF3AndSilenceThenStaysOff) {
 }
 
 TEST_F(MusicOnTerminal, AStoredDevicePlaysAtOnceAndEscAtTheKeyWaitEndsIt) {
-  PutMusicFile(0x07);
+  testing_support::WriteBytes(directory_.MusicFile(), testing_support::DefaultModule(0x07));
   StartViewer();
-  ASSERT_TRUE(terminal_->WaitForText(24, "F1 - informacja"));
+  ASSERT_TRUE(terminal_->WaitForText(24, testing_support::kStatusRowText));
   ASSERT_TRUE(terminal_->WaitUntil([&] { return Heard().size() > 48000 / 2; }))
       << "no audio half a second after the start";
   EXPECT_GT(Rms(Heard(), 0), 0.02);

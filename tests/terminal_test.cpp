@@ -20,12 +20,14 @@
 #include "platform/terminal/keys.h"
 #include "support/pty_terminal.h"
 #include "support/shown_text.h"
+#include "support/wpinfo_session.h"
 
 namespace {
 
 using platform::terminal::ColourDepth;
 using platform::terminal::TerminalColours;
 using platform::terminal::TerminalKey;
+using testing_support::ExpectTerminalGivenBack;
 using testing_support::Key;
 using testing_support::PtyOptions;
 using testing_support::PtyTerminal;
@@ -288,41 +290,24 @@ constexpr char kStatusText[] =
 
 class Wpinfo : public testing::Test {
  protected:
-  void SetUp() override {
-    directory_ = std::filesystem::temp_directory_path() /
-                 ("wpinfo-terminal-" + std::to_string(getpid()) + "-" +
-                  testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(directory_);
-  }
-  void TearDown() override { std::filesystem::remove_all(directory_); }
-
-  PtyOptions Options() const {
-    PtyOptions options;
-    options.directory = directory_;
-    return options;
-  }
+  PtyOptions Options() const { return testing_support::SessionOptions(directory_.path()); }
   // Started and showing its first screen.
-  std::unique_ptr<PtyTerminal> Start(PtyOptions options) {
-    auto terminal = std::make_unique<PtyTerminal>(testing_support::WpinfoBinary(), options);
-    EXPECT_TRUE(terminal->WaitForText(24, "F1 - informacja")) << terminal->screen().RowText(24);
+  static std::unique_ptr<PtyTerminal> Start(const PtyOptions& options) {
+    auto terminal = testing_support::StartWpinfo(options);
     // The Linux console has no alternate screen to switch to.
-    if (options.term != "linux") {
+    if (terminal && options.term != "linux") {
       EXPECT_TRUE(terminal->screen().alternate_screen());
     }
     return terminal;
   }
-  std::unique_ptr<PtyTerminal> Start() { return Start(Options()); }
+  std::unique_ptr<PtyTerminal> Start() const { return Start(Options()); }
 
-  static void ExpectTerminalGivenBack(const PtyTerminal& terminal) {
-    EXPECT_FALSE(terminal.screen().alternate_screen());
-    EXPECT_TRUE(terminal.screen().cursor_visible());
-  }
-
-  std::filesystem::path directory_;
+  const testing_support::ScratchDirectory directory_{"terminal"};
 };
 
 TEST_F(Wpinfo, ShowsTheThreeZonesInVgaColours) {
   const auto terminal = Start();
+  ASSERT_TRUE(terminal);
   const testing_support::VtScreen& screen = terminal->screen();
   EXPECT_EQ(screen.RowText(24).substr(0, std::string(kStatusText).size()), kStatusText);
   EXPECT_FALSE(screen.cursor_visible());
@@ -349,6 +334,7 @@ TEST_F(Wpinfo, ShowsTheThreeZonesInVgaColours) {
 
 TEST_F(Wpinfo, EscEndsWithCodeZeroAndGivesTheTerminalBack) {
   const auto terminal = Start();
+  ASSERT_TRUE(terminal);
   terminal->Press(Key::kEsc);
   EXPECT_EQ(terminal->WaitForExit(), 0);
   ExpectTerminalGivenBack(*terminal);
@@ -356,6 +342,7 @@ TEST_F(Wpinfo, EscEndsWithCodeZeroAndGivesTheTerminalBack) {
 
 TEST_F(Wpinfo, KeysWithoutCommandsLeaveTheProgramRunning) {
   const auto terminal = Start();
+  ASSERT_TRUE(terminal);
   for (const Key key : {Key::kUp, Key::kDown, Key::kPageUp, Key::kPageDown, Key::kHome, Key::kEnd,
                         Key::kLeft, Key::kInsert, Key::kF12, Key::kEnter}) {
     terminal->Press(key);
@@ -372,6 +359,7 @@ TEST_F(Wpinfo, KeysWithoutCommandsLeaveTheProgramRunning) {
 // sequence the terminal's entry does not name, is read and dropped.
 TEST_F(Wpinfo, AltKeysAndUnknownSequencesDoNotEnd) {
   const auto terminal = Start();
+  ASSERT_TRUE(terminal);
   ASSERT_TRUE(terminal->WaitForQuiet());
   terminal->Send("\x1bx");                     // Alt+X
   terminal->Send("\x1b[99~");                  // a sequence no entry names
@@ -388,6 +376,7 @@ TEST_F(Wpinfo, FunctionKeysOfOtherTerminalsWork) {
   PtyOptions options = Options();
   options.term = "linux";
   const auto terminal = Start(options);
+  ASSERT_TRUE(terminal);
   for (const char* f1 : {"\x1bOP", "\x1b[11~"}) {
     terminal->Send(f1);
     EXPECT_TRUE(terminal->WaitForText(7, "Informacja")) << f1;
@@ -401,6 +390,7 @@ TEST_F(Wpinfo, FunctionKeysOfOtherTerminalsWork) {
 
 TEST_F(Wpinfo, DialogClosingSendsOnlyTheCellsItCovered) {
   const auto terminal = Start();
+  ASSERT_TRUE(terminal);
   ASSERT_TRUE(terminal->WaitForQuiet());
   const std::string status_row = terminal->screen().RowText(24);
   std::size_t mark = terminal->output().size();
@@ -433,6 +423,7 @@ class WpinfoBreak : public Wpinfo, public testing::WithParamInterface<BreakCase>
 
 TEST_P(WpinfoBreak, EndsWithCode255AndGivesTheTerminalBack) {
   const auto terminal = Start();
+  ASSERT_TRUE(terminal);
   if (GetParam().signal_number == 0) {
     terminal->Send("\x03");
   } else {
@@ -452,6 +443,7 @@ INSTANTIATE_TEST_SUITE_P(Breaks, WpinfoBreak,
 
 TEST_F(Wpinfo, EndsWhenTheTerminalGoesAway) {
   const auto terminal = Start();
+  ASSERT_TRUE(terminal);
   terminal->CloseMaster();
   EXPECT_TRUE(terminal->WaitForExit().has_value());
 }
@@ -467,11 +459,12 @@ TEST_F(Wpinfo, EndsAsAfterEscWhenStandardInputIsClosed) {
 
 TEST_F(Wpinfo, SmallTerminalShowsWhatFitsAndAllOfItWhenItGrowsBack) {
   const auto terminal = Start();
+  ASSERT_TRUE(terminal);
   terminal->Resize(20, 60);
   EXPECT_TRUE(terminal->WaitForQuiet());
   EXPECT_EQ(terminal->screen().CellAt(0, 19).background.index, 19);
   terminal->Resize(25, 80);
-  EXPECT_TRUE(terminal->WaitForText(24, "F1 - informacja"));
+  EXPECT_TRUE(terminal->WaitForText(24, testing_support::kStatusRowText));
   EXPECT_EQ(terminal->screen().CellAt(79, 23).background.index, 19);
   EXPECT_EQ(terminal->screen().CellAt(79, 0).background.index, 248);
   terminal->Press(Key::kEsc);
@@ -480,6 +473,7 @@ TEST_F(Wpinfo, SmallTerminalShowsWhatFitsAndAllOfItWhenItGrowsBack) {
 
 TEST_F(Wpinfo, CtrlZGivesTheTerminalBackAndRedrawsOnResume) {
   const auto terminal = Start();
+  ASSERT_TRUE(terminal);
   // Under the test the program's group is orphaned, so the stop itself is dropped
   // by the kernel: the program hands the terminal back and takes it again at once.
   const std::size_t mark = terminal->output().size();
@@ -487,7 +481,8 @@ TEST_F(Wpinfo, CtrlZGivesTheTerminalBackAndRedrawsOnResume) {
   EXPECT_TRUE(terminal->WaitUntil([&] {
     return terminal->output().find("\x1b[?1049l", mark) != std::string::npos &&
            terminal->screen().alternate_screen() &&
-           terminal->screen().RowText(24).find("F1 - informacja") != std::string::npos;
+           terminal->screen().RowText(24).find(testing_support::kStatusRowText) !=
+               std::string::npos;
   }));
   EXPECT_FALSE(terminal->screen().cursor_visible());
   terminal->Press(Key::kEsc);
@@ -510,7 +505,7 @@ TEST_P(WpinfoRejects, WritesOnlyTheMessageAndEndsWithCodeZero) {
   options.rows = GetParam().rows;
   options.columns = GetParam().columns;
   options.translate_newlines = false;
-  options.stderr_file = directory_ / "stderr";
+  options.stderr_file = directory_.path() / "stderr";
   PtyTerminal terminal(testing_support::WpinfoBinary(), options);
   EXPECT_EQ(terminal.WaitForExit(), 0);
   EXPECT_EQ(terminal.output(), kRejection);
@@ -545,7 +540,7 @@ std::filesystem::path CompileSixteenColourEntry(const std::filesystem::path& dir
 }
 
 TEST_F(Wpinfo, SixteenAndEightColourTerminalsGetTheAnsiColours) {
-  const std::filesystem::path entries = CompileSixteenColourEntry(directory_);
+  const std::filesystem::path entries = CompileSixteenColourEntry(directory_.path());
   struct Case {
     const char* term;
     int foreground, background;
@@ -556,8 +551,9 @@ TEST_F(Wpinfo, SixteenAndEightColourTerminalsGetTheAnsiColours) {
                               Case{"linux", 7, 4, true}}) {
     PtyOptions options = Options();
     options.term = expected.term;
-    options.environment = {"TERMINFO=" + entries.string()};
+    options.environment.push_back("TERMINFO=" + entries.string());
     const auto terminal = Start(options);
+    ASSERT_TRUE(terminal) << expected.term;
     const testing_support::ScreenCell text = terminal->screen().CellAt(5, 10);
     EXPECT_EQ(text.foreground.index, expected.foreground) << expected.term;
     EXPECT_EQ(text.background.index, expected.background) << expected.term;

@@ -2,47 +2,22 @@
 // user sees after each key, and the file that F2 leaves.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "data/blocks.h"
-#include "data/codepage.h"
-#include "platform/terminal/cells.h"
-#include "sound/settings.h"
 #include "support/file_bytes.h"
 #include "support/pty_terminal.h"
+#include "support/wpinfo_session.h"
 
 namespace {
 
 using testing_support::Bytes;
 using testing_support::Key;
-using testing_support::PtyOptions;
 using testing_support::PtyTerminal;
-
-void AppendUtf8(std::string& into, char32_t letter) {
-  if (letter < 0x80) {
-    into += static_cast<char>(letter);
-  } else if (letter < 0x800) {
-    into += static_cast<char>(0xC0 | letter >> 6);
-    into += static_cast<char>(0x80 | (letter & 0x3F));
-  } else {
-    into += static_cast<char>(0xE0 | letter >> 12);
-    into += static_cast<char>(0x80 | (letter >> 6 & 0x3F));
-    into += static_cast<char>(0x80 | (letter & 0x3F));
-  }
-}
-
-// Line `index` of the built-in text as the terminal shows it, in the screen font.
-std::string ShownLine(int index) {
-  std::string shown;
-  for (const std::uint8_t code : data::InfoText().subspan(80 * index, 80))
-    AppendUtf8(shown, platform::terminal::CellCharacter(code, data::kMazovia));
-  return shown;
-}
+using testing_support::TextWindowShows;
 
 // The file F2 must write: each line without its trailing spaces, then CR LF.
 Bytes ExportOfBuiltInText() {
@@ -59,36 +34,16 @@ Bytes ExportOfBuiltInText() {
 
 class ViewOnTerminal : public ::testing::Test {
  protected:
-  ViewOnTerminal() {
-    directory_ = std::filesystem::temp_directory_path() /
-                 ("wpinfo-view-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(directory_);
-  }
-  ~ViewOnTerminal() override { std::filesystem::remove_all(directory_); }
-
-  void PutMusicFile(const Bytes& bytes) {
-    testing_support::WriteBytes(directory_ / sound::kMusicFileName, bytes);
-  }
-
-  void Start() {
-    PtyOptions options;
-    options.directory = directory_;
-    terminal_ = std::make_unique<PtyTerminal>(testing_support::WpinfoBinary(), options);
-    ASSERT_TRUE(terminal_->WaitForText(24, "F1 - informacja")) << terminal_->screen().RowText(24);
-  }
-
-  bool WindowShows(int top) const {
-    for (int k = 0; k < 17; ++k) {
-      if (terminal_->screen().RowText(7 + k) != ShownLine(top + k)) return false;
-    }
-    return true;
+  // Started and showing its status row; false (and a failure) when it does not come.
+  bool Start() {
+    terminal_ = testing_support::StartWpinfo(testing_support::SessionOptions(directory_.path()));
+    return terminal_ != nullptr;
   }
 
   // Presses `key` and waits until rows 7-23 show the lines from `top` on.
   void PressAndExpect(Key key, int top, const char* name) {
     terminal_->Press(key);
-    EXPECT_TRUE(terminal_->WaitUntil([&] { return WindowShows(top); }))
+    EXPECT_TRUE(terminal_->WaitUntil([&] { return TextWindowShows(*terminal_, top); }))
         << name << ": row 7 shows \"" << terminal_->screen().RowText(7) << "\", expected line "
         << top;
     EXPECT_TRUE(terminal_->WaitForQuiet());
@@ -100,13 +55,13 @@ class ViewOnTerminal : public ::testing::Test {
     return rows;
   }
 
-  std::filesystem::path directory_;
+  const testing_support::ScratchDirectory directory_{"view"};
   std::unique_ptr<PtyTerminal> terminal_;
 };
 
 TEST_F(ViewOnTerminal, KeysMoveThroughTheWholeText) {
-  Start();
-  ASSERT_TRUE(terminal_->WaitUntil([&] { return WindowShows(0); }));
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(terminal_->WaitUntil([&] { return TextWindowShows(*terminal_, 0); }));
   ASSERT_TRUE(terminal_->WaitForQuiet());
   const std::vector<std::string> start = Rows();
 
@@ -129,8 +84,8 @@ TEST_F(ViewOnTerminal, KeysMoveThroughTheWholeText) {
 TEST_F(ViewOnTerminal, TheTrailersLineCountBoundsTheView) {
   Bytes music(64, 0);
   music.insert(music.end(), {0x64, 0x00, 0x00});
-  PutMusicFile(music);
-  Start();
+  testing_support::WriteBytes(directory_.MusicFile(), music);
+  ASSERT_TRUE(Start());
   PressAndExpect(Key::kEnd, 83, "End");
   PressAndExpect(Key::kPageDown, 83, "PgDn on the last page");
   PressAndExpect(Key::kPageUp, 66, "PgUp");
@@ -141,7 +96,7 @@ TEST_F(ViewOnTerminal, TheTrailersLineCountBoundsTheView) {
 // Down and Up move the window's rows: the terminal gets a scroll and one new line,
 // not seventeen rows drawn again.
 TEST_F(ViewOnTerminal, OneLineStepsReachTheTerminalAsAScroll) {
-  Start();
+  ASSERT_TRUE(Start());
   ASSERT_TRUE(terminal_->WaitForQuiet());
   for (const Key key : {Key::kDown, Key::kUp}) {
     const std::size_t mark = terminal_->output().size();
@@ -153,11 +108,11 @@ TEST_F(ViewOnTerminal, OneLineStepsReachTheTerminalAsAScroll) {
 }
 
 TEST_F(ViewOnTerminal, F2WritesTheFileAndTheScreenStaysAsItWas) {
-  Start();
+  ASSERT_TRUE(Start());
   PressAndExpect(Key::kPageDown, 17, "PgDn");
   const std::vector<std::string> before = Rows();
   const std::size_t mark = terminal_->output().size();
-  const auto export_path = directory_ / "W-PARTY.NFO";
+  const auto export_path = directory_.path() / "W-PARTY.NFO";
   const Bytes expected = ExportOfBuiltInText();
 
   terminal_->Press(Key::kF2);
