@@ -40,14 +40,7 @@ class MusicOnTerminal : public ::testing::Test {
     file.seekg(-1, std::ios::end);
     return file.get();
   }
-  // The samples written so far: 32-bit floats, mono.
-  std::vector<float> Heard() const {
-    std::ifstream file(audio_, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(file), {}};
-    std::vector<float> samples(bytes.size() / sizeof(float));
-    if (!samples.empty()) std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
-    return samples;
-  }
+  std::vector<float> Heard() const { return testing_support::DiskAudioSamples(audio_); }
   static double Rms(const std::vector<float>& samples, std::size_t from) {
     double sum = 0;
     for (std::size_t i = from; i < samples.size(); ++i) sum += double{samples[i]} * samples[i];

@@ -24,6 +24,7 @@
 #include "platform/music/module_loader.h"
 #include "platform/music/player.h"
 #include "platform/music/protracker.h"
+#include "support/file_bytes.h"
 #include "support/headless_program.h"
 #include "tools/module_writer.h"
 
@@ -434,14 +435,7 @@ class Player : public ::testing::Test {
     player_->Start(status, device, 16384, 0, 4, module_path_.string());
     return status;
   }
-  // The samples the disk output has written so far (32-bit floats, mono).
-  std::vector<float> Heard() const {
-    std::ifstream file(audio_path_, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(file), {}};
-    std::vector<float> samples(bytes.size() / sizeof(float));
-    if (!samples.empty()) std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
-    return samples;
-  }
+  std::vector<float> Heard() const { return testing_support::DiskAudioSamples(audio_path_); }
   static void Wait(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
   TempDirectory directory_;
