@@ -5,22 +5,16 @@
 #include <span>
 
 #include "data/codepage.h"
+#include "platform/key_names.h"
 
 namespace platform::window {
 namespace {
 
+constexpr std::uint8_t kEnter = 13;
+
 struct ExtendedKey {
   SDL_Keycode key;
   std::uint8_t scan_code;
-};
-
-constexpr ExtendedKey kExtendedKeys[] = {
-    {SDLK_F1, 0x3B},     {SDLK_F2, 0x3C},     {SDLK_F3, 0x3D},     {SDLK_F4, 0x3E},
-    {SDLK_F5, 0x3F},     {SDLK_F6, 0x40},     {SDLK_F7, 0x41},     {SDLK_F8, 0x42},
-    {SDLK_F9, 0x43},     {SDLK_F10, 0x44},    {SDLK_F11, 0x85},    {SDLK_F12, 0x86},
-    {SDLK_HOME, 0x47},   {SDLK_UP, 0x48},     {SDLK_PAGEUP, 0x49}, {SDLK_LEFT, 0x4B},
-    {SDLK_RIGHT, 0x4D},  {SDLK_END, 0x4F},    {SDLK_DOWN, 0x50},   {SDLK_PAGEDOWN, 0x51},
-    {SDLK_INSERT, 0x52}, {SDLK_DELETE, 0x53},
 };
 
 // The keypad without Num Lock: the cursor keys printed on it.
@@ -28,15 +22,6 @@ constexpr ExtendedKey kKeypadKeys[] = {
     {SDLK_KP_7, 0x47}, {SDLK_KP_8, 0x48},      {SDLK_KP_9, 0x49}, {SDLK_KP_4, 0x4B},
     {SDLK_KP_6, 0x4D}, {SDLK_KP_1, 0x4F},      {SDLK_KP_2, 0x50}, {SDLK_KP_3, 0x51},
     {SDLK_KP_0, 0x52}, {SDLK_KP_PERIOD, 0x53},
-};
-
-struct PlainKey {
-  SDL_Keycode key;
-  std::uint8_t code;
-};
-
-constexpr PlainKey kPlainKeys[] = {
-    {SDLK_ESCAPE, 27}, {SDLK_RETURN, 13}, {SDLK_KP_ENTER, 13}, {SDLK_BACKSPACE, 8}, {SDLK_TAB, 9},
 };
 
 template <std::size_t N>
@@ -59,14 +44,14 @@ KeyPress TranslateKeyDown(const SDL_Keysym& key) {
   if (IsBreak(key)) return {KeyPress::Action::kBreak, {}};
   if ((key.mod & KMOD_ALT) && (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER))
     return {KeyPress::Action::kToggleFullScreen, {}};
-  if (auto scan_code = ScanCodeOf(kExtendedKeys, key.sym)) return Codes({0, *scan_code});
+  if (key.sym == SDLK_KP_ENTER) return Codes({kEnter});
   if (!(key.mod & KMOD_NUM)) {
     if (auto scan_code = ScanCodeOf(kKeypadKeys, key.sym)) return Codes({0, *scan_code});
   }
-  for (const PlainKey& plain : kPlainKeys) {
-    if (plain.key == key.sym) return Codes({plain.code});
-  }
-  return {};
+  // Keypad keys have names of their own ("Keypad 8"), so they never reach this table.
+  std::vector<std::uint8_t> codes = DosCodesOfKeyName(SDL_GetKeyName(key.sym));
+  if (codes.empty()) return {};
+  return Codes(std::move(codes));
 }
 
 std::vector<std::uint8_t> TranslateText(const char* utf8) {
