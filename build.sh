@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The ways in: `./build.sh run` builds and starts the viewer, `./build.sh test`
 # builds and runs every test, `./build.sh bench [--short]` measures the viewer
-# against its peers. Missing Debian packages are installed first.
+# against its peers, `./build.sh web` builds the browser target into
+# build-web/site/. Missing Debian packages are installed first.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -9,6 +10,9 @@ BUILD_PACKAGES=(g++ cmake make pkg-config libncurses-dev libsdl2-dev libxmp-dev 
   libgtest-dev libgmock-dev libpng-dev)
 TEST_PACKAGES=(xvfb xdotool clang libclang-rt-14-dev libfuzzer-14-dev less xmp valgrind)
 BENCH_PACKAGES=(less xmp valgrind)
+WEB_PACKAGES=(emscripten dpkg-dev cmake make)
+WEB_TEST_PACKAGES=(chromium npm)
+WEB_DIR=build-web
 JOBS=$(nproc)
 
 as_root() {
@@ -48,6 +52,63 @@ run_fuzz() {
     build-fuzz/corpus tests/fuzz/corpus
 }
 
+# apt-get source libxmp through a private apt configuration: source entries made
+# from the machine's own package entries, so the system's apt files stay as they are.
+fetch_libxmp_source() {  # target directory
+  local target=$1 apt_dir file
+  [ -f "$target/configure" ] && return 0
+  apt_dir=$(mktemp -d)
+  mkdir -p "$apt_dir"/{parts,lists/partial,cache/archives/partial,source}
+  for file in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$file" ] && sed 's/^Types:.*/Types: deb-src/' "$file" >"$apt_dir/parts/$(basename "$file")"
+  done
+  for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -f "$file" ] && sed -n 's/^[[:space:]]*deb\(-src\)\?[[:space:]]/deb-src /p' "$file" \
+      >>"$apt_dir/parts/machine.list"
+  done
+  local apt_options=(-o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$apt_dir/parts"
+    -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache" -o Debug::NoLocking=1)
+  apt-get "${apt_options[@]}" update >/dev/null
+  (cd "$apt_dir/source" && apt-get "${apt_options[@]}" source libxmp >/dev/null)
+  rm -rf "$target"
+  mv "$apt_dir"/source/libxmp-*/ "$target"
+  rm -rf "$apt_dir"
+}
+
+# libxmp from Debian's source, compiled to WebAssembly: only the module loaders.
+build_web_libxmp() {  # install prefix
+  local prefix=$1 source=$WEB_DIR/libxmp-source
+  [ -f "$prefix/lib/libxmp.a" ] && return 0
+  fetch_libxmp_source "$source"
+  (cd "$source" &&
+    emconfigure ./configure --host=wasm32-unknown-emscripten --disable-shared --enable-static \
+      --disable-depackers --disable-prowizard --prefix="$prefix" >/dev/null &&
+    emmake make -j "$JOBS" >/dev/null && emmake make install >/dev/null)
+}
+
+build_web() {
+  install_missing "${WEB_PACKAGES[@]}"
+  export NODE_PATH=/usr/share/nodejs  # emcc's own modules (acorn) for a Node.js not Debian's
+  mkdir -p "$WEB_DIR"
+  build_web_libxmp "$PWD/$WEB_DIR/libxmp"
+  # Not emcmake: it would run the build's generators under Node with a switch today's Node refuses.
+  local emscripten_root
+  emscripten_root=$(dirname "$(readlink -f "$(command -v emcc)")")
+  cmake -S . -B "$WEB_DIR" -DCMAKE_BUILD_TYPE=Release -DWPINFO_WEB_XMP="$PWD/$WEB_DIR/libxmp" \
+    -DCMAKE_TOOLCHAIN_FILE="$emscripten_root/cmake/Modules/Platform/Emscripten.cmake" \
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" >/dev/null
+  cmake --build "$WEB_DIR" -j "$JOBS"
+}
+
+# The browser tests: headless Debian chromium driven by playwright-core from npm,
+# installed into the build folder; no browser is downloaded.
+test_web() {
+  install_missing "${WEB_TEST_PACKAGES[@]}"
+  [ -d "$WEB_DIR/node_modules/playwright-core" ] ||
+    npm install --no-audit --no-fund --prefix "$WEB_DIR" playwright-core >/dev/null
+  NODE_PATH="$PWD/$WEB_DIR/node_modules" node tests/web/run.mjs "$@"
+}
+
 case "${1:-}" in
   run)
     install_missing "${BUILD_PACKAGES[@]}"
@@ -62,15 +123,22 @@ case "${1:-}" in
     run_fuzz
     configure_and_build build-sanitize -DWPINFO_SANITIZE=ON
     run_tests build-sanitize
+    build_web
+    test_web
     run_tests build  # last, so that its summary closes the run
     ;;
   bench)
     install_missing "${BUILD_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
     configure_and_build build
     build/bench/wpinfo_bench "${@:2}"
+    build_web
+    test_web --bench "${@:2}"
+    ;;
+  web)
+    build_web
     ;;
   *)
-    echo "usage: $0 run | test | bench [--short]" >&2
+    echo "usage: $0 run | test | bench [--short] | web" >&2
     exit 2
     ;;
 esac

@@ -1,6 +1,9 @@
 #include "platform/key_names.h"
 
 #include <optional>
+#include <span>
+
+#include "data/codepage.h"
 
 namespace platform {
 namespace {
@@ -50,6 +53,18 @@ std::vector<std::uint8_t> DosCodesOfKeyName(std::string_view name) {
     return {key.code};
   }
   return {};
+}
+
+std::vector<std::uint8_t> MazoviaCodesOfText(std::string_view utf8) {
+  const std::span<const char8_t> text(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size());
+  std::vector<std::uint8_t> codes;
+  for (std::size_t at = 0; at < text.size();) {
+    const data::DecodedChar decoded = data::DecodeUtf8(text, at);
+    if (decoded.length == 0) break;  // the rest cannot be read
+    if (auto code = data::UnicodeToMazovia(decoded.letter)) codes.push_back(*code);
+    at += decoded.length;
+  }
+  return codes;
 }
 
 }  // namespace platform

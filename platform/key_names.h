@@ -12,4 +12,8 @@ namespace platform {
 // One code, or 0 and a scan code; empty for a name that is no such key.
 std::vector<std::uint8_t> DosCodesOfKeyName(std::string_view name);
 
+// The Mazovia codes of the characters of a UTF-8 text, in order; characters
+// that Mazovia cannot show are left out, and so is the rest after a malformed one.
+std::vector<std::uint8_t> MazoviaCodesOfText(std::string_view utf8);
+
 }  // namespace platform

@@ -51,7 +51,7 @@ void ModuleEngine::Render(std::span<std::int8_t> samples) {
     ended_ = xmp_play_buffer(context_->xmp, samples.data(), static_cast<int>(samples.size()),
                              repeat_ ? 0 : 1) != 0;
   }
-  if (ended_) std::ranges::fill(samples, 0);
+  if (ended_) std::fill(samples.begin(), samples.end(), 0);
 }
 
 void ModuleEngine::SetVolumes(const ChannelVolumes& volumes) {

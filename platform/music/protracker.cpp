@@ -23,14 +23,15 @@ constexpr std::array<std::string_view, 5> kFourChannelSignatures = {"M.K.", "M!K
 
 bool HasFourChannelSignature(std::span<const std::uint8_t> file) {
   const std::string_view signature(reinterpret_cast<const char*>(file.data()) + kSignatureAt, 4);
-  return std::ranges::find(kFourChannelSignatures, signature) != kFourChannelSignatures.end();
+  return std::find(kFourChannelSignatures.begin(), kFourChannelSignatures.end(), signature) !=
+         kFourChannelSignatures.end();
 }
 
 // All 128 entries count, not only the song's length: the tracker stores every
 // pattern that any entry names, so the samples begin after the highest of them.
 std::size_t PatternCount(std::span<const std::uint8_t> file) {
   const auto orders = file.subspan(kOrderListAt, kOrderEntries);
-  return std::size_t{*std::ranges::max_element(orders)} + 1;
+  return std::size_t{*std::max_element(orders.begin(), orders.end())} + 1;
 }
 
 std::size_t SampleBytes(std::span<const std::uint8_t> file) {

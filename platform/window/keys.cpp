@@ -1,10 +1,7 @@
 #include "platform/window/keys.h"
 
-#include <cstring>
 #include <optional>
-#include <span>
 
-#include "data/codepage.h"
 #include "platform/key_names.h"
 
 namespace platform::window {
@@ -54,16 +51,6 @@ KeyPress TranslateKeyDown(const SDL_Keysym& key) {
   return Codes(std::move(codes));
 }
 
-std::vector<std::uint8_t> TranslateText(const char* utf8) {
-  const std::span<const char8_t> text(reinterpret_cast<const char8_t*>(utf8), std::strlen(utf8));
-  std::vector<std::uint8_t> codes;
-  for (std::size_t at = 0; at < text.size();) {
-    const data::DecodedChar decoded = data::DecodeUtf8(text, at);
-    if (decoded.length == 0) break;  // the rest cannot be read
-    if (auto code = data::UnicodeToMazovia(decoded.letter)) codes.push_back(*code);
-    at += decoded.length;
-  }
-  return codes;
-}
+std::vector<std::uint8_t> TranslateText(const char* utf8) { return MazoviaCodesOfText(utf8); }
 
 }  // namespace platform::window

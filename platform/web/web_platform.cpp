@@ -1,0 +1,192 @@
+#include "platform/web/web_platform.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "data/blocks.h"
+#include "platform/key_names.h"
+
+namespace platform::web {
+namespace {
+
+constexpr std::uint8_t kVgaColourDisplay = 0x08;
+constexpr int kColumns = 80;
+constexpr int kStatusRow = 24;
+
+// The key names of the status row, as a tap on them presses the key.
+struct StatusKey {
+  std::string_view word;  // UTF-8, as the status row shows it
+  std::string_view key;
+};
+
+constexpr StatusKey kStatusKeys[] = {
+    {"góra", "ArrowUp"},   {"dół", "ArrowDown"}, {"prawo", "ArrowRight"},
+    {"lewo", "ArrowLeft"}, {"PgUp", "PageUp"},   {"PgDn", "PageDown"},
+    {"Home", "Home"},      {"End", "End"},       {"F1", "F1"},
+};
+
+bool IsWordCode(std::uint8_t code) { return code != ' ' && code != ',' && code != ';'; }
+
+}  // namespace
+
+// The page's side of the target, in page.js.
+EM_JS(void, DrawCanvas, (const std::uint8_t* rgba), { Module.web.draw(rgba); });
+EM_ASYNC_JS(void, WaitForKeyEvent, (), { await Module.web.nextKeyEvent(); });
+EM_JS(void, KeepMusicFile, (), { Module.web.keepFiles(); });
+EM_JS(void, OfferDownload, (const char* name), { Module.web.offerDownload(UTF8ToString(name)); });
+EM_JS(void, ShowEnd, (int code), { Module.web.showEnd(code); });
+
+WebVideo::WebVideo() : pixels_(window::kVgaWidth * window::kVgaHeight), rgba_(pixels_.size() * 4) {
+  for (std::size_t cell = 0; cell < kScreenBytes; cell += 2) {
+    screen_[cell] = ' ';
+    screen_[cell + 1] = 0x07;
+  }
+  LoadRomFont();
+}
+
+std::uint8_t WebVideo::ReadDisplayCombination() { return kVgaColourDisplay; }
+
+// Bit 5 turns the cursor off; otherwise the CRT draws lines start to end.
+void WebVideo::SetCursorShape(std::uint8_t start_line, std::uint8_t end_line) {
+  if (start_line & 0x20) {
+    cursor_.reset();
+    return;
+  }
+  cursor_ = window::TextCursor{0, 0, start_line & 0x1F, end_line & 0x1F};
+}
+
+void WebVideo::LoadUserFont(FontBytes font) { std::copy(font.begin(), font.end(), font_.begin()); }
+
+void WebVideo::LoadRomFont() {
+  const FontBytes rom = data::RomFont();
+  std::copy(rom.begin(), rom.end(), font_.begin());
+  ;
+}
+
+bool WebVideo::ChangedSinceShown() const {
+  if (!shown_) return true;
+  const bool same_cursor = shown_->cursor.has_value() == cursor_.has_value() &&
+                           (!cursor_ || (shown_->cursor->start_line == cursor_->start_line &&
+                                         shown_->cursor->end_line == cursor_->end_line));
+  return !same_cursor || shown_->screen != screen_ || shown_->font != font_;
+}
+
+void WebVideo::Present() {
+  if (!ChangedSinceShown()) return;
+  shown_ = Shown{screen_, font_, cursor_};
+  const window::Pixels pixels(pixels_.data(), pixels_.size());
+  window::RasteriseTextScreen(screen_, font_, pixels);
+  if (cursor_) window::RasteriseCursor(screen_, *cursor_, pixels);
+  for (std::size_t at = 0; at < pixels_.size(); ++at) {
+    const std::uint32_t colour = pixels_[at];
+    rgba_[4 * at] = static_cast<std::uint8_t>(colour >> 16);
+    rgba_[4 * at + 1] = static_cast<std::uint8_t>(colour >> 8);
+    rgba_[4 * at + 2] = static_cast<std::uint8_t>(colour);
+    rgba_[4 * at + 3] = 0xFF;
+  }
+  DrawCanvas(rgba_.data());
+}
+
+std::uint8_t WebKeyboard::ReadKey() {
+  video_.Present();
+  while (queue_.empty()) WaitForKeyEvent();
+  const std::uint8_t code = queue_.front();
+  queue_.pop_front();
+  return code;
+}
+
+void WebKeyboard::Queue(const std::vector<std::uint8_t>& codes) {
+  queue_.insert(queue_.end(), codes.begin(), codes.end());
+}
+
+KeyResult WebKeyboard::KeyDown(std::string_view key, bool alt, bool ctrl) {
+  if (alt && key == "Enter") return KeyResult::kToggleFullScreen;
+  std::vector<std::uint8_t> codes = DosCodesOfKeyName(key);
+  // A printable key's name is its character; with Ctrl or Alt it is the browser's shortcut.
+  const bool printable = codes.empty() && !alt && !ctrl && key.size() <= 4;
+  if (printable) codes = MazoviaCodesOfText(key);
+  if (codes.empty()) return KeyResult::kIgnored;
+  Queue(codes);
+  return KeyResult::kQueued;
+}
+
+bool WebKeyboard::Tap(int column, int row) {
+  if (row != kStatusRow || column < 0 || column >= kColumns) return false;
+  const ScreenMemory screen = video_.Screen();
+  const auto code_at = [&](int at) {
+    return screen[static_cast<std::size_t>(2 * (kStatusRow * kColumns + at))];
+  };
+  if (!IsWordCode(code_at(column))) return false;
+  int first = column;
+  while (first > 0 && IsWordCode(code_at(first - 1))) --first;
+  int end = column;
+  while (end < kColumns && IsWordCode(code_at(end))) ++end;
+  std::vector<std::uint8_t> word;
+  for (int at = first; at < end; ++at) word.push_back(code_at(at));
+  for (const StatusKey& status_key : kStatusKeys) {
+    if (MazoviaCodesOfText(status_key.word) != word) continue;
+    Queue(DosCodesOfKeyName(status_key.key));
+    return true;
+  }
+  return false;
+}
+
+void WebKeyboard::Swipe(int rows) {
+  const std::vector<std::uint8_t> codes = DosCodesOfKeyName(rows > 0 ? "ArrowDown" : "ArrowUp");
+  for (int row = 0; row < std::abs(rows); ++row) Queue(codes);
+}
+
+std::optional<FileHandle> WebFiles::OpenReadWrite(std::string_view name) {
+  const std::optional<FileHandle> file = PosixFiles::OpenReadWrite(name);
+  if (file) open_[*file] = OpenFile{std::string(name), false};
+  return file;
+}
+
+std::optional<FileHandle> WebFiles::Create(std::string_view name) {
+  const std::optional<FileHandle> file = PosixFiles::Create(name);
+  if (file) open_[*file] = OpenFile{std::string(name), true};
+  return file;
+}
+
+std::optional<std::size_t> WebFiles::Write(FileHandle file, std::span<const std::uint8_t> bytes) {
+  const std::optional<std::size_t> written = PosixFiles::Write(file, bytes);
+  if (const auto open = open_.find(file); open != open_.end()) {
+    open->second.written = true;
+    if (written != bytes.size()) open->second.failed = true;
+  }
+  return written;
+}
+
+// The user's file is kept once it is closed; a made file is the user's download,
+// and is then removed, so that only the music file stays in the browser's storage.
+bool WebFiles::Close(FileHandle file) {
+  const bool closed = PosixFiles::Close(file);
+  const auto open = open_.find(file);
+  if (open == open_.end()) return closed;
+  const OpenFile done = open->second;
+  open_.erase(open);
+  if (done.created) {
+    if (closed && !done.failed) OfferDownload(done.name.c_str());
+    std::remove(done.name.c_str());
+  } else if (done.written) {
+    KeepMusicFile();
+  }
+  return closed;
+}
+
+void WebConsole::Write(std::string_view bytes) {
+  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+  std::fflush(stdout);
+}
+
+void WebConsole::Exit(int code) {
+  music_.Stop();
+  std::fflush(stdout);
+  ShowEnd(code);
+  emscripten_force_exit(code);
+  __builtin_unreachable();
+}
+
+}  // namespace platform::web

@@ -1,0 +1,104 @@
+#pragma once
+// The PC services of the browser target: screen memory drawn on the page's
+// canvas, keys from the page's key and touch events, files in Emscripten's file
+// system, the console and the end of the program shown on the page.
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/posix_files.h"
+#include "platform/window/vga_raster.h"
+
+namespace platform::web {
+
+class WebVideo : public Video {
+ public:
+  WebVideo();
+  // VGA colour (08h): the page has its canvas before the program starts.
+  std::uint8_t ReadDisplayCombination() override;
+  void SetCursorShape(std::uint8_t start_line, std::uint8_t end_line) override;
+  void LoadUserFont(FontBytes font) override;
+  void LoadRomFont() override;
+  ScreenMemory Screen() override { return screen_; }
+  // Draws screen memory, font and cursor on the canvas when any of them changed.
+  void Present();
+  FontBytes font() const { return font_; }
+
+ private:
+  struct Shown {
+    std::array<std::uint8_t, kScreenBytes> screen;
+    std::array<std::uint8_t, kFontBytes> font;
+    std::optional<window::TextCursor> cursor;
+  };
+  bool ChangedSinceShown() const;
+
+  std::array<std::uint8_t, kScreenBytes> screen_;  // the user's screen: spaces on 07h
+  std::array<std::uint8_t, kFontBytes> font_;
+  // The cursor never moves: it stays at the top left, where the blank screen had it.
+  std::optional<window::TextCursor> cursor_ = window::TextCursor{0, 0, 6, 7};
+  std::optional<Shown> shown_;
+  std::vector<std::uint32_t> pixels_;  // 0x00RRGGBB
+  std::vector<std::uint8_t> rgba_;     // the canvas's ImageData layout
+};
+
+// What a key event of the page did.
+enum class KeyResult { kIgnored = 0, kQueued = 1, kToggleFullScreen = 2 };
+
+class WebKeyboard : public Keyboard {
+ public:
+  explicit WebKeyboard(WebVideo& video) : video_(video) {}
+  // Shows the screen, then gives the browser its event loop until a key comes.
+  std::uint8_t ReadKey() override;
+  void Flush() override { queue_.clear(); }
+
+  // A keydown: `key` is KeyboardEvent.key in UTF-8.
+  KeyResult KeyDown(std::string_view key, bool alt, bool ctrl);
+  // A tap on text cell (column, row): a key name of the status row presses that key.
+  bool Tap(int column, int row);
+  // A swipe of `rows` text rows, positive upwards: the text follows the finger.
+  void Swipe(int rows);
+
+ private:
+  void Queue(const std::vector<std::uint8_t>& codes);
+  WebVideo& video_;
+  std::deque<std::uint8_t> queue_;
+};
+
+// Files in the page's file system; the music file is kept in the browser's
+// storage after each change, and a created file goes to the user as a download.
+class WebFiles : public PosixFiles {
+ public:
+  std::optional<FileHandle> OpenReadWrite(std::string_view name) override;
+  std::optional<FileHandle> Create(std::string_view name) override;
+  std::optional<std::size_t> Write(FileHandle file, std::span<const std::uint8_t> bytes) override;
+  bool Close(FileHandle file) override;
+
+ private:
+  struct OpenFile {
+    std::string name;
+    bool created;
+    bool written = false;
+    bool failed = false;
+  };
+  std::map<FileHandle, OpenFile> open_;
+};
+
+class WebConsole : public Console {
+ public:
+  explicit WebConsole(MusicPlayer& music) : music_(music) {}
+  // To the browser's console.
+  void Write(std::string_view bytes) override;
+  // Stops the music, then the page shows that the viewer has ended.
+  [[noreturn]] void Exit(int code) override;
+
+ private:
+  MusicPlayer& music_;
+};
+
+}  // namespace platform::web
