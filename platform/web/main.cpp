@@ -19,9 +19,14 @@ web::WebVideo* video = nullptr;
 web::WebKeyboard* keyboard = nullptr;
 frame::Program* program = nullptr;
 
+// Where the page writes the name of a key pressed (KeyboardEvent.key, UTF-8); as page.js has it.
+char key_name[32];
+
 }  // namespace
 
 extern "C" {
+
+EMSCRIPTEN_KEEPALIVE char* wpinfo_web_key_name() { return key_name; }
 
 // A keydown of the page: 0 not ours, 1 queued for the viewer, 2 full screen.
 EMSCRIPTEN_KEEPALIVE int wpinfo_web_key_down(const char* key, int alt, int ctrl) {

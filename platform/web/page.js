@@ -11,6 +11,7 @@
   const kShownHeight = 540;  // 720x400 at 4:3
   const kHome = '/wpinfo';
   const kMusicFile = 'WP_INFO.MOD';
+  const kKeyNameBytes = 32;  // as main.cpp keeps it
 
   const stage = document.getElementById('stage');
   const canvas = document.getElementById('screen');
@@ -156,8 +157,10 @@
   function keyDown(event) {
     audio.resume();
     if (!running) return;
-    const result = Module.ccall('wpinfo_web_key_down', 'number', ['string', 'number', 'number'],
-                                [event.key, event.altKey, event.ctrlKey || event.metaKey]);
+    // Not ccall: while the program waits for a key, ccall takes any call for an asynchronous one.
+    const name = Module._wpinfo_web_key_name();
+    stringToUTF8(event.key, name, kKeyNameBytes);
+    const result = Module._wpinfo_web_key_down(name, event.altKey, event.ctrlKey || event.metaKey);
     if (result === 2) {
       event.preventDefault();
       if (!event.repeat) toggleFullScreen();
