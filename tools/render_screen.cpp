@@ -2,6 +2,9 @@
 // the banner, 17 lines of the text from a given line, the status row, as the
 // program itself draws them.
 //   render_screen <output.png> [top line]
+// Or any screen another target reports: 4000 bytes of screen memory, then the
+// 4096 bytes of the font it is shown with.
+//   render_screen <output.png> --memory <screen and font file>
 
 #include <png.h>
 
@@ -9,7 +12,10 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "data/blocks.h"
@@ -65,12 +71,39 @@ bool WritePng(const char* path, const std::vector<std::uint32_t>& pixels) {
   return false;
 }
 
+std::optional<Shown> ReadMemory(const char* path) {
+  std::ifstream file(path, std::ios::binary);
+  Shown shown{};
+  shown.font.resize(platform::kFontBytes);
+  file.read(reinterpret_cast<char*>(shown.screen.data()), shown.screen.size());
+  file.read(reinterpret_cast<char*>(shown.font.data()),
+            static_cast<std::streamsize>(shown.font.size()));
+  if (!file || file.peek() != std::char_traits<char>::eof()) return std::nullopt;
+  return shown;
+}
+
+int Render(const char* path, const Shown& shown) {
+  std::vector<std::uint32_t> pixels(kVgaWidth * kVgaHeight);
+  platform::window::RasteriseTextScreen(shown.screen, platform::FontBytes(shown.font.data(), 4096),
+                                        platform::window::Pixels(pixels.data(), pixels.size()));
+  return WritePng(path, pixels) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 3) {
-    std::cerr << "usage: render_screen <output.png> [top line]\n";
+  if (argc < 2 || argc > 4 || (argc == 4 && std::string_view(argv[2]) != "--memory")) {
+    std::cerr << "usage: render_screen <output.png> [top line | --memory <file>]\n";
     return 2;
+  }
+  if (argc == 4) {
+    const std::optional<Shown> shown = ReadMemory(argv[3]);
+    if (!shown) {
+      std::cerr << "render_screen: " << argv[3]
+                << " is not 4000 bytes of screen and 4096 of font\n";
+      return 1;
+    }
+    return Render(argv[1], *shown);
   }
   char* end = nullptr;
   const long requested = argc == 3 ? std::strtol(argv[2], &end, 10) : 0;
@@ -82,9 +115,5 @@ int main(int argc, char** argv) {
   const long last_top = static_cast<long>(data::kTextLines - 17);
   const auto top_line = static_cast<std::size_t>(std::clamp(requested, 0L, last_top));
 
-  const Shown shown = ViewerScreen(top_line);
-  std::vector<std::uint32_t> pixels(kVgaWidth * kVgaHeight);
-  platform::window::RasteriseTextScreen(shown.screen, platform::FontBytes(shown.font.data(), 4096),
-                                        platform::window::Pixels(pixels.data(), pixels.size()));
-  return WritePng(argv[1], pixels) ? 0 : 1;
+  return Render(argv[1], ViewerScreen(top_line));
 }
