@@ -22,6 +22,9 @@
   // What the tests and the figures read.
   const watch = {
     draws: 0,
+    keyWaits: 0,
+    keyDownMs: null,
+    keyToPictureMs: [],
     firstPictureMs: null,
     lastDrawMs: null,
     stored: 0,
@@ -146,11 +149,17 @@
         watch.musicSeconds += due / rate;
       }
     },
-    watchPeak() {
-      if (!this.analyser) return;
+    // The loudest sample the graph gives out now.
+    peakNow() {
+      if (!this.analyser) return 0;
       const samples = new Float32Array(this.analyser.fftSize);
       this.analyser.getFloatTimeDomainData(samples);
-      for (const sample of samples) watch.audioPeak = Math.max(watch.audioPeak, Math.abs(sample));
+      let peak = 0;
+      for (const sample of samples) peak = Math.max(peak, Math.abs(sample));
+      return peak;
+    },
+    watchPeak() {
+      watch.audioPeak = Math.max(watch.audioPeak, this.peakNow());
     },
   };
 
@@ -167,6 +176,7 @@
     } else if (result === 1) {
       // The function keys the viewer has no use for keep the browser's meaning.
       if (!/^F([4-9]|1[0-2])$/.test(event.key)) event.preventDefault();
+      watch.keyDownMs = performance.now();
       wake();
     }
   }
@@ -250,9 +260,12 @@
           0, 0);
       watch.draws += 1;
       watch.lastDrawMs = performance.now();
+      if (watch.keyDownMs !== null) watch.keyToPictureMs.push(watch.lastDrawMs - watch.keyDownMs);
+      watch.keyDownMs = null;
       if (watch.firstPictureMs === null) watch.firstPictureMs = watch.lastDrawMs;
     },
     nextKeyEvent() {
+      watch.keyWaits += 1;
       return new Promise(function (resolve) { wakeKeyWait = resolve; });
     },
     keepFiles() {
@@ -299,6 +312,9 @@
     font() { return Array.from(HEAPU8.subarray(Module._wpinfo_web_font(), Module._wpinfo_web_font() + 4096)); },
     topLine() { return Module._wpinfo_web_top_line(); },
     soundDevice() { return Module._wpinfo_web_sound_device(); },
+    keyWaits() { return watch.keyWaits; },
+    fileExists(name) { return fileExists(kHome + '/' + name); },
+    audioPeakNow() { return audio.peakNow(); },
     audioState() { return audio.context ? audio.context.state : 'none'; },
     audioTime() { return audio.context ? audio.context.currentTime : performance.now() / 1000; },
   };

@@ -1,0 +1,240 @@
+'use strict';
+// The browser tests of wpinfo-web, in headless chromium against the site on
+// 127.0.0.1; `--bench` measures the figures instead.
+//   node tests/web/run.js [--bench [--short]] [test name...]
+const assert = require('node:assert/strict');
+const { execFileSync } = require('node:child_process');
+const fs = require('node:fs');
+const path = require('node:path');
+const s = require('./session.js');
+
+const kLastTopLine = 606 - 17;
+const kMusicFile = '/WP_INFO.MOD';
+const kDevices = { silence: 0, pcSpeaker: 1, covox: 2, soundBlaster: 3 };  // dialog rows
+const kDeviceNumbers = { 1: 0, 2: 1, 3: 7 };
+
+function siteModule() {
+  return fs.readFileSync(path.join(s.kSite, 'WP_INFO.MOD'));
+}
+
+async function expectCanvas(page, expected, what) {
+  const shown = await s.canvasRgb(page);
+  assert.ok(shown.equals(expected), `the canvas differs from the renderer's picture: ${what}`);
+}
+
+async function expectTextAt(page, topLine) {
+  assert.equal(await page.evaluate(() => wpinfoPage.topLine()), topLine);
+  await expectCanvas(page, s.rendererAtLine(topLine), `text from line ${topLine}`);
+}
+
+// Answers the sound dialog with the device on `row` (0 silence ... 3 Sound Blaster).
+async function chooseDevice(page, row) {
+  for (let step = 0; step < row; ++step) await s.press(page, 'ArrowDown');
+  const stored = await page.evaluate(() => wpinfoPage.watch.stored);
+  await s.press(page, 'Enter');
+  await page.waitForFunction((before) => wpinfoPage.watch.stored > before, stored,
+                             { timeout: s.kWaitMs });
+}
+
+async function audioTime(page) {
+  return page.evaluate(() => wpinfoPage.audioTime());
+}
+
+async function waitForAudioTime(page, until) {
+  await page.waitForFunction((time) => wpinfoPage.audioTime() >= time, until,
+                             { timeout: s.kWaitMs });
+}
+
+async function expectSound(page, device) {
+  await page.evaluate(() => { wpinfoPage.watch.audioPeak = 0; });
+  await page.waitForFunction(() => wpinfoPage.watch.audioPeak > 0.02, null, { timeout: s.kWaitMs })
+      .catch(() => assert.fail(`no sound from device row ${device}`));
+}
+
+const tests = {
+  // The player compiled for the browser, under Node.
+  async 'libxmp in WebAssembly renders the music file under Node'() {
+    const check = path.join(s.kSource, 'build-web', 'platform', 'web', 'xmp_render_check.js');
+    execFileSync(process.execPath, [check, path.join(s.kSite, 'WP_INFO.MOD')], { stdio: 'pipe' });
+  },
+
+  async 'without a music file the start-up picture is the renderer\'s, and the text scrolls'(browser, site) {
+    site.replace(kMusicFile, null);
+    const { page, errors } = await s.openPage(browser, site);
+    await expectTextAt(page, 0);
+    await s.press(page, 'PageDown');
+    await expectTextAt(page, 17);
+    await s.press(page, 'End');
+    await expectTextAt(page, kLastTopLine);
+    assert.deepEqual(errors, []);
+  },
+
+  async 'the sound dialog, the keys of the text, the information and the device dialog show as the renderer draws them'(browser, site) {
+    const { page, errors } = await s.openPage(browser, site);
+    await expectCanvas(page, await s.rendererOfReported(page), 'start-up with the sound dialog');
+    await chooseDevice(page, kDevices.pcSpeaker);
+    await expectTextAt(page, 0);
+    const steps = [['PageDown', 17], ['PageDown', 34], ['End', kLastTopLine], ['Home', 0],
+      ['ArrowDown', 1], ['ArrowDown', 2], ['ArrowUp', 1], ['PageUp', 0]];
+    for (const [key, topLine] of steps) {
+      await s.press(page, key);
+      await expectTextAt(page, topLine);
+    }
+    await s.press(page, 'F1');
+    await expectCanvas(page, await s.rendererOfReported(page), 'the information box');
+    assert.notDeepEqual(await s.canvasRgb(page), s.rendererAtLine(0));
+    await s.press(page, 'Escape');
+    await expectTextAt(page, 0);
+    await s.press(page, 'F3');
+    await expectCanvas(page, await s.rendererOfReported(page), 'the sound dialog after F3');
+    await chooseDevice(page, kDevices.covox);
+    assert.equal(await page.evaluate(() => wpinfoPage.soundDevice()), kDeviceNumbers[kDevices.covox]);
+    await expectTextAt(page, 0);
+    assert.deepEqual(errors, []);
+  },
+
+  async 'the browser\'s own meaning of the viewer\'s keys is held back'(browser, site) {
+    site.replace(kMusicFile, null);
+    const { page } = await s.openPage(browser, site);
+    await page.evaluate(() => {
+      window.prevented = {};
+      window.addEventListener('keydown', (event) => { window.prevented[event.key] = event.defaultPrevented; });
+    });
+    const keys = ['F1', 'Escape', 'F3', 'Escape', 'Home', 'End', 'PageUp', 'PageDown'];
+    for (const key of keys) await s.press(page, key);
+    const prevented = await page.evaluate(() => window.prevented);
+    for (const key of keys) assert.equal(prevented[key], true, `${key} kept its browser meaning`);
+  },
+
+  async 'F2 hands the browser W-PARTY.NFO, byte for byte the desktop export, and keeps no copy'(browser, site) {
+    site.replace(kMusicFile, null);
+    const { page } = await s.openPage(browser, site);
+    const [download] = await Promise.all([page.waitForEvent('download', { timeout: s.kWaitMs }),
+      page.keyboard.press('F2')]);
+    assert.equal(download.suggestedFilename(), 'W-PARTY.NFO');
+    const saved = await download.path();
+    assert.ok(fs.readFileSync(saved).equals(s.desktopExport()), 'the download differs from the desktop export');
+    assert.equal(await page.evaluate(() => wpinfoPage.fileExists('W-PARTY.NFO')), false);
+  },
+
+  async 'the device chosen is there after a reload, without the dialog'(browser, site) {
+    const { page } = await s.openPage(browser, site);
+    await chooseDevice(page, kDevices.soundBlaster);
+    await page.reload();
+    await s.waitForPicture(page);
+    assert.equal(await page.evaluate(() => wpinfoPage.soundDevice()), kDeviceNumbers[kDevices.soundBlaster]);
+    await expectTextAt(page, 0);
+    await page.keyboard.press('ArrowDown');
+    await expectSound(page, kDevices.soundBlaster);
+  },
+
+  async 'the music waits for the first key, then each device sounds and "Cisza" is silent'(browser, site) {
+    const { page } = await s.openPage(browser, site);
+    assert.notEqual(await page.evaluate(() => wpinfoPage.audioState()), 'running');
+    for (const device of [kDevices.pcSpeaker, kDevices.covox, kDevices.soundBlaster]) {
+      if (device !== kDevices.pcSpeaker) await s.press(page, 'F3');
+      await chooseDevice(page, device);
+      await expectSound(page, device);
+    }
+    await s.press(page, 'F3');
+    await chooseDevice(page, kDevices.silence);
+    // What was queued before has played out after a moment of the audio clock.
+    await waitForAudioTime(page, (await audioTime(page)) + 0.5);
+    const peaks = [];
+    for (let look = 0; look < 5; ++look) {
+      await waitForAudioTime(page, (await audioTime(page)) + 0.05);
+      peaks.push(await page.evaluate(() => wpinfoPage.audioPeakNow()));
+    }
+    assert.deepEqual(peaks, [0, 0, 0, 0, 0]);
+  },
+
+  async 'a damaged music file gives silence and the whole text'(browser, site) {
+    site.replace(kMusicFile, siteModule().subarray(0, 1500));
+    const { page, errors } = await s.openPage(browser, site);
+    await expectCanvas(page, await s.rendererOfReported(page), 'start-up with a damaged file');
+    await s.press(page, 'Enter');  // answers the dialog where there is one
+    await s.press(page, 'End');
+    await expectTextAt(page, kLastTopLine);
+    assert.equal(await page.evaluate(() => wpinfoPage.watch.musicSeconds), 0);
+    assert.deepEqual(errors, []);
+  },
+
+  async 'Esc ends the viewer: a closing line and a way to start again'(browser, site) {
+    site.replace(kMusicFile, null);
+    const { page } = await s.openPage(browser, site);
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => wpinfoPage.watch.ended !== null, null, { timeout: s.kWaitMs });
+    assert.equal(await page.evaluate(() => wpinfoPage.watch.ended), 0);
+    assert.equal(await page.isVisible('#screen'), false);
+    assert.equal(await page.isVisible('#end'), true);
+    await Promise.all([page.waitForNavigation(), page.click('#again')]);
+    await s.waitForPicture(page);
+    await expectTextAt(page, 0);
+  },
+
+  async 'on a touch screen a swipe scrolls a line per text row and a tap on a key name presses it'(browser, site) {
+    site.replace(kMusicFile, null);
+    const { page } = await s.openPage(browser, site, { touch: true });
+    const box = await page.locator('#screen').boundingBox();
+    const cell = { width: box.width / 80, height: box.height / 25 };
+    const at = (column, row) => ({ x: box.x + (column + 0.5) * cell.width, y: box.y + (row + 0.5) * cell.height });
+    const status = await page.evaluate(() => wpinfoPage.screen().filter((_, i) => i % 2 === 0).slice(24 * 80));
+    const column = String.fromCharCode(...status).indexOf('PgDn') + 1;
+    const waits = await page.evaluate(() => wpinfoPage.keyWaits());
+    await page.touchscreen.tap(at(column, 24).x, at(column, 24).y);
+    await page.waitForFunction((before) => wpinfoPage.keyWaits() > before, waits, { timeout: s.kWaitMs });
+    await expectTextAt(page, 17);
+    const cdp = await page.context().newCDPSession(page);
+    const from = at(40, 20);
+    const touch = (type, y) => cdp.send('Input.dispatchTouchEvent',
+        { type, touchPoints: type === 'touchEnd' ? [] : [{ x: from.x, y }] });
+    await touch('touchStart', from.y);
+    for (let row = 1; row <= 3; ++row) await touch('touchMove', from.y - row * cell.height - 1);
+    await touch('touchEnd');
+    await page.waitForFunction(() => wpinfoPage.topLine() === 20, null, { timeout: s.kWaitMs });
+    await expectTextAt(page, 20);
+  },
+};
+
+async function runTests(names) {
+  const browser = await s.launchBrowser();
+  const site = await s.serveSite(s.kSite);
+  const chosen = names.length ? names.filter((name) => tests[name] || console.error(`no test ${name}`))
+    : Object.keys(tests);
+  let failed = 0;
+  try {
+    for (const name of chosen) {
+      site.restore();
+      const began = Date.now();
+      try {
+        await tests[name](browser, site);
+        console.log(`[  PASSED  ] ${name} (${Date.now() - began} ms)`);
+      } catch (error) {
+        failed += 1;
+        console.log(`[  FAILED  ] ${name}\n${error.stack}`);
+      } finally {
+        for (const context of browser.contexts()) await context.close();
+      }
+    }
+  } finally {
+    await browser.close();
+    await site.close();
+  }
+  console.log(`${chosen.length - failed} of ${chosen.length} browser tests passed`);
+  return failed === 0;
+}
+
+async function main() {
+  const args = process.argv.slice(2);
+  if (args[0] === '--bench') {
+    const { runBench } = require('./bench.js');
+    await runBench(args.includes('--short'));
+    return;
+  }
+  if (!(await runTests(args))) process.exitCode = 1;
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exitCode = 1;
+});

@@ -1,0 +1,108 @@
+'use strict';
+// Headless Debian chromium under playwright-core, the site on 127.0.0.1, and
+// what a test reads from the page: the canvas, the core's screen, the files.
+const { execFileSync } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const { chromium } = require('playwright-core');
+const { decodePng } = require('./png.js');
+const { serveSite } = require('./server.js');
+
+const kSource = path.resolve(__dirname, '..', '..');
+const kSite = path.join(kSource, 'build-web', 'site');
+const kRenderScreen = path.join(kSource, 'build', 'tools', 'render_screen');
+const kExportText = path.join(kSource, 'build', 'tools', 'export_text');
+const kWaitMs = 20000;  // a busy machine; every wait is for a condition
+
+function findChromium() {
+  for (const name of ['chromium', 'chromium-browser']) {
+    for (const folder of (process.env.PATH || '').split(':')) {
+      const candidate = path.join(folder, name);
+      if (fs.existsSync(candidate)) return candidate;
+    }
+  }
+  throw new Error('no chromium on PATH');
+}
+
+async function launchBrowser() {
+  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  return chromium.launch({ executablePath: findChromium(), args, headless: true });
+}
+
+// A fresh browser context (its own storage) on the site, up to the first picture.
+async function openPage(browser, site, options = {}) {
+  const context = await browser.newContext({ acceptDownloads: true, hasTouch: !!options.touch });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.goto(site.url);
+  await waitForPicture(page);
+  return { context, page, errors };
+}
+
+async function waitForPicture(page) {
+  await page.waitForFunction(() => window.wpinfoPage && window.wpinfoPage.watch.draws > 0, null,
+                             { timeout: kWaitMs });
+}
+
+// Presses a key and waits until the core waits for the next one with a redrawn screen
+// (or, for keys that change nothing shown, until it has taken the key).
+async function press(page, key) {
+  const before = await page.evaluate(() => wpinfoPage.keyWaits());
+  await page.keyboard.press(key);
+  await page.waitForFunction((waits) => wpinfoPage.keyWaits() > waits || wpinfoPage.watch.ended !== null,
+                             before, { timeout: kWaitMs });
+}
+
+async function canvasRgb(page) {
+  const url = await page.evaluate(() => document.getElementById('screen').toDataURL('image/png'));
+  return decodePng(Buffer.from(url.slice(url.indexOf(',') + 1), 'base64')).rgb;
+}
+
+function renderedRgb(args) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'wpinfo-web-'));
+  const png = path.join(folder, 'screen.png');
+  try {
+    execFileSync(kRenderScreen, [png, ...args]);
+    return decodePng(fs.readFileSync(png)).rgb;
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+// The desktop renderer's picture of the text from `topLine`, as the viewer draws it.
+function rendererAtLine(topLine) {
+  return renderedRgb([String(topLine)]);
+}
+
+// The desktop renderer's picture of the screen memory and font the page's core reports.
+async function rendererOfReported(page) {
+  const memory = await page.evaluate(() => wpinfoPage.screen().concat(wpinfoPage.font()));
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'wpinfo-web-'));
+  const dump = path.join(folder, 'memory.bin');
+  try {
+    fs.writeFileSync(dump, Buffer.from(memory));
+    return renderedRgb(['--memory', dump]);
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+function desktopExport() {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'wpinfo-web-'));
+  const file = path.join(folder, 'W-PARTY.NFO');
+  try {
+    execFileSync(kExportText, [file]);
+    return fs.readFileSync(file);
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+module.exports = {
+  kSite, kSource, kWaitMs, launchBrowser, serveSite, openPage, waitForPicture, press, canvasRgb,
+  rendererAtLine, rendererOfReported, desktopExport,
+};
