@@ -94,7 +94,7 @@ build_web() {
   # Not emcmake: it would run the build's generators under Node with a switch today's Node refuses.
   local emscripten_root
   emscripten_root=$(dirname "$(readlink -f "$(command -v emcc)")")
-  cmake -S . -B "$WEB_DIR" -DCMAKE_BUILD_TYPE=Release -DWPINFO_WEB_XMP="$PWD/$WEB_DIR/libxmp" \
+  cmake -S . -B "$WEB_DIR" -DCMAKE_BUILD_TYPE=MinSizeRel -DWPINFO_WEB_XMP="$PWD/$WEB_DIR/libxmp" \
     -DCMAKE_TOOLCHAIN_FILE="$emscripten_root/cmake/Modules/Platform/Emscripten.cmake" \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" >/dev/null
   cmake --build "$WEB_DIR" -j "$JOBS"
