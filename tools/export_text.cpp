@@ -6,9 +6,10 @@
 #include <filesystem>
 #include <iostream>
 
-#include "frame/program.h"
+#include "core/program.h"
 #include "frame/startup.h"
 #include "platform/headless/headless.h"
+#include "platform/pc.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -16,9 +17,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   platform::headless::HeadlessMachine machine;
-  constexpr std::uint8_t kF2[] = {0, 0x3C};
+  constexpr std::uint8_t kF2[] = {platform::pc::kExtendedKey, platform::pc::kF2};
   machine.keyboard.keys.assign(std::begin(kF2), std::end(kF2));  // then Esc, as input ends
-  frame::Program program(machine.platform);
+  core::Program program(machine.platform);
   frame::RunProgram(program);
   std::error_code error;
   std::filesystem::copy_file(machine.PathOf("W-PARTY.NFO"), argv[1],

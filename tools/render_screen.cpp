@@ -18,18 +18,18 @@
 #include <string_view>
 #include <vector>
 
+#include "core/program.h"
 #include "data/blocks.h"
-#include "frame/program.h"
 #include "frame/startup.h"
 #include "platform/headless/headless.h"
-#include "platform/window/vga_raster.h"
+#include "platform/vga/vga_raster.h"
 
 namespace {
 
-using platform::window::kVgaHeight;
-using platform::window::kVgaWidth;
+constexpr int kVgaHeight = platform::pc::kVgaHeightPx;
+constexpr int kVgaWidth = platform::pc::kVgaWidthPx;
 
-using Screen = std::array<std::uint8_t, platform::kScreenBytes>;
+using Screen = std::array<std::uint8_t, platform::pc::kScreenBytes>;
 
 struct Shown {
   Screen screen;
@@ -49,7 +49,7 @@ Shown ViewerScreen(std::size_t top_line) {
   machine.keyboard.on_key_wait = [&] {
     if (waits++ == waits_before) shown = {machine.video.screen, machine.video.loaded_font};
   };
-  frame::Program program(machine.platform);
+  core::Program program(machine.platform);
   frame::RunProgram(program);
   return shown;
 }
@@ -57,9 +57,9 @@ Shown ViewerScreen(std::size_t top_line) {
 bool WritePng(const char* path, const std::vector<std::uint32_t>& pixels) {
   std::vector<std::uint8_t> rgb(pixels.size() * 3);
   for (std::size_t i = 0; i < pixels.size(); ++i) {
-    rgb[3 * i] = pixels[i] >> 16;
-    rgb[3 * i + 1] = pixels[i] >> 8;
-    rgb[3 * i + 2] = pixels[i];
+    rgb[3 * i] = static_cast<std::uint8_t>(pixels[i] >> 16);
+    rgb[3 * i + 1] = static_cast<std::uint8_t>(pixels[i] >> 8);
+    rgb[3 * i + 2] = static_cast<std::uint8_t>(pixels[i]);
   }
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
@@ -74,7 +74,7 @@ bool WritePng(const char* path, const std::vector<std::uint32_t>& pixels) {
 std::optional<Shown> ReadMemory(const char* path) {
   std::ifstream file(path, std::ios::binary);
   Shown shown{};
-  shown.font.resize(platform::kFontBytes);
+  shown.font.resize(platform::pc::kFontBytes);
   file.read(reinterpret_cast<char*>(shown.screen.data()), shown.screen.size());
   file.read(reinterpret_cast<char*>(shown.font.data()),
             static_cast<std::streamsize>(shown.font.size()));
@@ -84,8 +84,9 @@ std::optional<Shown> ReadMemory(const char* path) {
 
 int Render(const char* path, const Shown& shown) {
   std::vector<std::uint32_t> pixels(kVgaWidth * kVgaHeight);
-  platform::window::RasteriseTextScreen(shown.screen, platform::FontBytes(shown.font.data(), 4096),
-                                        platform::window::Pixels(pixels.data(), pixels.size()));
+  platform::vga::RasteriseTextScreen(
+      shown.screen, platform::FontBytes(shown.font.data(), platform::pc::kFontBytes),
+      platform::vga::Pixels(pixels.data(), pixels.size()));
   return WritePng(path, pixels) ? 0 : 1;
 }
 

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "frame/program.h"
+#include "core/program.h"
 #include "frame/startup.h"
 #include "platform/music/player.h"
 #include "platform/processor.h"
@@ -17,7 +17,7 @@ using namespace platform;
 // The machine of the one program the page runs, for the page's events.
 web::WebVideo* video = nullptr;
 web::WebKeyboard* keyboard = nullptr;
-frame::Program* program = nullptr;
+core::Program* program = nullptr;
 
 // Where the page writes the name of a key pressed (KeyboardEvent.key, UTF-8); as page.js has it.
 char key_name[32];
@@ -67,7 +67,7 @@ int main() {
   web::WebKeyboard web_keyboard(web_video);
   ScreenHeap heap;
   Platform machine{processor, web_video, web_keyboard, files, console, *music, heap};
-  frame::Program web_program(machine);
+  core::Program web_program(machine);
   video = &web_video;
   keyboard = &web_keyboard;
   program = &web_program;

@@ -6,14 +6,13 @@
 #include <cstdio>
 
 #include "data/blocks.h"
-#include "platform/key_names.h"
+#include "platform/keys/key_names.h"
+#include "platform/pc.h"
 
 namespace platform::web {
 namespace {
 
-constexpr std::uint8_t kVgaColourDisplay = 0x08;
-constexpr int kColumns = 80;
-constexpr int kStatusRow = 24;
+constexpr int kStatusRow = pc::kRows - 1;
 
 // The key names of the status row, as a tap on them presses the key.
 struct StatusKey {
@@ -38,47 +37,41 @@ EM_JS(void, KeepMusicFile, (), { Module.web.keepFiles(); });
 EM_JS(void, OfferDownload, (const char* name), { Module.web.offerDownload(UTF8ToString(name)); });
 EM_JS(void, ShowEnd, (int code), { Module.web.showEnd(code); });
 
-WebVideo::WebVideo() : pixels_(window::kVgaWidth * window::kVgaHeight), rgba_(pixels_.size() * 4) {
-  for (std::size_t cell = 0; cell < kScreenBytes; cell += 2) {
-    screen_[cell] = ' ';
-    screen_[cell + 1] = 0x07;
-  }
+WebVideo::WebVideo()
+    : pixels_(std::size_t{pc::kVgaWidthPx} * pc::kVgaHeightPx), rgba_(pixels_.size() * 4) {
   LoadRomFont();
 }
 
-std::uint8_t WebVideo::ReadDisplayCombination() { return kVgaColourDisplay; }
+std::uint8_t WebVideo::ReadDisplayCombination() { return pc::kVgaColourDisplay; }
 
 // Bit 5 turns the cursor off; otherwise the CRT draws lines start to end.
 void WebVideo::SetCursorShape(std::uint8_t start_line, std::uint8_t end_line) {
-  if (start_line & 0x20) {
+  font_or_cursor_changed_ = true;
+  if (start_line & pc::kCursorOff) {
     cursor_.reset();
     return;
   }
-  cursor_ = window::TextCursor{0, 0, start_line & 0x1F, end_line & 0x1F};
+  cursor_ = vga::TextCursor{0, 0, start_line & pc::kCursorLineMask, end_line & pc::kCursorLineMask};
 }
 
-void WebVideo::LoadUserFont(FontBytes font) { std::copy(font.begin(), font.end(), font_.begin()); }
+void WebVideo::LoadUserFont(FontBytes font) {
+  std::copy(font.begin(), font.end(), font_.begin());
+  font_or_cursor_changed_ = true;
+}
 
 void WebVideo::LoadRomFont() {
   const FontBytes rom = data::RomFont();
   std::copy(rom.begin(), rom.end(), font_.begin());
-  ;
-}
-
-bool WebVideo::ChangedSinceShown() const {
-  if (!shown_) return true;
-  const bool same_cursor = shown_->cursor.has_value() == cursor_.has_value() &&
-                           (!cursor_ || (shown_->cursor->start_line == cursor_->start_line &&
-                                         shown_->cursor->end_line == cursor_->end_line));
-  return !same_cursor || shown_->screen != screen_ || shown_->font != font_;
+  font_or_cursor_changed_ = true;
 }
 
 void WebVideo::Present() {
-  if (!ChangedSinceShown()) return;
-  shown_ = Shown{screen_, font_, cursor_};
-  const window::Pixels pixels(pixels_.data(), pixels_.size());
-  window::RasteriseTextScreen(screen_, font_, pixels);
-  if (cursor_) window::RasteriseCursor(screen_, *cursor_, pixels);
+  const bool screen_changed = screen_.TakeChanged();
+  if (!screen_changed && !font_or_cursor_changed_) return;
+  font_or_cursor_changed_ = false;
+  const vga::Pixels pixels(pixels_.data(), pixels_.size());
+  vga::RasteriseTextScreen(screen_.bytes, font_, pixels);
+  if (cursor_) vga::RasteriseCursor(screen_.bytes, *cursor_, pixels);
   for (std::size_t at = 0; at < pixels_.size(); ++at) {
     const std::uint32_t colour = pixels_[at];
     rgba_[4 * at] = static_cast<std::uint8_t>(colour >> 16);
@@ -113,16 +106,16 @@ KeyResult WebKeyboard::KeyDown(std::string_view key, bool alt, bool ctrl) {
 }
 
 bool WebKeyboard::Tap(int column, int row) {
-  if (row != kStatusRow || column < 0 || column >= kColumns) return false;
+  if (row != kStatusRow || column < 0 || column >= pc::kColumns) return false;
   const ScreenMemory screen = video_.Screen();
   const auto code_at = [&](int at) {
-    return screen[static_cast<std::size_t>(2 * (kStatusRow * kColumns + at))];
+    return screen[static_cast<std::size_t>(kStatusRow * pc::kRowBytes + 2 * at)];
   };
   if (!IsWordCode(code_at(column))) return false;
   int first = column;
   while (first > 0 && IsWordCode(code_at(first - 1))) --first;
   int end = column;
-  while (end < kColumns && IsWordCode(code_at(end))) ++end;
+  while (end < pc::kColumns && IsWordCode(code_at(end))) ++end;
   std::vector<std::uint8_t> word;
   for (int at = first; at < end; ++at) word.push_back(code_at(at));
   for (const StatusKey& status_key : kStatusKeys) {

@@ -13,7 +13,8 @@
 
 #include "platform/platform.h"
 #include "platform/posix_files.h"
-#include "platform/window/vga_raster.h"
+#include "platform/text_screen.h"
+#include "platform/vga/vga_raster.h"
 
 namespace platform::web {
 
@@ -25,24 +26,18 @@ class WebVideo : public Video {
   void SetCursorShape(std::uint8_t start_line, std::uint8_t end_line) override;
   void LoadUserFont(FontBytes font) override;
   void LoadRomFont() override;
-  ScreenMemory Screen() override { return screen_; }
+  ScreenMemory Screen() override { return screen_.bytes; }
   // Draws screen memory, font and cursor on the canvas when any of them changed.
   void Present();
   FontBytes font() const { return font_; }
 
  private:
-  struct Shown {
-    std::array<std::uint8_t, kScreenBytes> screen;
-    std::array<std::uint8_t, kFontBytes> font;
-    std::optional<window::TextCursor> cursor;
-  };
-  bool ChangedSinceShown() const;
-
-  std::array<std::uint8_t, kScreenBytes> screen_;  // the user's screen: spaces on 07h
-  std::array<std::uint8_t, kFontBytes> font_;
+  TextScreen screen_;
+  std::array<std::uint8_t, pc::kFontBytes> font_;
   // The cursor never moves: it stays at the top left, where the blank screen had it.
-  std::optional<window::TextCursor> cursor_ = window::TextCursor{0, 0, 6, 7};
-  std::optional<Shown> shown_;
+  std::optional<vga::TextCursor> cursor_ =
+      vga::TextCursor{0, 0, pc::kUnderlineFirstLine, pc::kUnderlineLastLine};
+  bool font_or_cursor_changed_ = true;
   std::vector<std::uint32_t> pixels_;  // 0x00RRGGBB
   std::vector<std::uint8_t> rgba_;     // the canvas's ImageData layout
 };

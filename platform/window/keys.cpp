@@ -2,12 +2,11 @@
 
 #include <optional>
 
-#include "platform/key_names.h"
+#include "platform/keys/key_names.h"
+#include "platform/pc.h"
 
 namespace platform::window {
 namespace {
-
-constexpr std::uint8_t kEnter = 13;
 
 struct ExtendedKey {
   SDL_Keycode key;
@@ -16,9 +15,10 @@ struct ExtendedKey {
 
 // The keypad without Num Lock: the cursor keys printed on it.
 constexpr ExtendedKey kKeypadKeys[] = {
-    {SDLK_KP_7, 0x47}, {SDLK_KP_8, 0x48},      {SDLK_KP_9, 0x49}, {SDLK_KP_4, 0x4B},
-    {SDLK_KP_6, 0x4D}, {SDLK_KP_1, 0x4F},      {SDLK_KP_2, 0x50}, {SDLK_KP_3, 0x51},
-    {SDLK_KP_0, 0x52}, {SDLK_KP_PERIOD, 0x53},
+    {SDLK_KP_7, pc::kHome},        {SDLK_KP_8, pc::kUp},       {SDLK_KP_9, pc::kPageUp},
+    {SDLK_KP_4, pc::kLeft},        {SDLK_KP_6, pc::kRight},    {SDLK_KP_1, pc::kEnd},
+    {SDLK_KP_2, pc::kDown},        {SDLK_KP_3, pc::kPageDown}, {SDLK_KP_0, pc::kInsert},
+    {SDLK_KP_PERIOD, pc::kDelete},
 };
 
 template <std::size_t N>
@@ -41,9 +41,10 @@ KeyPress TranslateKeyDown(const SDL_Keysym& key) {
   if (IsBreak(key)) return {KeyPress::Action::kBreak, {}};
   if ((key.mod & KMOD_ALT) && (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER))
     return {KeyPress::Action::kToggleFullScreen, {}};
-  if (key.sym == SDLK_KP_ENTER) return Codes({kEnter});
+  if (key.sym == SDLK_KP_ENTER) return Codes({pc::kEnter});
   if (!(key.mod & KMOD_NUM)) {
-    if (auto scan_code = ScanCodeOf(kKeypadKeys, key.sym)) return Codes({0, *scan_code});
+    if (auto scan_code = ScanCodeOf(kKeypadKeys, key.sym))
+      return Codes({pc::kExtendedKey, *scan_code});
   }
   // Keypad keys have names of their own ("Keypad 8"), so they never reach this table.
   std::vector<std::uint8_t> codes = DosCodesOfKeyName(SDL_GetKeyName(key.sym));

@@ -9,6 +9,7 @@
 
 #include "platform/music/device_emulation.h"
 #include "platform/music/module_loader.h"
+#include "platform/pc.h"
 
 int main(int argc, char** argv) {
   using namespace platform::music;
@@ -20,13 +21,13 @@ int main(int argc, char** argv) {
   int failures = 0;
   for (const Device device : {Device::kPcSpeaker, Device::kCovox, Device::kSoundBlaster}) {
     LoadedModule loaded = LoadModuleFile(argv[1], {.volumes = {255, 255, 255, 255}});
-    if (loaded.status != kStatusPlaying) {
+    if (loaded.status != platform::pc::kStartPlays) {
       std::fprintf(stderr, "%s: does not load (status %u)\n", argv[1], loaded.status);
       return 1;
     }
     ModuleEngine& engine = *loaded.engine;
     DeviceEmulation emulation(
-        device, kMixingRateHz, kOutputRateHz,
+        device, platform::pc::kMixingRateHz, kOutputRateHz,
         [&engine](std::span<std::int8_t> samples) { engine.Render(samples); });
     std::vector<float> second(kOutputRateHz);
     emulation.Render(second);

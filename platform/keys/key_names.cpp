@@ -1,9 +1,10 @@
-#include "platform/key_names.h"
+#include "platform/keys/key_names.h"
 
 #include <optional>
 #include <span>
 
 #include "data/codepage.h"
+#include "platform/pc.h"
 
 namespace platform {
 namespace {
@@ -16,32 +17,32 @@ struct NamedKey {
 };
 
 constexpr NamedKey kNamedKeys[] = {
-    {"F1", {}, true, 0x3B},
-    {"F2", {}, true, 0x3C},
-    {"F3", {}, true, 0x3D},
-    {"F4", {}, true, 0x3E},
-    {"F5", {}, true, 0x3F},
-    {"F6", {}, true, 0x40},
-    {"F7", {}, true, 0x41},
-    {"F8", {}, true, 0x42},
-    {"F9", {}, true, 0x43},
-    {"F10", {}, true, 0x44},
-    {"F11", {}, true, 0x85},
-    {"F12", {}, true, 0x86},
-    {"Home", {}, true, 0x47},
-    {"ArrowUp", "Up", true, 0x48},
-    {"PageUp", {}, true, 0x49},
-    {"ArrowLeft", "Left", true, 0x4B},
-    {"ArrowRight", "Right", true, 0x4D},
-    {"End", {}, true, 0x4F},
-    {"ArrowDown", "Down", true, 0x50},
-    {"PageDown", {}, true, 0x51},
-    {"Insert", {}, true, 0x52},
-    {"Delete", {}, true, 0x53},
-    {"Escape", {}, false, 27},
-    {"Enter", "Return", false, 13},
-    {"Backspace", {}, false, 8},
-    {"Tab", {}, false, 9},
+    {"F1", {}, true, pc::kF1},
+    {"F2", {}, true, pc::kF2},
+    {"F3", {}, true, pc::kF3},
+    {"F4", {}, true, pc::kF4},
+    {"F5", {}, true, pc::kF5},
+    {"F6", {}, true, pc::kF6},
+    {"F7", {}, true, pc::kF7},
+    {"F8", {}, true, pc::kF8},
+    {"F9", {}, true, pc::kF9},
+    {"F10", {}, true, pc::kF10},
+    {"F11", {}, true, pc::kF11},
+    {"F12", {}, true, pc::kF12},
+    {"Home", {}, true, pc::kHome},
+    {"ArrowUp", "Up", true, pc::kUp},
+    {"PageUp", {}, true, pc::kPageUp},
+    {"ArrowLeft", "Left", true, pc::kLeft},
+    {"ArrowRight", "Right", true, pc::kRight},
+    {"End", {}, true, pc::kEnd},
+    {"ArrowDown", "Down", true, pc::kDown},
+    {"PageDown", {}, true, pc::kPageDown},
+    {"Insert", {}, true, pc::kInsert},
+    {"Delete", {}, true, pc::kDelete},
+    {"Escape", {}, false, pc::kEsc},
+    {"Enter", "Return", false, pc::kEnter},
+    {"Backspace", {}, false, pc::kBackspace},
+    {"Tab", {}, false, pc::kTab},
 };
 
 }  // namespace
@@ -49,7 +50,7 @@ constexpr NamedKey kNamedKeys[] = {
 std::vector<std::uint8_t> DosCodesOfKeyName(std::string_view name) {
   for (const NamedKey& key : kNamedKeys) {
     if (key.name != name && key.sdl_name != name) continue;
-    if (key.extended) return {0, key.code};
+    if (key.extended) return {pc::kExtendedKey, key.code};
     return {key.code};
   }
   return {};
