@@ -124,7 +124,9 @@ const tests = {
     await s.waitForPicture(page);
     assert.equal(await page.evaluate(() => wpinfoPage.soundDevice()), kDeviceNumbers[kDevices.soundBlaster]);
     await expectTextAt(page, 0);
-    await page.keyboard.press('ArrowDown');
+    // The song waits at its start for the first key.
+    assert.equal(await page.evaluate(() => wpinfoPage.watch.musicSeconds), 0);
+    await s.press(page, 'ArrowDown');
     await expectSound(page, kDevices.soundBlaster);
   },
 
@@ -146,6 +148,34 @@ const tests = {
       peaks.push(await page.evaluate(() => wpinfoPage.audioPeakNow()));
     }
     assert.deepEqual(peaks, [0, 0, 0, 0, 0]);
+  },
+
+  async 'without an audio output the song plays on silently'(browser, site) {
+    const context = await browser.newContext();
+    await context.addInitScript(() => { delete window.AudioContext; delete window.webkitAudioContext; });
+    const page = await context.newPage();
+    await page.goto(site.url);
+    await s.waitForPicture(page);
+    await chooseDevice(page, kDevices.covox);
+    assert.equal(await page.evaluate(() => wpinfoPage.audioState()), 'none');
+    // Started (status 0), and moving on at real time.
+    await page.waitForFunction(() => wpinfoPage.watch.musicSeconds > 0.5, null, { timeout: s.kWaitMs });
+    await s.press(page, 'End');
+    await expectTextAt(page, kLastTopLine);
+  },
+
+  async 'Alt+Enter and a double click switch full screen'(browser, site) {
+    site.replace(kMusicFile, null);
+    const { page } = await s.openPage(browser, site);
+    const fullScreen = () => page.evaluate(() => document.fullscreenElement !== null);
+    await page.keyboard.press('Alt+Enter');
+    await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: s.kWaitMs });
+    await page.keyboard.press('Alt+Enter');
+    await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: s.kWaitMs });
+    await page.dblclick('#screen');
+    await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: s.kWaitMs });
+    assert.equal(await fullScreen(), true);
+    assert.equal(await page.evaluate(() => wpinfoPage.topLine()), 0);  // no key reached the viewer
   },
 
   async 'a damaged music file gives silence and the whole text'(browser, site) {
