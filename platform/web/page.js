@@ -30,7 +30,6 @@
     stored: 0,
     downloads: [],
     ended: null,
-    audioPeak: 0,
     musicMs: 0,
     musicSeconds: 0,
   };
@@ -115,7 +114,6 @@
       const began = performance.now();
       if (this.silent) this.pumpSilent(began);
       else if (this.context.state === 'running') this.pumpContext();
-      this.watchPeak();
       watch.musicMs += performance.now() - began;
     },
     pumpContext() {
@@ -157,9 +155,6 @@
       let peak = 0;
       for (const sample of samples) peak = Math.max(peak, Math.abs(sample));
       return peak;
-    },
-    watchPeak() {
-      watch.audioPeak = Math.max(watch.audioPeak, this.peakNow());
     },
   };
 

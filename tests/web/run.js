@@ -46,8 +46,7 @@ async function waitForAudioTime(page, until) {
 }
 
 async function expectSound(page, device) {
-  await page.evaluate(() => { wpinfoPage.watch.audioPeak = 0; });
-  await page.waitForFunction(() => wpinfoPage.watch.audioPeak > 0.02, null, { timeout: s.kWaitMs })
+  await page.waitForFunction(() => wpinfoPage.audioPeakNow() > 0.02, null, { timeout: s.kWaitMs })
       .catch(() => assert.fail(`no sound from device row ${device}`));
 }
 

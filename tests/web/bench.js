@@ -1,0 +1,87 @@
+'use strict';
+// The browser target's figures: page load to the first full picture, key to
+// the changed canvas, the site's size and the main thread's time for the music.
+const fs = require('node:fs');
+const path = require('node:path');
+const zlib = require('node:zlib');
+const s = require('./session.js');
+
+function percentile(values, fraction) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.ceil(fraction * sorted.length) - 1)];
+}
+
+function siteSize() {
+  let bytes = 0;
+  let gzipped = 0;
+  for (const name of fs.readdirSync(s.kSite)) {
+    if (name === 'WP_INFO.MOD') continue;
+    const file = fs.readFileSync(path.join(s.kSite, name));
+    bytes += file.length;
+    gzipped += zlib.gzipSync(file, { level: 9 }).length;
+  }
+  return { bytes, gzipped };
+}
+
+// Navigation start to the first picture on the canvas, each in a fresh context.
+async function pageLoads(browser, site, count) {
+  const loads = [];
+  for (let load = 0; load < count; ++load) {
+    const { context, page } = await s.openPage(browser, site);
+    loads.push(await page.evaluate(() => wpinfoPage.watch.firstPictureMs));
+    await context.close();
+  }
+  return loads;
+}
+
+// The key event to the canvas drawn anew, for Down and Up in turn (a silent viewer).
+async function keyToPicture(browser, site, presses) {
+  site.replace('/WP_INFO.MOD', null);
+  const { context, page } = await s.openPage(browser, site);
+  for (let press = 0; press < presses; ++press) {
+    await s.press(page, press % 2 === 0 ? 'ArrowDown' : 'ArrowUp');
+  }
+  const latencies = await page.evaluate(() => wpinfoPage.watch.keyToPictureMs);
+  await context.close();
+  site.restore();
+  return latencies;
+}
+
+// Main-thread time in the audio pump (the player, the emulation and the buffers) per second of music.
+async function musicCost(browser, site, seconds) {
+  const { context, page } = await s.openPage(browser, site);
+  await page.keyboard.press('End');  // the Sound Blaster row
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => wpinfoPage.watch.musicSeconds > 0.5, null, { timeout: s.kWaitMs });
+  const start = await page.evaluate(() => ({ ...wpinfoPage.watch }));
+  await page.waitForFunction((until) => wpinfoPage.watch.musicSeconds >= until,
+                             start.musicSeconds + seconds, { timeout: s.kWaitMs + seconds * 2000 });
+  const end = await page.evaluate(() => ({ ...wpinfoPage.watch }));
+  await context.close();
+  return (end.musicMs - start.musicMs) / (end.musicSeconds - start.musicSeconds);
+}
+
+async function runBench(short) {
+  const browser = await s.launchBrowser();
+  const site = await s.serveSite(s.kSite);
+  try {
+    const loads = await pageLoads(browser, site, short ? 3 : 11);
+    const keys = await keyToPicture(browser, site, short ? 20 : 200);
+    const music = await musicCost(browser, site, short ? 1 : 10);
+    const size = siteSize();
+    const ms = (value) => `${value.toFixed(1)} ms`;
+    console.log(`\nwpinfo-web, headless chromium, site on 127.0.0.1${short ? ' (short run)' : ''}`);
+    console.log(`  page load to first picture, median of ${loads.length} [min-max]: ` +
+                `${ms(percentile(loads, 0.5))} [${ms(Math.min(...loads))}-${ms(Math.max(...loads))}] (at most 300 ms)`);
+    console.log(`  key to changed canvas, p50 / p99 of ${keys.length}: ` +
+                `${ms(percentile(keys, 0.5))} / ${ms(percentile(keys, 0.99))} (p99 at most 16 ms)`);
+    console.log(`  site without the module: ${(size.bytes / 1024).toFixed(1)} KiB, ` +
+                `gzip -9 ${(size.gzipped / 1024).toFixed(1)} KiB (at most 600 KiB)`);
+    console.log(`  main-thread time for the music: ${music.toFixed(2)} ms per second of music`);
+  } finally {
+    await browser.close();
+    await site.close();
+  }
+}
+
+module.exports = { runBench };
