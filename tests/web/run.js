@@ -1,7 +1,7 @@
 'use strict';
 // The browser tests of wpinfo-web, in headless chromium against the site on
 // 127.0.0.1; `--bench` measures the figures instead.
-//   node tests/web/run.js [--bench [--short]] [test name...]
+//   node tests/web/run.js [--bench [--short] | --screenshot <file.png>] [test name...]
 const assert = require('node:assert/strict');
 const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
@@ -260,7 +260,27 @@ async function main() {
     await runBench(args.includes('--short'));
     return;
   }
+  if (args[0] === '--screenshot') {
+    await takeScreenshot(args[1]);
+    return;
+  }
   if (!(await runTests(args))) process.exitCode = 1;
+}
+
+// The page at its first visit, as the README shows it: the canvas at 720x540.
+async function takeScreenshot(file) {
+  const browser = await s.launchBrowser();
+  const site = await s.serveSite(s.kSite);
+  try {
+    const context = await browser.newContext({ viewport: { width: 720, height: 540 } });
+    const page = await context.newPage();
+    await page.goto(site.url);
+    await s.waitForPicture(page);
+    await page.locator('#screen').screenshot({ path: file });
+  } finally {
+    await browser.close();
+    await site.close();
+  }
 }
 
 main().catch((error) => {
