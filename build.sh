@@ -11,7 +11,8 @@ TEST_PACKAGES=(libgtest-dev libgmock-dev libvterm-dev libx11-dev xvfb xdotool cl
   valgrind)
 BENCH_PACKAGES=(less xmp valgrind)
 WEB_PACKAGES=(emscripten dpkg-dev cmake make)
-WEB_TEST_PACKAGES=(chromium npm)
+WEB_TEST_PACKAGES=(chromium)
+PLAYWRIGHT_VERSION=1.66.1
 WEB_DIR=build-web
 JOBS=$(nproc)
 
@@ -110,8 +111,10 @@ build_web() {
 # installed into the build folder; no browser is downloaded.
 test_web() {
   install_missing "${WEB_TEST_PACKAGES[@]}"
+  command -v npm >/dev/null || install_missing npm  # Node.js from elsewhere may bring its own
   [ -d "$WEB_DIR/node_modules/playwright-core" ] ||
-    npm install --no-audit --no-fund --prefix "$WEB_DIR" playwright-core >/dev/null
+    npm install --no-audit --no-fund --prefix "$WEB_DIR" "playwright-core@$PLAYWRIGHT_VERSION" \
+      >/dev/null
   NODE_PATH="$PWD/$WEB_DIR/node_modules" node tests/web/run.mjs "$@"
 }
 
