@@ -34,8 +34,8 @@ EMSCRIPTEN_KEEPALIVE int wpinfo_web_key_down(const char* key, int alt, int ctrl)
   return static_cast<int>(keyboard->KeyDown(key, alt != 0, ctrl != 0));
 }
 
-EMSCRIPTEN_KEEPALIVE int wpinfo_web_tap(int column, int row) {
-  return keyboard != nullptr && keyboard->Tap(column, row);
+EMSCRIPTEN_KEEPALIVE void wpinfo_web_tap(int column, int row) {
+  if (keyboard != nullptr) keyboard->Tap(column, row);
 }
 
 EMSCRIPTEN_KEEPALIVE void wpinfo_web_swipe(int rows) {

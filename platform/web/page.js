@@ -23,6 +23,7 @@
   const watch = {
     draws: 0,
     keyWaits: 0,
+    audioGaps: 0,
     keyDownMs: null,
     keyToPictureMs: [],
     firstPictureMs: null,
@@ -118,7 +119,10 @@
     },
     pumpContext() {
       const context = this.context;
-      if (this.next < context.currentTime + 0.01) this.next = context.currentTime + 0.03;
+      if (this.next < context.currentTime + 0.01) {
+        if (this.next > 0) watch.audioGaps += 1;  // the queue ran dry: a gap was heard
+        this.next = context.currentTime + 0.03;
+      }
       while (this.playing && this.next < context.currentTime + this.kLeadSeconds) {
         const samples = this.pull(this.kChunkFrames);
         if (!samples) return;
@@ -176,8 +180,8 @@
     }
   }
 
-  // A swipe scrolls a line per text row the finger moved; a tap presses a key
-  // named on the status row.
+  // On a touch screen a swipe scrolls a line per text row the finger moved; a
+  // tap presses a key named on the status row, and Enter anywhere else.
   const touch = { id: null, startY: 0, startX: 0, rowsDone: 0, moved: false };
   function cellAt(clientX, clientY) {
     const box = canvas.getBoundingClientRect();
@@ -208,9 +212,10 @@
   function pointerUp(event) {
     if (event.pointerId !== touch.id) return;
     touch.id = null;
-    if (!running || touch.moved) return;
+    if (!running || touch.moved || event.pointerType !== 'touch') return;
     const cell = cellAt(event.clientX, event.clientY);
-    if (Module._wpinfo_web_tap(cell.column, cell.row)) wake();
+    Module._wpinfo_web_tap(cell.column, cell.row);
+    wake();
   }
 
   function fileExists(path) {

@@ -105,13 +105,12 @@ KeyResult WebKeyboard::KeyDown(std::string_view key, bool alt, bool ctrl) {
   return KeyResult::kQueued;
 }
 
-bool WebKeyboard::Tap(int column, int row) {
-  if (row != kStatusRow || column < 0 || column >= pc::kColumns) return false;
+std::optional<std::string_view> WebKeyboard::StatusKeyAt(int column) const {
   const ScreenMemory screen = video_.Screen();
   const auto code_at = [&](int at) {
     return screen[static_cast<std::size_t>(kStatusRow * pc::kRowBytes + 2 * at)];
   };
-  if (!IsWordCode(code_at(column))) return false;
+  if (column < 0 || column >= pc::kColumns || !IsWordCode(code_at(column))) return std::nullopt;
   int first = column;
   while (first > 0 && IsWordCode(code_at(first - 1))) --first;
   int end = column;
@@ -119,11 +118,17 @@ bool WebKeyboard::Tap(int column, int row) {
   std::vector<std::uint8_t> word;
   for (int at = first; at < end; ++at) word.push_back(code_at(at));
   for (const StatusKey& status_key : kStatusKeys) {
-    if (MazoviaCodesOfText(status_key.word) != word) continue;
-    Queue(DosCodesOfKeyName(status_key.key));
-    return true;
+    if (MazoviaCodesOfText(status_key.word) == word) return status_key.key;
   }
-  return false;
+  return std::nullopt;
+}
+
+// Anywhere else a tap is Enter: without a keyboard it is the one way to answer
+// a dialog (the swipe moves its choice) or close one.
+void WebKeyboard::Tap(int column, int row) {
+  const std::optional<std::string_view> status_key =
+      row == kStatusRow ? StatusKeyAt(column) : std::nullopt;
+  Queue(DosCodesOfKeyName(status_key.value_or("Enter")));
 }
 
 void WebKeyboard::Swipe(int rows) {

@@ -54,13 +54,16 @@ class WebKeyboard : public Keyboard {
 
   // A keydown: `key` is KeyboardEvent.key in UTF-8.
   KeyResult KeyDown(std::string_view key, bool alt, bool ctrl);
-  // A tap on text cell (column, row): a key name of the status row presses that key.
-  bool Tap(int column, int row);
+  // A tap on text cell (column, row): a key name of the status row presses that
+  // key, a tap anywhere else Enter.
+  void Tap(int column, int row);
   // A swipe of `rows` text rows, positive upwards: the text follows the finger.
   void Swipe(int rows);
 
  private:
   void Queue(const std::vector<std::uint8_t>& codes);
+  // The key whose name the status row shows at `column`, if any.
+  std::optional<std::string_view> StatusKeyAt(int column) const;
   WebVideo& video_;
   std::deque<std::uint8_t> queue_;
 };

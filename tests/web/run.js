@@ -177,6 +177,24 @@ const tests = {
     assert.equal(await page.evaluate(() => wpinfoPage.topLine()), 0);  // no key reached the viewer
   },
 
+  async 'a tap answers the sound dialog on a phone, and the music has no gap while keys come'(browser, site) {
+    const { page } = await s.openPage(browser, site, { touch: true });
+    const box = await page.locator('#screen').boundingBox();
+    const stored = await page.evaluate(() => wpinfoPage.watch.stored);
+    await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);  // Enter: "Cisza"
+    await page.waitForFunction((before) => wpinfoPage.watch.stored > before, stored, { timeout: s.kWaitMs });
+    assert.equal(await page.evaluate(() => wpinfoPage.soundDevice()), 255);
+    await expectTextAt(page, 0);
+    await s.press(page, 'F3');
+    await chooseDevice(page, kDevices.covox);
+    await expectSound(page, kDevices.covox);
+    const until = (await audioTime(page)) + 2;
+    for (let press = 0; (await audioTime(page)) < until; ++press) {
+      await s.press(page, ['PageDown', 'F1', 'Escape', 'End', 'Home'][press % 5]);
+    }
+    assert.equal(await page.evaluate(() => wpinfoPage.watch.audioGaps), 0);
+  },
+
   async 'a damaged music file gives silence and the whole text'(browser, site) {
     site.replace(kMusicFile, siteModule().subarray(0, 1500));
     const { page, errors } = await s.openPage(browser, site);
