@@ -115,7 +115,7 @@ test_web() {
   [ -d "$WEB_DIR/node_modules/playwright-core" ] ||
     npm install --no-audit --no-fund --prefix "$WEB_DIR" "playwright-core@$PLAYWRIGHT_VERSION" \
       >/dev/null
-  NODE_PATH="$PWD/$WEB_DIR/node_modules" node tests/web/run.mjs "$@"
+  NODE_PATH="$PWD/$WEB_DIR/node_modules" node tests/web/run.js "$@"
 }
 
 case "${1:-}" in
