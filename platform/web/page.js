@@ -16,7 +16,8 @@
   const stage = document.getElementById('stage');
   const canvas = document.getElementById('screen');
   const painter = canvas.getContext('2d');
-  let running = true;
+  let running = true;  // until the viewer ends
+  let started = false;  // the compiled program can take calls
   let wakeKeyWait = null;
 
   // What the tests and the figures read.
@@ -164,7 +165,7 @@
 
   function keyDown(event) {
     audio.resume();
-    if (!running) return;
+    if (!running || !started) return;
     // Not ccall: while the program waits for a key, ccall takes any call for an asynchronous one.
     const name = Module._wpinfo_web_key_name();
     stringToUTF8(event.key, name, kKeyNameBytes);
@@ -200,7 +201,7 @@
     touch.moved = false;
   }
   function pointerMove(event) {
-    if (!running || event.pointerId !== touch.id || event.pointerType !== 'touch') return;
+    if (!running || !started || event.pointerId !== touch.id || event.pointerType !== 'touch') return;
     const rowHeight = cellAt(event.clientX, event.clientY).rowHeight;
     const rows = Math.trunc((touch.startY - event.clientY) / rowHeight);
     if (Math.abs(touch.startY - event.clientY) > rowHeight / 2) touch.moved = true;
@@ -212,7 +213,7 @@
   function pointerUp(event) {
     if (event.pointerId !== touch.id) return;
     touch.id = null;
-    if (!running || touch.moved || event.pointerType !== 'touch') return;
+    if (!running || !started || touch.moved || event.pointerType !== 'touch') return;
     const cell = cellAt(event.clientX, event.clientY);
     Module._wpinfo_web_tap(cell.column, cell.row);
     wake();
@@ -289,6 +290,7 @@
   };
 
   Module.preRun = [loadFiles];
+  Module.onRuntimeInitialized = function () { started = true; };
   Module.onAbort = function () { showEnd('Program przerwał pracę z błędem.'); };
   Module.print = function (text) { console.log(text); };
   Module.printErr = function (text) { console.warn(text); };
