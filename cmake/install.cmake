@@ -1,0 +1,45 @@
+# Installation and the Debian package: `cmake --install build` and, in the build folder,
+# `cpack -G DEB`.
+include(GNUInstallDirs)
+
+install(TARGETS wpinfo wpinfo-vga RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/data/wpinfo.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${CMAKE_SOURCE_DIR}/data/wpinfo-vga.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_SOURCE_DIR}/data/wpinfo-vga.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+
+# A module of its own, composed afresh: build/WP_INFO.MOD keeps in its last byte the device
+# chosen in the build folder, and the installed one must still ask.
+set(WPINFO_INSTALLED_MUSIC ${CMAKE_BINARY_DIR}/installed/WP_INFO.MOD)
+set(WPINFO_INSTALLED_SCORE ${CMAKE_SOURCE_DIR}/data/music/score.txt)
+add_custom_command(
+  OUTPUT ${WPINFO_INSTALLED_MUSIC}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/installed
+  COMMAND compose_module ${WPINFO_INSTALLED_SCORE} ${WPINFO_INSTALLED_MUSIC}
+  DEPENDS compose_module ${WPINFO_INSTALLED_SCORE}
+  COMMENT "Composing the WP_INFO.MOD to install"
+  VERBATIM)
+add_custom_target(wpinfo_installed_music ALL DEPENDS ${WPINFO_INSTALLED_MUSIC})
+install(FILES ${WPINFO_INSTALLED_MUSIC} DESTINATION ${CMAKE_INSTALL_DATADIR}/wpinfo)
+
+# The installation test runs this cmake on this build and reads the module composed above.
+if(TARGET wpinfo_tests)
+  target_compile_definitions(wpinfo_tests PRIVATE WPINFO_CMAKE="${CMAKE_COMMAND}")
+  add_dependencies(wpinfo_tests wpinfo_installed_music)
+endif()
+
+set(CPACK_PACKAGE_NAME wpinfo)
+set(CPACK_PACKAGE_VERSION 1.0.0)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "demo party information viewer with MOD music")
+set(CPACK_PACKAGE_DESCRIPTION
+    "A full-screen viewer of a demo party's information sheet in Polish, in an 80x25 colour \
+text screen, with background music from a MOD module played through emulations of the PC \
+speaker, a Covox-style D/A converter and a Sound Blaster. wpinfo runs in a terminal, \
+wpinfo-vga in a window that draws the VGA text mode.")
+set(CPACK_PACKAGE_CONTACT "Tiska / Velto Design")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+include(CPack)
