@@ -32,11 +32,13 @@ endif()
 set(CPACK_PACKAGE_NAME wpinfo)
 set(CPACK_PACKAGE_VERSION 1.0.0)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "demo party information viewer with MOD music")
-set(CPACK_PACKAGE_DESCRIPTION
-    "A full-screen viewer of a demo party's information sheet in Polish, in an 80x25 colour \
-text screen, with background music from a MOD module played through emulations of the PC \
-speaker, a Covox-style D/A converter and a Sound Blaster. wpinfo runs in a terminal, \
-wpinfo-vga in a window that draws the VGA text mode.")
+# Lines as the package's description shows them.
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+       "A full-screen viewer of a demo party's information sheet in Polish, in an\n"
+       "80x25 colour text screen, with background music from a MOD module played\n"
+       "through emulations of the PC speaker, a Covox-style D/A converter and a\n"
+       "Sound Blaster. wpinfo runs in a terminal, wpinfo-vga in a window that\n"
+       "draws the VGA text mode.")
 set(CPACK_PACKAGE_CONTACT "Tiska / Velto Design")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
