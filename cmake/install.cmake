@@ -30,7 +30,6 @@ if(TARGET wpinfo_tests)
 endif()
 
 set(CPACK_PACKAGE_NAME wpinfo)
-set(CPACK_PACKAGE_VERSION 1.0.0)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "demo party information viewer with MOD music")
 # Lines as the package's description shows them.
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
