@@ -3,7 +3,6 @@
 include(GNUInstallDirs)
 
 install(TARGETS wpinfo wpinfo-vga RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${CMAKE_SOURCE_DIR}/data/wpinfo.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${CMAKE_SOURCE_DIR}/data/wpinfo-vga.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/data/wpinfo-vga.svg
@@ -23,10 +22,25 @@ add_custom_command(
 add_custom_target(wpinfo_installed_music ALL DEPENDS ${WPINFO_INSTALLED_MUSIC})
 install(FILES ${WPINFO_INSTALLED_MUSIC} DESTINATION ${CMAKE_INSTALL_DATADIR}/wpinfo)
 
+# The manual page compressed as Debian keeps them, and wpinfo-vga's name for it.
+set(WPINFO_INSTALLED_MANUAL ${CMAKE_BINARY_DIR}/installed/wpinfo.6.gz)
+add_custom_command(
+  OUTPUT ${WPINFO_INSTALLED_MANUAL}
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/data/wpinfo.6 ${CMAKE_BINARY_DIR}/installed
+  COMMAND gzip -9nf ${CMAKE_BINARY_DIR}/installed/wpinfo.6
+  DEPENDS ${CMAKE_SOURCE_DIR}/data/wpinfo.6
+  COMMENT "Compressing the manual page"
+  VERBATIM)
+add_custom_target(wpinfo_installed_manual ALL DEPENDS ${WPINFO_INSTALLED_MANUAL})
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/installed)
+file(CREATE_LINK wpinfo.6.gz ${CMAKE_BINARY_DIR}/installed/wpinfo-vga.6.gz SYMBOLIC)
+install(FILES ${WPINFO_INSTALLED_MANUAL} ${CMAKE_BINARY_DIR}/installed/wpinfo-vga.6.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+
 # The installation test runs this cmake on this build and reads the module composed above.
 if(TARGET wpinfo_tests)
   target_compile_definitions(wpinfo_tests PRIVATE WPINFO_CMAKE="${CMAKE_COMMAND}")
-  add_dependencies(wpinfo_tests wpinfo_installed_music)
+  add_dependencies(wpinfo_tests wpinfo_installed_music wpinfo_installed_manual)
 endif()
 
 set(CPACK_PACKAGE_NAME wpinfo)
@@ -41,6 +55,6 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
 set(CPACK_PACKAGE_CONTACT "Tiska / Velto Design")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 include(CPack)

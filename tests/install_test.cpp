@@ -64,7 +64,8 @@ TEST_F(Installed, PutsEachFileInItsPlace) {
   };
   for (const Expected expected :
        {Expected{"bin/wpinfo", true}, Expected{"bin/wpinfo-vga", true},
-        Expected{"share/man/man6/wpinfo.6", false},
+        Expected{"share/man/man6/wpinfo.6.gz", false},
+        Expected{"share/man/man6/wpinfo-vga.6.gz", false},
         Expected{"share/applications/wpinfo-vga.desktop", false},
         Expected{"share/icons/hicolor/scalable/apps/wpinfo-vga.svg", false},
         Expected{"share/wpinfo/WP_INFO.MOD", false}}) {
@@ -103,7 +104,7 @@ TEST_F(Installed, ProgramsRunAndTurnDownAMachineWithoutTheirScreen) {
 }
 
 TEST_F(Installed, ManualPageAndDesktopEntryPassTheirCheckers) {
-  const std::string page = Quoted(Usr() / "share/man/man6/wpinfo.6");
+  const std::string page = Quoted(Usr() / "share/man/man6/wpinfo.6.gz");
   const std::string entry = Quoted(Usr() / "share/applications/wpinfo-vga.desktop");
   struct Checker {
     const char* program;
@@ -112,7 +113,7 @@ TEST_F(Installed, ManualPageAndDesktopEntryPassTheirCheckers) {
   };
   const std::vector<Checker> checkers = {
       {"mandoc", "mandoc -Tlint -Wwarning " + page, true},
-      {"groff", "groff -man -Tutf8 -ww -z " + page, true},
+      {"groff", "zcat " + page + " | groff -man -Tutf8 -ww -z", true},
       {"lexgrog", "lexgrog " + page, false},
       {"desktop-file-validate", "desktop-file-validate " + entry, true},
   };
