@@ -82,7 +82,8 @@ fetch_libxmp_source() {  # target directory
   rm -rf "$apt_dir"
 }
 
-# libxmp from Debian's source, compiled to WebAssembly: only the module loaders.
+# libxmp from Debian's source, compiled to WebAssembly, without the depackers and ProWizard
+# (the viewer plays only its own ProTracker module).
 build_web_libxmp() {  # install prefix
   local prefix=$1 source=$WEB_DIR/libxmp-source
   [ -f "$prefix/lib/libxmp.a" ] && return 0
