@@ -30,7 +30,6 @@
     firstPictureMs: null,
     lastDrawMs: null,
     stored: 0,
-    downloads: [],
     ended: null,
     musicMs: 0,
     musicSeconds: 0,
@@ -274,7 +273,6 @@
     },
     offerDownload(name) {
       const bytes = FS.readFile(name);
-      watch.downloads.push(name);
       const link = document.createElement('a');
       link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
       link.download = name;
