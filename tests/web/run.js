@@ -63,6 +63,10 @@ const tests = {
     await expectTextAt(page, 0);
     await s.press(page, 'PageDown');
     await expectTextAt(page, 17);
+    // Left changes nothing on the screen, so nothing is drawn.
+    const draws = await page.evaluate(() => wpinfoPage.watch.draws);
+    await s.press(page, 'ArrowLeft');
+    assert.equal(await page.evaluate(() => wpinfoPage.watch.draws), draws);
     await s.press(page, 'End');
     await expectTextAt(page, kLastTopLine);
     assert.deepEqual(errors, []);
