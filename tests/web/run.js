@@ -96,6 +96,27 @@ const tests = {
     assert.deepEqual(errors, []);
   },
 
+  async 'the page fetches only its own four files, and shows the picture at 4:3 in whole steps'(browser, site) {
+    const context = await browser.newContext({ viewport: { width: 800, height: 600 } });
+    const page = await context.newPage();
+    const fetched = [];
+    page.on('request', (request) => fetched.push(request.url()));
+    await page.goto(site.url);
+    await s.waitForPicture(page);
+    const names = ['', 'wpinfo-web.js', 'wpinfo-web.wasm', 'WP_INFO.MOD'];
+    assert.deepEqual([...fetched].sort(), names.map((name) => site.url + name).sort());
+    const shownSize = () => page.evaluate(() => {
+      const box = document.getElementById('screen').getBoundingClientRect();
+      return [box.width, box.height];
+    });
+    assert.deepEqual(await shownSize(), [720, 540]);
+    await page.setViewportSize({ width: 1600, height: 1200 });
+    await page.waitForFunction(() => document.getElementById('screen').getBoundingClientRect().width === 1440);
+    assert.deepEqual(await shownSize(), [1440, 1080]);
+    const background = await page.evaluate(() => getComputedStyle(document.body).backgroundColor);
+    assert.equal(background, 'rgb(0, 0, 0)');
+  },
+
   async 'the browser\'s own meaning of the viewer\'s keys is held back'(browser, site) {
     site.replace(kMusicFile, null);
     const { page } = await s.openPage(browser, site);
