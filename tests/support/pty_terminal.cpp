@@ -16,28 +16,12 @@
 #include <thread>
 #include <utility>
 
+#include "support/shown_text.h"
+
 namespace testing_support {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-void AppendUtf8(std::string& into, std::uint32_t letter) {
-  if (letter < 0x80) {
-    into += static_cast<char>(letter);
-  } else if (letter < 0x800) {
-    into += static_cast<char>(0xC0 | (letter >> 6));
-    into += static_cast<char>(0x80 | (letter & 0x3F));
-  } else if (letter < 0x10000) {
-    into += static_cast<char>(0xE0 | (letter >> 12));
-    into += static_cast<char>(0x80 | ((letter >> 6) & 0x3F));
-    into += static_cast<char>(0x80 | (letter & 0x3F));
-  } else {
-    into += static_cast<char>(0xF0 | (letter >> 18));
-    into += static_cast<char>(0x80 | ((letter >> 12) & 0x3F));
-    into += static_cast<char>(0x80 | ((letter >> 6) & 0x3F));
-    into += static_cast<char>(0x80 | (letter & 0x3F));
-  }
-}
 
 // The sanitizers' settings reach the program so that its reports come out as the tests'.
 std::vector<std::string> ChildEnvironment(const PtyOptions& options) {

@@ -1,0 +1,38 @@
+#pragma once
+// Whole text screens compared with files under tests/golden/: 25 lines of the
+// characters as the screen font shows them (UTF-8), then 25 lines of the
+// attributes, two hex digits a cell. WPINFO_UPDATE_GOLDEN=1 rewrites the files
+// from what the tests see.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace testing_support {
+
+class VtScreen;
+
+// Character and attribute bytes, row by row, as in the adapter's memory.
+using ScreenBytes = std::array<std::uint8_t, 4000>;
+
+// The golden file's form of a screen.
+std::string GoldenText(std::span<const std::uint8_t, 4000> screen);
+// The screen a golden file's text stands for; nullopt when it is not of that form.
+std::optional<ScreenBytes> ParseGolden(std::string_view text);
+
+// Success when `screen` is the one in tests/golden/<name>.txt; otherwise the rows
+// and columns that differ, expected beside actual.
+::testing::AssertionResult MatchesGolden(std::span<const std::uint8_t, 4000> screen,
+                                         std::string_view name);
+
+// What an xterm-256color terminal shows, read back as the screen memory that
+// wpinfo drew it from: characters through the Mazovia table, colours through
+// the terminal's palette. A character or colour with no such source shows as 00h.
+ScreenBytes ScreenBytesOf(const VtScreen& terminal);
+
+}  // namespace testing_support
