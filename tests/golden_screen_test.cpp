@@ -75,10 +75,11 @@ TEST(MatchesGolden, NamesTheRowsAndColumnsThatDiffer) {
   ASSERT_FALSE(result);
   const std::string message = result.message();
   EXPECT_NE(message.find("2 cells differ"), std::string::npos) << message;
-  EXPECT_NE(message.find("row 3, 1 cells from column 10 to 10"), std::string::npos) << message;
-  EXPECT_NE(message.find("row 7, 1 cells from column 40 to 40"), std::string::npos) << message;
+  EXPECT_NE(message.find("row 3, columns 10:"), std::string::npos) << message;
+  EXPECT_NE(message.find("row 7, columns 40:"), std::string::npos) << message;
   EXPECT_NE(message.find(std::string(12 + 10, ' ') + "^\n"), std::string::npos) << message;
   EXPECT_NE(message.find(std::string(12 + 80, ' ') + "^^\n"), std::string::npos) << message;
+  EXPECT_NE(message.find("10: '·' D9 -> 'X' D9;"), std::string::npos) << message;
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "data/codepage.h"
-#include "platform/terminal/cells.h"
+#include "platform/window/vga_raster.h"
 #include "support/pty_terminal.h"
 #include "support/shown_text.h"
 
@@ -108,6 +108,40 @@ std::string Markers(Differs differs, int width) {
   return line;
 }
 
+// "3, 19-60, 62": the columns as runs.
+std::string Ranges(const std::vector<int>& columns) {
+  std::string text;
+  for (std::size_t first = 0; first < columns.size();) {
+    std::size_t last = first;
+    while (last + 1 < columns.size() && columns[last + 1] == columns[last] + 1) ++last;
+    if (!text.empty()) text += ", ";
+    text += std::to_string(columns[first]);
+    if (last > first) text += "-" + std::to_string(columns[last]);
+    first = last + 1;
+  }
+  return text;
+}
+
+std::string Shown(Cell cell) {
+  std::string text = "'";
+  AppendUtf8(text, Letter(cell.character));
+  return text + "' " + Hex(cell.attribute);
+}
+
+// The first few differing cells of a row, each as character and attribute.
+std::string CellList(std::span<const std::uint8_t, 4000> expected,
+                     std::span<const std::uint8_t, 4000> actual, int row,
+                     const std::vector<int>& columns) {
+  constexpr std::size_t kListed = 6;
+  std::string text;
+  for (std::size_t i = 0; i < columns.size() && i < kListed; ++i) {
+    text += " " + std::to_string(columns[i]) + ": " + Shown(CellOf(expected, columns[i], row)) +
+            " -> " + Shown(CellOf(actual, columns[i], row)) + ";";
+  }
+  if (columns.size() > kListed) text += " ...";
+  return text;
+}
+
 // Every differing row: its characters and, where they differ, its attributes, expected
 // above actual with a marker under each differing cell.
 std::string Difference(std::span<const std::uint8_t, 4000> expected,
@@ -127,8 +161,7 @@ std::string Difference(std::span<const std::uint8_t, 4000> expected,
     }
     if (columns.empty()) continue;
     cells += static_cast<int>(columns.size());
-    out << "row " << row << ", " << columns.size() << " cells from column " << columns.front()
-        << " to " << columns.back() << ":\n";
+    out << "row " << row << ", columns " << Ranges(columns) << ":\n";
     const std::string characters = Markers(character_differs, 1);
     if (!characters.empty()) {
       out << "  expected |" << RowCharacters(expected, row) << "|\n"
@@ -141,6 +174,7 @@ std::string Difference(std::span<const std::uint8_t, 4000> expected,
           << "  actual   |" << RowAttributes(actual, row) << "|\n"
           << "            " << attributes << "\n";
     }
+    out << "  cells (expected -> actual):" << CellList(expected, actual, row, columns) << "\n";
   }
   return std::to_string(cells) + " cells differ\n" + out.str();
 }
@@ -155,14 +189,25 @@ bool UpdateRequested() {
   return update != nullptr && std::string_view(update) == "1";
 }
 
-// The VGA colour that the terminal shows as xterm-256 colour `index`.
-std::optional<std::uint8_t> VgaColour(std::optional<int> index) {
-  using platform::terminal::ColourDepth;
-  for (std::uint8_t colour = 0; colour < 16 && index; ++colour) {
-    if (platform::terminal::ColoursForAttribute(colour, ColourDepth::k256).foreground == *index)
-      return colour;
+int DistanceSquared(std::uint32_t a, std::uint32_t b) {
+  int sum = 0;
+  for (const int shift : {0, 8, 16}) {
+    const int step = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+    sum += step * step;
   }
-  return std::nullopt;
+  return sum;
+}
+
+// The VGA colour that looks nearest to what the terminal shows: by the sight of it, not
+// by the index the program chose, so that a wrong mapping of colours shows too.
+std::uint8_t VgaColour(const CellColour& colour) {
+  std::uint8_t nearest = 0;
+  for (std::uint8_t vga = 1; vga < 16; ++vga) {
+    if (DistanceSquared(platform::window::kVgaPalette[vga], colour.rgb) <
+        DistanceSquared(platform::window::kVgaPalette[nearest], colour.rgb))
+      nearest = vga;
+  }
+  return nearest;
 }
 
 std::uint8_t CodeShownAs(const std::string& text) {
@@ -222,11 +267,9 @@ ScreenBytes ScreenBytesOf(const VtScreen& terminal) {
     for (int column = 0; column < kColumns; ++column) {
       const ScreenCell cell = terminal.CellAt(column, row);
       const auto offset = static_cast<std::size_t>(2 * (kColumns * row + column));
-      const auto foreground = VgaColour(cell.foreground.index);
-      const auto background = VgaColour(cell.background.index);
       screen[offset] = CodeShownAs(cell.text);
       screen[offset + 1] =
-          foreground && background ? static_cast<std::uint8_t>(*background << 4 | *foreground) : 0;
+          static_cast<std::uint8_t>(VgaColour(cell.background) << 4 | VgaColour(cell.foreground));
     }
   }
   return screen;

@@ -30,9 +30,9 @@ std::optional<ScreenBytes> ParseGolden(std::string_view text);
 ::testing::AssertionResult MatchesGolden(std::span<const std::uint8_t, 4000> screen,
                                          std::string_view name);
 
-// What an xterm-256color terminal shows, read back as the screen memory that
-// wpinfo drew it from: characters through the Mazovia table, colours through
-// the terminal's palette. A character or colour with no such source shows as 00h.
+// What the terminal shows, read back as the screen memory that wpinfo drew it
+// from: characters through the Mazovia table (00h where none fits), each colour
+// as the VGA colour that looks nearest to it.
 ScreenBytes ScreenBytesOf(const VtScreen& terminal);
 
 }  // namespace testing_support
