@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "data/codepage.h"
-#include "platform/window/vga_raster.h"
+#include "platform/pc.h"
 #include "support/pty_terminal.h"
 #include "support/shown_text.h"
 
 namespace testing_support {
 namespace {
 
-constexpr int kColumns = 80;
-constexpr int kRows = 25;
+using platform::pc::kColumns;
+using platform::pc::kRows;
 // Code 00h has no glyph of its own in the table; this one keeps it apart from the space.
 constexpr char32_t kNullCode = U'\u2400';
 constexpr char kHexDigits[] = "0123456789ABCDEF";
@@ -26,7 +26,7 @@ struct Cell {
   bool operator==(const Cell&) const = default;
 };
 
-Cell CellOf(std::span<const std::uint8_t, 4000> screen, int column, int row) {
+Cell CellOf(ScreenView screen, int column, int row) {
   const auto offset = static_cast<std::size_t>(2 * (kColumns * row + column));
   return {screen[offset], screen[offset + 1]};
 }
@@ -84,14 +84,14 @@ bool ParseAttributes(std::string_view line, int row, ScreenBytes& screen) {
   return true;
 }
 
-std::string RowCharacters(std::span<const std::uint8_t, 4000> screen, int row) {
+std::string RowCharacters(ScreenView screen, int row) {
   std::string text;
   for (int column = 0; column < kColumns; ++column)
     AppendUtf8(text, Letter(CellOf(screen, column, row).character));
   return text;
 }
 
-std::string RowAttributes(std::span<const std::uint8_t, 4000> screen, int row) {
+std::string RowAttributes(ScreenView screen, int row) {
   std::string text;
   for (int column = 0; column < kColumns; ++column)
     text += Hex(CellOf(screen, column, row).attribute);
@@ -129,8 +129,7 @@ std::string Shown(Cell cell) {
 }
 
 // The first few differing cells of a row, each as character and attribute.
-std::string CellList(std::span<const std::uint8_t, 4000> expected,
-                     std::span<const std::uint8_t, 4000> actual, int row,
+std::string CellList(ScreenView expected, ScreenView actual, int row,
                      const std::vector<int>& columns) {
   constexpr std::size_t kListed = 6;
   std::string text;
@@ -144,8 +143,7 @@ std::string CellList(std::span<const std::uint8_t, 4000> expected,
 
 // Every differing row: its characters and, where they differ, its attributes, expected
 // above actual with a marker under each differing cell.
-std::string Difference(std::span<const std::uint8_t, 4000> expected,
-                       std::span<const std::uint8_t, 4000> actual) {
+std::string Difference(ScreenView expected, ScreenView actual) {
   std::ostringstream out;
   int cells = 0;
   for (int row = 0; row < kRows; ++row) {
@@ -203,8 +201,8 @@ int DistanceSquared(std::uint32_t a, std::uint32_t b) {
 std::uint8_t VgaColour(const CellColour& colour) {
   std::uint8_t nearest = 0;
   for (std::uint8_t vga = 1; vga < 16; ++vga) {
-    if (DistanceSquared(platform::window::kVgaPalette[vga], colour.rgb) <
-        DistanceSquared(platform::window::kVgaPalette[nearest], colour.rgb))
+    if (DistanceSquared(platform::pc::kVgaPalette[vga], colour.rgb) <
+        DistanceSquared(platform::pc::kVgaPalette[nearest], colour.rgb))
       nearest = vga;
   }
   return nearest;
@@ -219,7 +217,7 @@ std::uint8_t CodeShownAs(const std::string& text) {
 
 }  // namespace
 
-std::string GoldenText(std::span<const std::uint8_t, 4000> screen) {
+std::string GoldenText(ScreenView screen) {
   std::string text;
   for (int row = 0; row < kRows; ++row) text += RowCharacters(screen, row) + "\n";
   for (int row = 0; row < kRows; ++row) text += RowAttributes(screen, row) + "\n";
@@ -238,8 +236,7 @@ std::optional<ScreenBytes> ParseGolden(std::string_view text) {
   return screen;
 }
 
-::testing::AssertionResult MatchesGolden(std::span<const std::uint8_t, 4000> screen,
-                                         std::string_view name) {
+::testing::AssertionResult MatchesGolden(ScreenView screen, std::string_view name) {
   const std::filesystem::path path = GoldenPath(name);
   if (UpdateRequested()) {
     std::ofstream(path, std::ios::binary) << GoldenText(screen);

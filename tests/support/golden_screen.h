@@ -13,22 +13,24 @@
 #include <string>
 #include <string_view>
 
+#include "platform/pc.h"
+
 namespace testing_support {
 
 class VtScreen;
 
 // Character and attribute bytes, row by row, as in the adapter's memory.
-using ScreenBytes = std::array<std::uint8_t, 4000>;
+using ScreenBytes = std::array<std::uint8_t, platform::pc::kScreenBytes>;
+using ScreenView = std::span<const std::uint8_t, platform::pc::kScreenBytes>;
 
 // The golden file's form of a screen.
-std::string GoldenText(std::span<const std::uint8_t, 4000> screen);
+std::string GoldenText(ScreenView screen);
 // The screen a golden file's text stands for; nullopt when it is not of that form.
 std::optional<ScreenBytes> ParseGolden(std::string_view text);
 
 // Success when `screen` is the one in tests/golden/<name>.txt; otherwise the rows
 // and columns that differ, expected beside actual.
-::testing::AssertionResult MatchesGolden(std::span<const std::uint8_t, 4000> screen,
-                                         std::string_view name);
+::testing::AssertionResult MatchesGolden(ScreenView screen, std::string_view name);
 
 // What the terminal shows, read back as the screen memory that wpinfo drew it
 // from: characters through the Mazovia table (00h where none fits), each colour
