@@ -17,10 +17,9 @@ namespace {
 using namespace std::chrono_literals;
 
 using testing_support::Key;
-using testing_support::MatchesGolden;
 using testing_support::PtyTerminal;
-using testing_support::ScreenBytesOf;
 using testing_support::ScreenCell;
+using testing_support::TerminalShowsGolden;
 using testing_support::VtScreen;
 
 struct SeenCell {
@@ -60,7 +59,7 @@ TEST_F(InformationOnTerminal, F1ShowsTheDialogAndAKeyPutsTheViewBack) {
   terminal.Press(Key::kF1);
   ASSERT_TRUE(terminal.WaitForText(16, "ModPlay: Lein T. Hob")) << "the dialog did not open";
   ASSERT_TRUE(terminal.WaitForQuiet());
-  EXPECT_TRUE(MatchesGolden(ScreenBytesOf(terminal.screen()), "view_information"));
+  EXPECT_TRUE(TerminalShowsGolden(terminal, "view_information"));
 
   terminal.Press(Key::kEsc);
   ASSERT_TRUE(terminal.WaitUntil([&] { return Snapshot(terminal.screen()) == before; }))

@@ -182,6 +182,11 @@ std::filesystem::path GoldenPath(std::string_view name) {
          (std::string(name) + ".txt");
 }
 
+std::optional<ScreenBytes> ReadGolden(std::string_view name) {
+  std::ifstream file(GoldenPath(name), std::ios::binary);
+  return ParseGolden(std::string{std::istreambuf_iterator<char>(file), {}});
+}
+
 bool UpdateRequested() {
   const char* update = std::getenv("WPINFO_UPDATE_GOLDEN");
   return update != nullptr && std::string_view(update) == "1";
@@ -242,9 +247,7 @@ std::optional<ScreenBytes> ParseGolden(std::string_view text) {
     std::ofstream(path, std::ios::binary) << GoldenText(screen);
     return ::testing::AssertionSuccess() << "rewrote " << path;
   }
-  std::ifstream file(path, std::ios::binary);
-  const std::string text{std::istreambuf_iterator<char>(file), {}};
-  const std::optional<ScreenBytes> expected = ParseGolden(text);
+  const std::optional<ScreenBytes> expected = ReadGolden(name);
   const std::string rewrite = "(WPINFO_UPDATE_GOLDEN=1 rewrites it from this run)";
   if (!expected) {
     return ::testing::AssertionFailure()
@@ -256,6 +259,15 @@ std::optional<ScreenBytes> ParseGolden(std::string_view text) {
     return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "the screen differs from " << path << " " << rewrite
                                        << ": " << Difference(*expected, screen);
+}
+
+::testing::AssertionResult TerminalShowsGolden(PtyTerminal& terminal, std::string_view name) {
+  if (UpdateRequested()) {
+    terminal.WaitForQuiet();
+  } else if (const std::optional<ScreenBytes> expected = ReadGolden(name)) {
+    terminal.WaitUntil([&] { return ScreenBytesOf(terminal.screen()) == *expected; });
+  }
+  return MatchesGolden(ScreenBytesOf(terminal.screen()), name);
 }
 
 ScreenBytes ScreenBytesOf(const VtScreen& terminal) {

@@ -17,6 +17,7 @@
 
 namespace testing_support {
 
+class PtyTerminal;
 class VtScreen;
 
 // Character and attribute bytes, row by row, as in the adapter's memory.
@@ -36,5 +37,13 @@ std::optional<ScreenBytes> ParseGolden(std::string_view text);
 // from: characters through the Mazovia table (00h where none fits), each colour
 // as the VGA colour that looks nearest to it.
 ScreenBytes ScreenBytesOf(const VtScreen& terminal);
+
+}  // namespace testing_support
+
+namespace testing_support {
+
+// MatchesGolden for what `terminal` shows, once its output has brought that screen or
+// its wait has run out: a pause in the output is no sign that the drawing is done.
+::testing::AssertionResult TerminalShowsGolden(PtyTerminal& terminal, std::string_view name);
 
 }  // namespace testing_support
