@@ -62,7 +62,8 @@ inline constexpr std::uint8_t kCursorLineMask = 0x1F;
 inline constexpr std::uint8_t kUnderlineFirstLine = 6;
 inline constexpr std::uint8_t kUnderlineLastLine = 7;
 
-// INT 21h, AH=08h: plain keys give their code; an extended key gives kExtendedKey, then its scan code.
+// INT 21h, AH=08h: plain keys give their code; an extended key gives kExtendedKey, then its
+// scan code.
 enum KeyCode : std::uint8_t {
   kExtendedKey = 0x00,
   kCtrlC = 0x03,
