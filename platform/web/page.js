@@ -314,6 +314,7 @@
     soundDevice() { return Module._wpinfo_web_sound_device(); },
     keyWaits() { return watch.keyWaits; },
     fileExists(name) { return fileExists(kHome + '/' + name); },
+    files() { return FS.readdir(kHome).filter(function (name) { return name !== '.' && name !== '..'; }); },
     audioPeakNow() { return audio.peakNow(); },
     audioState() { return audio.context ? audio.context.state : 'none'; },
     audioTime() { return audio.context ? audio.context.currentTime : performance.now() / 1000; },

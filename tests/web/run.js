@@ -143,10 +143,15 @@ const tests = {
 
   async 'the device chosen is there after a reload, without the dialog'(browser, site) {
     const { page } = await s.openPage(browser, site);
+    await chooseDevice(page, kDevices.covox);
+    await Promise.all([page.waitForEvent('download', { timeout: s.kWaitMs }), s.press(page, 'F2')]);
+    await s.press(page, 'F3');
     await chooseDevice(page, kDevices.soundBlaster);
     await page.reload();
     await s.waitForPicture(page);
     assert.equal(await page.evaluate(() => wpinfoPage.soundDevice()), kDeviceNumbers[kDevices.soundBlaster]);
+    // What the browser kept, read back at the start: the music file and nothing else.
+    assert.deepEqual(await page.evaluate(() => wpinfoPage.files()), ['WP_INFO.MOD']);
     await expectTextAt(page, 0);
     // The song waits at its start for the first key.
     assert.equal(await page.evaluate(() => wpinfoPage.watch.musicSeconds), 0);
@@ -269,7 +274,7 @@ const tests = {
 };
 
 async function runTests(names) {
-  const browser = await s.launchBrowser();
+  let browser = await s.launchBrowser();
   const site = await s.serveSite(s.kSite);
   const chosen = names.length ? names.filter((name) => tests[name] || console.error(`no test ${name}`))
     : Object.keys(tests);
@@ -285,8 +290,10 @@ async function runTests(names) {
         failed += 1;
         console.log(`[  FAILED  ] ${name}\n${error.stack}`);
       } finally {
-        for (const context of browser.contexts()) await context.close();
+        for (const context of browser.contexts()) await context.close().catch(() => {});
       }
+      // A test that brought the browser down fails alone; the next one gets a new browser.
+      if (!browser.isConnected()) browser = await s.launchBrowser();
     }
   } finally {
     await browser.close();
