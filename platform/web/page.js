@@ -290,8 +290,6 @@
   Module.preRun = [loadFiles];
   Module.onRuntimeInitialized = function () { started = true; };
   Module.onAbort = function () { showEnd('Program przerwał pracę z błędem.'); };
-  Module.print = function (text) { console.log(text); };
-  Module.printErr = function (text) { console.warn(text); };
 
   audio.open();
   fitCanvas();
