@@ -49,15 +49,17 @@ class ModulePlayer : public MusicPlayer {
       status = kStatusAlreadyPlaying;
       return;
     }
-    const ModuleOptions options{.mixing_rate_hz = mixing_rate_hz,
-                                .ignore_volume_slides = volume_slide_switch == kIgnoreVolumeSlides,
-                                .repeat = end_of_song_mode == kRepeatWithoutEnd,
-                                .volumes = volumes_};
+    const Device playing_device = DeviceForNumber(device);
+    const ModuleOptions options{
+        .mixing_rate_hz = DeviceMixingRateHz(playing_device, mixing_rate_hz),
+        .ignore_volume_slides = volume_slide_switch == kIgnoreVolumeSlides,
+        .repeat = end_of_song_mode == kRepeatWithoutEnd,
+        .volumes = volumes_};
     LoadedModule loaded = LoadModuleFile(file_name, options);
     status = loaded.status;
     if (status != kStatusPlaying) return;
     try {
-      Play(std::move(loaded.engine), DeviceForNumber(device), options.mixing_rate_hz);
+      Play(std::move(loaded.engine), playing_device, options.mixing_rate_hz);
     } catch (const std::exception&) {  // no memory, or no thread for the silent output
       playback_.reset();
       status = kStatusNoMemory;
