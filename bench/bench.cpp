@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "data/blocks.h"
+#include "support/device_signal.h"
 #include "support/process_stats.h"
 #include "support/pty_terminal.h"
 #include "support/shown_text.h"
@@ -437,6 +438,26 @@ void ReportInstructions(const Peers& peers) {
       instructions ? std::to_string(*instructions) : "valgrind missing or failed", "", "");
 }
 
+// The devices' spurs.
+void ReportSpurs() {
+  using platform::music::Device;
+  std::printf("\ndevices at 48 kHz: the largest spur from 20 Hz to 7 kHz that no hardware made\n");
+  const std::pair<Device, const char*> devices[] = {{Device::kPcSpeaker, "PC speaker"},
+                                                    {Device::kCovox, "D/A converter"},
+                                                    {Device::kSoundBlaster, "Sound Blaster"}};
+  for (const auto& [device, name] : devices) {
+    std::string figures;
+    for (int cycles : {1, 3}) {
+      const testing_support::ToneAndSpur heard = testing_support::PureToneThrough(device, cycles);
+      const double tone_hz = testing_support::MixRateOf(device) * cycles / 16.0;
+      char text[80];
+      std::snprintf(text, sizeof text, "%.0f Hz: %.1f dBc   ", tone_hz, heard.SpurDbc());
+      figures += text;
+    }
+    Row(name, figures, "", "");
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -452,6 +473,7 @@ int main(int argc, char** argv) {
   ReportBytes(peers, scratch.path(), export_file);
   ReportLatency(settings, scratch.path());
   ReportMusic(settings, peers, scratch.path());
+  ReportSpurs();
   ReportInstructions(peers);
   return 0;
 }

@@ -30,12 +30,13 @@ constexpr float kSpeakerLevel = kCardLevel / 4;
 
 // The band-limited step: a sinc with its cutoff at the output's half rate,
 // under a Kaiser window (beta 9) 32 samples long, integrated. Its response is
-// flat to 0.01 dB up to 0.41 of the output rate (19.7 kHz at 48 kHz) and at
-// least 90 dB down from 0.59 of it (28.3 kHz) on: what the held steps have
-// there folds back at most 90 dB down, and never below 19.7 kHz. A hold at
-// three times 16,384 Hz followed by a low-pass and a resampler would cost
-// more for the same stop band, and the speaker's pulses would still need
-// edges between the samples (1,193,182 Hz, or 24 ticks of the 3x rate).
+// flat (under 0.01 dB) up to 0.41 of the output rate, 19.7 kHz at 48 kHz, and
+// at least 89 dB down from 0.59 of it, 28.3 kHz, on: what the held steps have
+// above the half rate folds back at least 89 dB down, and never below 19.7 kHz
+// (a 1 kHz tone's spurs from 20 Hz to 7 kHz end up 100 dB under it). A hold at
+// 3 x 16,384 Hz with a low-pass of the same steepness and a resampler to 48 kHz
+// would take about twice the work a sample, and the speaker's edges, on
+// 1,193,182 Hz ticks, would still fall between its samples.
 constexpr int kPhases = 256;  // table points a sample; linear between them, error under 1e-5
 constexpr double kKaiserBeta = 9;
 
