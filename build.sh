@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 BUILD_PACKAGES=(g++ cmake make pkg-config libncurses-dev libsdl2-dev libxmp-dev libvterm-dev
   libgtest-dev libgmock-dev libpng-dev)
 TEST_PACKAGES=(xvfb xdotool clang libclang-rt-14-dev libfuzzer-14-dev less xmp valgrind)
-BENCH_PACKAGES=(less xmp valgrind)
+BENCH_PACKAGES=(less xmp valgrind pulseaudio pulseaudio-utils)
 JOBS=$(nproc)
 
 as_root() {
