@@ -738,7 +738,7 @@ TEST_F(ProgramWithPlayer, MusicPlaysAfterTheChoiceAndStopsOnF3AndAtTheEnd) {
                {{0, 80, 13}, {0, 61}, {27}, {27}});
   EXPECT_EQ(Rms(under_dialog), 0.0);
   EXPECT_GT(after_choice.size(), 48000u / 10);
-  EXPECT_GT(Rms(after_choice), 0.05);
+  EXPECT_GT(Rms(after_choice), 0.2 * DeviceEmulation::OutputLevel(Device::kPcSpeaker));
   EXPECT_TRUE(under_second_dialog.empty()) << "F3 stops the music before the dialog";
   EXPECT_TRUE(after_silence.empty());
   EXPECT_EQ(Heard().size(), heard_at_end);
@@ -748,7 +748,7 @@ TEST_F(ProgramWithPlayer, EscAtTheKeyWaitStopsTheStoredDevicesMusic) {
   WriteModule(0x07);
   std::vector<float> playing;
   RunWithWaits({[&] { playing = HeardDuring(200); }}, {{27}});
-  EXPECT_GT(Rms(playing), 0.05);
+  EXPECT_GT(Rms(playing), 0.2 * DeviceEmulation::OutputLevel(Device::kSoundBlaster));
   const std::size_t at_end = Heard().size();
   Wait(100);
   EXPECT_EQ(Heard().size(), at_end) << "nothing plays after the program has ended";
