@@ -493,6 +493,19 @@ INSTANTIATE_TEST_SUITE_P(
         ResponseCase{Device::kCovox, 7500}),
     ResponseName);
 
+// The hold's first image, at the mixing rate - f, is part of the converters'
+// sound: only the hold's own droop and the analogue filter take it down.
+TEST(Devices, TheConvertersKeepTheirHoldsFirstImage) {
+  for (Device card : {Device::kCovox, Device::kSoundBlaster}) {
+    const double tone_hz = MixRateOf(card) / 16.0, image_hz = MixRateOf(card) - tone_hz;
+    const Spectrum spectrum = Heard(card, Sine(1));
+    const double heard = spectrum.AmplitudeNear(image_hz, spectrum.LobeHz()) /
+                         spectrum.AmplitudeNear(tone_hz, spectrum.LobeHz());
+    const double expected = ExpectedGain(card, image_hz) / ExpectedGain(card, tone_hz);
+    EXPECT_NEAR(Decibels(heard / expected), 0, 1) << DeviceName(card);
+  }
+}
+
 // The mean power above `cutoff_hz`, split off by an eighth-order high-pass.
 double PowerAbove(std::span<const float> samples, double cutoff_hz) {
   std::vector<platform::music::Biquad> high_pass;
