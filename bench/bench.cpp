@@ -565,7 +565,8 @@ void ReportPlayback(const Settings& settings, const Peers& peers, const fs::path
   fs::remove(directory / "WP_INFO.MOD");
   const std::span<const float> heard(recording.samples());
   const auto end_of = [&](std::size_t run) {
-    return run + 1 < runs.size() ? recording.IndexOf(runs[run + 1].enter) : heard.size();
+    return run + 1 < runs.size() ? std::min(recording.IndexOf(runs[run + 1].enter), heard.size())
+                                 : heard.size();
   };
   const bench::Gaps gaps = bench::FindGaps(heard.first(end_of(0)), render);
   if (!gaps.aligned) {

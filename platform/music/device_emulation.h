@@ -57,7 +57,9 @@ class BandLimitedSteps {
  public:
   static constexpr int kKernelSamples = 32;
   static constexpr int kLatency = kKernelSamples / 2;
-  // The longest wait for a step, in output samples after the next one read.
+  // The longest wait for a step, in output samples after the next one read: a
+  // pulse's end comes at most a mixing period after its start, 12 output samples
+  // at 192 kHz.
   static constexpr int kMostAhead = 24;
 
   explicit BandLimitedSteps(float level = 0) : level_(level) {}
@@ -66,9 +68,10 @@ class BandLimitedSteps {
   float Next();
 
  private:
-  static constexpr std::size_t kRing = 64;  // at least kMostAhead + kKernelSamples + 2
-  std::array<float, kRing> transition_{};   // the steps on their way, read once
-  std::array<float, kRing> settled_{};      // the steps' whole heights, from where they are done
+  static constexpr std::size_t kRing = 64;
+  static_assert(kRing >= kMostAhead + kKernelSamples + 2, "a step and its kernel fit in the ring");
+  std::array<float, kRing> transition_{};  // the steps on their way, read once
+  std::array<float, kRing> settled_{};     // the steps' whole heights, from where they are done
   float level_;
   std::size_t head_ = 0;
 };

@@ -64,6 +64,8 @@ constexpr int kWantedRateHz = 48000;
 //    512: 24 / 12 ms / 5 ms     1024: 9 / 17 ms / 11 ms
 //   1536:  0 / 17 ms / 19 ms    2048: 0 / 17 ms / 26 ms
 // The start does not wait for the buffer: its first one is the music's own.
+// The stop cannot beat SDL's wait for the buffer in play: 1024 frames would
+// keep F3 under 16 ms, but not the music whole.
 constexpr Uint16 kBufferFrames = 1536;
 
 // The sound libraries under SDL, ALSA above all, write their complaints (a
