@@ -471,7 +471,6 @@ void ReportSpurs() {
 // ---- Playback through a sound server ------------------------------------------
 
 constexpr char kDialogTitle[] = "Konfiguracja";
-constexpr std::uint8_t kSoundBlaster = 7;  // the dialog's fourth answer
 
 // What the player should have sent: the module through the device, offline,
 // from the song's start.
@@ -479,7 +478,7 @@ std::vector<float> OfflineRender(const fs::path& module, std::uint8_t device_num
                                  double seconds) {
   const platform::music::Device device = platform::music::DeviceForNumber(device_number);
   const int mixing_rate_hz =
-      platform::music::DeviceMixingRateHz(device, platform::music::kMixingRateHz);
+      platform::music::DeviceMixingRateHz(device, platform::pc::kMixingRateHz);
   auto loaded = platform::music::LoadModuleFile(
       module.string(), {.mixing_rate_hz = mixing_rate_hz, .volumes = {255, 255, 255, 255}});
   if (!loaded.engine) Die("the music file cannot be played offline");
@@ -560,8 +559,8 @@ void ReportPlayback(const Settings& settings, const Peers& peers, const fs::path
   }
   recording.WaitUntilRecorded(Clock::now() + 300ms, 10s);
   recording.Stop();
-  const std::vector<float> render =
-      OfflineRender(directory / "WP_INFO.MOD", kSoundBlaster, settings.playback_seconds + 5);
+  const std::vector<float> render = OfflineRender(
+      directory / "WP_INFO.MOD", platform::pc::kSoundBlaster, settings.playback_seconds + 5);
   fs::remove(directory / "WP_INFO.MOD");
   const std::span<const float> heard(recording.samples());
   const auto end_of = [&](std::size_t run) {

@@ -55,7 +55,7 @@ class Export : public ::testing::Test {
   testing_support::HeadlessProgram run;
   testing_support::RecordingFiles files{run.machine.files};
   platform::Platform recorded = testing_support::WithFiles(run.machine.platform, files);
-  frame::Program program{recorded};
+  core::Program program{recorded};
 };
 
 // 18 lines: the shapes a line can take, then numbered ones.

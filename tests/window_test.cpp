@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "data/blocks.h"
+#include "platform/vga/picture_fit.h"
+#include "platform/vga/vga_raster.h"
 #include "platform/window/keys.h"
-#include "platform/window/picture_fit.h"
-#include "platform/window/vga_raster.h"
 #include "support/headless_program.h"
 #include "support/x_display.h"
 
@@ -28,17 +28,20 @@ namespace {
 
 using namespace std::chrono_literals;
 using platform::window::KeyPress;
-using platform::window::kVgaHeight;
-using platform::window::kVgaWidth;
-using platform::window::PictureRect;
+constexpr int kVgaHeight = platform::pc::kVgaHeightPx;
+constexpr int kVgaWidth = platform::pc::kVgaWidthPx;
+using platform::vga::PictureRect;
 using testing_support::ChildProcess;
 using testing_support::HeadlessProgram;
 using testing_support::Screenshot;
 using testing_support::XDisplay;
 
-using ScreenBytes = std::array<std::uint8_t, platform::kScreenBytes>;
-using FontTable = std::array<std::uint8_t, platform::kFontBytes>;
+using ScreenBytes = std::array<std::uint8_t, platform::pc::kScreenBytes>;
+using FontTable = std::array<std::uint8_t, platform::pc::kFontBytes>;
 using Picture = std::vector<std::uint32_t>;
+
+// Bounds for waits that end as soon as their condition holds: only a hang reaches them.
+constexpr auto kSettleLimit = 20s;
 
 constexpr std::uint32_t kBlack = 0x000000;
 constexpr std::uint32_t kBlue = 0x0000AA;
@@ -48,8 +51,12 @@ constexpr std::uint32_t kWhite = 0xFFFFFF;
 
 Picture Rasterise(const ScreenBytes& screen, std::span<const std::uint8_t, 4096> font) {
   Picture pixels(kVgaWidth * kVgaHeight);
-  platform::window::RasteriseTextScreen(screen, font, platform::window::Pixels(pixels));
+  platform::vga::RasteriseTextScreen(screen, font, platform::vga::Pixels(pixels));
   return pixels;
+}
+
+std::string Size(int width, int height) {
+  return std::to_string(width) + "x" + std::to_string(height);
 }
 
 std::uint32_t PixelAt(const Picture& picture, int x, int y) { return picture[y * kVgaWidth + x]; }
@@ -210,7 +217,7 @@ TEST(VgaCursor, IsAnUnderlineInTheCellForeground) {
   const ScreenBytes screen = ScreenOf({' '}, 0x1E);  // yellow on blue
   FontTable blank{};
   Picture picture = Rasterise(screen, blank);
-  platform::window::RasteriseCursor(screen, {0, 0, 6, 7}, platform::window::Pixels(picture));
+  platform::vga::RasteriseCursor(screen, {0, 0, 6, 7}, platform::vga::Pixels(picture));
   for (int line = 0; line < 16; ++line) {
     for (int dot = 0; dot < 9; ++dot) {
       const bool lit = (line == 6 || line == 7) && dot < 8;
@@ -225,7 +232,7 @@ TEST(VgaCursor, StartBelowEndDrawsNothing) {
   FontTable blank{};
   Picture picture = Rasterise(screen, blank);
   const Picture before = picture;
-  platform::window::RasteriseCursor(screen, {0, 0, 7, 6}, platform::window::Pixels(picture));
+  platform::vga::RasteriseCursor(screen, {0, 0, 7, 6}, platform::vga::Pixels(picture));
   EXPECT_EQ(picture, before);
 }
 
@@ -244,7 +251,7 @@ class PictureFit : public ::testing::TestWithParam<FitCase> {};
 
 TEST_P(PictureFit, KeepsFourToThreeInWholeStepsWhereOneFits) {
   const FitCase& fit = GetParam();
-  EXPECT_EQ(platform::window::FitPicture(fit.width, fit.height), fit.expected);
+  EXPECT_EQ(platform::vga::FitPicture(fit.width, fit.height), fit.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -260,8 +267,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FitCase{0, 0, {0, 0, 1, 1}}));
 
 TEST(PictureFit, FullScreenFillsTheScreenAtFourToThree) {
-  using platform::window::Fill;
-  using platform::window::FitPicture;
+  using platform::vga::Fill;
+  using platform::vga::FitPicture;
   EXPECT_EQ(FitPicture(1280, 1024, Fill::kWholeScreen), (PictureRect{0, 32, 1280, 960}));
   EXPECT_EQ(FitPicture(1920, 1080, Fill::kWholeScreen), (PictureRect{240, 0, 1440, 1080}));
   EXPECT_EQ(FitPicture(1366, 768, Fill::kWholeScreen), (PictureRect{171, 0, 1024, 768}));
@@ -452,24 +459,39 @@ class WindowTarget : public ::testing::Test {
         kProgram, directory_,
         std::vector<std::string>{"DISPLAY=" + display_->name(), "SDL_VIDEODRIVER=x11",
                                  "SDL_AUDIODRIVER=dummy", WithoutLeakCheck()});
-    const auto window = display_->WaitForWindow(program_->pid(), kTitle, 5s);
+    const auto window = display_->WaitForWindow(program_->pid(), kTitle, kSettleLimit);
     EXPECT_TRUE(window) << "no window; stderr: " << ReadFile(directory_ / "stderr.txt");
     return window.value_or(0);
   }
 
-  // The wrong dots of the last shot; waits up to five seconds for the picture to settle.
-  int WaitForPicture(unsigned long window, PictureRect where, const Picture& expected) {
-    int wrong = -1;
-    for (auto deadline = std::chrono::steady_clock::now() + 5s;
-         std::chrono::steady_clock::now() < deadline;) {
-      const auto shot = display_->Capture(window);
-      if (shot && shot->width >= where.x + where.width && shot->height >= where.y + where.height) {
-        wrong = CountWrongDots(*shot, where, expected);
-        if (wrong == 0) return 0;
+  // Success once a shot of the window shows `expected` in `where`; otherwise what the
+  // last shot was short of: none taken, too small, or how many dots were wrong. A window
+  // that is gone is looked for again: `window` becomes the program's new one.
+  ::testing::AssertionResult WaitForPicture(unsigned long& window, PictureRect where,
+                                            const Picture& expected) {
+    std::string last = "no shot taken";
+    int shots = 0;
+    for (const auto deadline = std::chrono::steady_clock::now() + kSettleLimit;
+         std::chrono::steady_clock::now() < deadline; ++shots) {
+      std::string why_not;
+      const auto shot = display_->Capture(window, &why_not);
+      if (!shot) {
+        last = "no screenshot: " + why_not;
+        window = display_->FindWindow(program_->pid(), kTitle).value_or(window);
+      } else if (shot->width < where.x + where.width || shot->height < where.y + where.height) {
+        last = "a screenshot of " + Size(shot->width, shot->height) +
+               ", too small for the picture's place of " + Size(where.width, where.height) +
+               " at " + std::to_string(where.x) + "," + std::to_string(where.y);
+      } else if (const int wrong = CountWrongDots(*shot, where, expected); wrong == 0) {
+        return ::testing::AssertionSuccess();
+      } else {
+        last = std::to_string(wrong) + " wrong dots in a screenshot of " +
+               Size(shot->width, shot->height);
       }
       std::this_thread::sleep_for(50ms);
     }
-    return wrong;
+    return ::testing::AssertionFailure()
+           << "the picture did not come in " << shots << " shots; the last: " << last;
   }
 
   void Keys(unsigned long window, std::initializer_list<std::string> keys) {
@@ -478,7 +500,7 @@ class WindowTarget : public ::testing::Test {
     ASSERT_EQ(display_->XdoTool(arguments), 0);
   }
 
-  std::optional<int> ExitCode() { return program_->WaitForExit(5s); }
+  std::optional<int> ExitCode() { return program_->WaitForExit(kSettleLimit); }
   std::string Output() { return ReadFile(directory_ / "stdout.txt"); }
 
   static XDisplay* display_;
@@ -498,11 +520,11 @@ TEST_F(WindowTarget, ShowsTheStartUpScreenThenTheDialogOnF1AndEndsOnEsc) {
   ASSERT_GE(shown.size(), 3u);
   ASSERT_TRUE(shown[2].screen != shown[0].screen) << "F1 drew no dialog";
 
-  const unsigned long window = Start();
+  unsigned long window = Start();
   ASSERT_NE(window, 0u);
-  EXPECT_EQ(WaitForPicture(window, kWholeWindow, shown[0].Draw()), 0) << "start-up screen";
+  EXPECT_TRUE(WaitForPicture(window, kWholeWindow, shown[0].Draw())) << "start-up screen";
   Keys(window, {"F1"});
-  EXPECT_EQ(WaitForPicture(window, kWholeWindow, shown[2].Draw()), 0) << "dialog";
+  EXPECT_TRUE(WaitForPicture(window, kWholeWindow, shown[2].Draw())) << "dialog";
   Keys(window, {"Escape", "Escape"});
   EXPECT_EQ(ExitCode(), 0);
   EXPECT_EQ(Output(), "");
@@ -516,8 +538,9 @@ struct WindowSize {
 
 TEST_F(WindowTarget, KeepsThePictureAtFourToThreeWhenResized) {
   const Picture start_up = StartUpScreen().Draw();
-  const unsigned long window = Start();
+  unsigned long window = Start();
   ASSERT_NE(window, 0u);
+  ASSERT_TRUE(WaitForPicture(window, kWholeWindow, start_up));
   ASSERT_EQ(display_->XdoTool({"windowmove", "--sync", std::to_string(window), "0", "0"}), 0);
   for (const WindowSize& size :
        {WindowSize{1000, 700, {140, 80, 720, 540}}, WindowSize{600, 500, {0, 25, 600, 450}},
@@ -526,7 +549,7 @@ TEST_F(WindowTarget, KeepsThePictureAtFourToThreeWhenResized) {
     ASSERT_EQ(display_->XdoTool({"windowsize", "--sync", std::to_string(window),
                                  std::to_string(size.width), std::to_string(size.height)}),
               0);
-    EXPECT_EQ(WaitForPicture(window, size.picture, start_up), 0);
+    EXPECT_TRUE(WaitForPicture(window, size.picture, start_up));
     const auto shot = display_->Capture(window);
     ASSERT_TRUE(shot);
     EXPECT_EQ(CountNonBlackOutside(*shot, size.picture), 0) << "the bars are not black";
@@ -536,9 +559,9 @@ TEST_F(WindowTarget, KeepsThePictureAtFourToThreeWhenResized) {
 }
 
 TEST_F(WindowTarget, ClosingTheWindowEndsWithExitCodeZero) {
-  const unsigned long window = Start();
+  unsigned long window = Start();
   ASSERT_NE(window, 0u);
-  ASSERT_EQ(WaitForPicture(window, kWholeWindow, StartUpScreen().Draw()), 0);
+  ASSERT_TRUE(WaitForPicture(window, kWholeWindow, StartUpScreen().Draw()));
   display_->RequestClose(window);
   EXPECT_EQ(ExitCode(), 0);
   EXPECT_EQ(Output(), "");
@@ -547,9 +570,9 @@ TEST_F(WindowTarget, ClosingTheWindowEndsWithExitCodeZero) {
 TEST_F(WindowTarget, BreaksEndWithExitCode255) {
   for (const char* how : {"SIGINT", "SIGTERM", "ctrl+c"}) {
     SCOPED_TRACE(how);
-    const unsigned long window = Start();
+    unsigned long window = Start();
     ASSERT_NE(window, 0u);
-    ASSERT_EQ(WaitForPicture(window, kWholeWindow, StartUpScreen().Draw()), 0);
+    ASSERT_TRUE(WaitForPicture(window, kWholeWindow, StartUpScreen().Draw()));
     if (std::string(how) == "SIGINT")
       kill(program_->pid(), SIGINT);
     else if (std::string(how) == "SIGTERM")
@@ -569,7 +592,7 @@ TEST(WindowTargetWithoutDisplay, RejectsTheMachineWithTheMessage) {
     ChildProcess program(kProgram, directory,
                          {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11",
                           "SDL_AUDIODRIVER=dummy", WithoutLeakCheck()});
-    EXPECT_EQ(program.WaitForExit(5s), 0);
+    EXPECT_EQ(program.WaitForExit(kSettleLimit), 0);
   }
   EXPECT_EQ(ReadFile(directory / "stdout.txt"),
             "\r\nSorry, mistrzu, ale nie masz nawet 286 i VGA! Nic z tego!\r\n\r\n");

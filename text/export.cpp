@@ -58,7 +58,7 @@ std::span<const std::uint8_t> WithoutTrailingSpaces(std::span<const std::uint8_t
 
 }  // namespace
 
-void ExportText(frame::Program& program) {
+void ExportText(core::Program& program) {
   // INT 21h, 3Ch: an existing file is emptied without a question.
   const auto file = program.platform.files.Create(kExportFileName);
   if (!file) return;

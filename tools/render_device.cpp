@@ -59,17 +59,17 @@ void PutLittleEndian(std::ofstream& out, std::uint32_t value, int bytes) {
 
 bool WriteWav(const std::string& path, const std::vector<float>& samples, int rate_hz) {
   std::ofstream out(path, std::ios::binary);
-  const std::uint32_t data_bytes = 2 * samples.size();
+  const auto data_bytes = static_cast<std::uint32_t>(2 * samples.size());
   out.write("RIFF", 4);
   PutLittleEndian(out, 36 + data_bytes, 4);
   out.write("WAVEfmt ", 8);
   PutLittleEndian(out, 16, 4);  // format chunk size
   PutLittleEndian(out, 1, 2);   // PCM
   PutLittleEndian(out, 1, 2);   // mono
-  PutLittleEndian(out, rate_hz, 4);
-  PutLittleEndian(out, 2 * rate_hz, 4);  // bytes a second
-  PutLittleEndian(out, 2, 2);            // bytes a frame
-  PutLittleEndian(out, 16, 2);           // bits a sample
+  PutLittleEndian(out, static_cast<std::uint32_t>(rate_hz), 4);
+  PutLittleEndian(out, static_cast<std::uint32_t>(2 * rate_hz), 4);  // bytes a second
+  PutLittleEndian(out, 2, 2);                                        // bytes a frame
+  PutLittleEndian(out, 16, 2);                                       // bits a sample
   out.write("data", 4);
   PutLittleEndian(out, data_bytes, 4);
   for (float sample : samples) {
@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
                  {Device::kSoundBlaster, "sound-blaster"}};
   for (const auto& [device, name] : devices) {
     const int mixing_rate_hz =
-        platform::music::DeviceMixingRateHz(device, platform::music::kMixingRateHz);
+        platform::music::DeviceMixingRateHz(device, platform::pc::kMixingRateHz);
     auto loaded = platform::music::LoadModuleFile(
         arguments.module, {.mixing_rate_hz = mixing_rate_hz, .volumes = {255, 255, 255, 255}});
     if (!loaded.engine) {

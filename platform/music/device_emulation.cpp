@@ -7,7 +7,7 @@
 namespace platform::music {
 namespace {
 
-constexpr double kTimerClockHz = 1'193'182;
+constexpr double kTimerClockHz = pc::kTimerClockHz;
 constexpr std::size_t kMixBlock = 128;  // mixed samples asked for at a time
 
 // Fourth-order Butterworth as two sections.
@@ -109,9 +109,9 @@ double UsableCutoff(double cutoff_hz, int rate_hz) { return std::min(cutoff_hz, 
 
 Device DeviceForNumber(std::uint16_t number) {
   switch (number) {
-    case 0:
+    case pc::kPcSpeaker:
       return Device::kPcSpeaker;
-    case 7:
+    case pc::kSoundBlaster:
       return Device::kSoundBlaster;
     default:
       return Device::kCovox;

@@ -9,7 +9,9 @@ namespace testing_support {
 using platform::music::Device;
 using platform::music::DeviceEmulation;
 
-int MixRateOf(Device device) { return platform::music::DeviceMixingRateHz(device, 16384); }
+int MixRateOf(Device device) {
+  return platform::music::DeviceMixingRateHz(device, platform::pc::kMixingRateHz);
+}
 
 Wave Sine(int cycles, double amplitude) {
   return [cycles, amplitude](std::size_t i) {
