@@ -24,7 +24,7 @@ constexpr double kRcLadderQ = 0.5;
 // the cards. 6 dB stay free above the cards for the overshoot of the filters
 // and of the band-limited steps, so that nothing the mixer gives is clipped: a
 // full-scale square peaks at about 0.55 on the cards and, where the speaker's
-// high-pass lets each edge through whole, at about 0.3 on the speaker.
+// high-pass lets each edge through whole, at about 0.25 on the speaker.
 constexpr float kCardLevel = 0.5f;
 constexpr float kSpeakerLevel = kCardLevel / 4;
 
