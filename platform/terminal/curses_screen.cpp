@@ -2,8 +2,11 @@
 
 #include <curses.h>
 #include <langinfo.h>
+#include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -58,7 +61,8 @@ void KnowOtherKeySequences() {
 
 }  // namespace
 
-CursesScreen::CursesScreen(std::FILE* out, std::FILE* in, const char* term) {
+CursesScreen::CursesScreen(std::FILE* out, std::FILE* in, const char* term)
+    : input_fd_(fileno(in)) {
   UseUtf8Locale();
   screen_ = newterm(term, out, in);
   if (screen_ == nullptr) throw std::runtime_error("ncurses cannot take the terminal");
@@ -185,6 +189,20 @@ std::optional<TerminalKey> CursesScreen::ReadTypedKey() {
   }
   if (next->code == '[' || next->code == 'O') DropRestOfSequence(next->code);
   return kKeyWithoutCode;
+}
+
+bool CursesScreen::InputHasEnded() {
+  pollfd input = {input_fd_, POLLIN, 0};
+  if (poll(&input, 1, 0) <= 0) return false;  // ncurses took the bytes
+  if ((input.revents & (POLLERR | POLLNVAL)) != 0) return true;
+  if ((input.revents & POLLIN) == 0) return (input.revents & POLLHUP) != 0;
+  unsigned char byte = 0;
+  const ssize_t got = read(input_fd_, &byte, 1);
+  if (got == 1) {
+    ungetch(byte);
+    return false;
+  }
+  return got == 0 || (errno != EAGAIN && errno != EINTR);
 }
 
 void CursesScreen::DropTypedKeys() { flushinp(); }

@@ -45,6 +45,10 @@ class CursesScreen {
 
   // A key already typed, without waiting; nullopt when none could be read.
   std::optional<TerminalKey> ReadTypedKey();
+  // After input was readable and no key came of it: true when the input has ended
+  // for good (a read gives 0, a hang-up, an error); false when bytes that make no
+  // key were dropped. A byte still waiting is handed back to ncurses.
+  bool InputHasEnded();
   // Drops every key typed ahead, in the terminal and in ncurses.
   void DropTypedKeys();
 
@@ -60,6 +64,7 @@ class CursesScreen {
   short PairFor(TerminalColours colours);
 
   ::screen* screen_;
+  int input_fd_;
   ColourDepth depth_;
   std::array<Shown, kCells> shown_{};
   bool repaint_all_ = true;

@@ -19,8 +19,6 @@ constexpr std::uint8_t kNoDisplay = 0x00;
 constexpr std::uint8_t kEsc = 27;
 constexpr std::uint8_t kCursorOff = 0x20;
 constexpr int kBreakExitCode = 255;
-// Reads that fail while poll keeps reporting input: the input has ended for good.
-constexpr int kFailedReadsAtEnd = 3;
 
 std::optional<winsize> TerminalSize() {
   winsize size = {};
@@ -92,20 +90,23 @@ void Terminal::WaitForKey() {
   pollfd waits[2] = {{STDIN_FILENO, POLLIN, 0}, {SignalEventFd(), POLLIN, 0}};
   if (poll(waits, 2, -1) <= 0 || waits[0].revents == 0) return;
   if (const std::optional<TerminalKey> key = curses.ReadTypedKey()) return TakeKey(*key);
-  input_ended_ = ++failed_reads_ >= kFailedReadsAtEnd;
+  input_ended_ = curses.InputHasEnded();
 }
 
 void Terminal::TakeKey(TerminalKey key) {
-  failed_reads_ = 0;
   if (IsBreakKey(key)) Exit(kBreakExitCode);
   for (const std::uint8_t code : DosCodesForKey(key)) typed_codes_.push_back(code);
 }
 
+// Until none is left: a stop returns with the signals that came while stopped
+// (the SIGTERM of a `kill` of the stopped job) still to be handled.
 void Terminal::HandleSignals() {
-  for (const int signal_number : TakeSignals()) {
-    if (IsBreakSignal(signal_number)) Exit(kBreakExitCode);
-    if (signal_number == SIGTSTP) Suspend();
-    FollowTerminalSize();  // SIGWINCH and SIGCONT, and after a stop
+  for (std::vector<int> signals = TakeSignals(); !signals.empty(); signals = TakeSignals()) {
+    for (const int signal_number : signals) {
+      if (IsBreakSignal(signal_number)) Exit(kBreakExitCode);
+      if (signal_number == SIGTSTP) Suspend();
+      FollowTerminalSize();  // SIGWINCH and SIGCONT, and after a stop
+    }
   }
 }
 
@@ -130,6 +131,8 @@ void Terminal::Write(std::string_view bytes) {
 
 // INT 21h, AH=4Ch.
 void Terminal::Exit(int code) {
+  // Giving the terminal back from the background must not stop the program again.
+  std::signal(SIGTTOU, SIG_IGN);
   music_.Stop();
   if (curses_) curses_->Release();
   std::fflush(stdout);

@@ -47,7 +47,6 @@ class Terminal : public Video, public Keyboard, public Console {
   std::array<std::uint8_t, kScreenBytes> memory_;
   const FontTable* font_;
   std::deque<std::uint8_t> typed_codes_;
-  int failed_reads_ = 0;
   bool input_ended_ = false;
 };
 
