@@ -3,15 +3,18 @@
 #include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <clocale>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <stdexcept>
+#include <string>
 
 namespace platform::terminal {
 namespace {
@@ -19,12 +22,31 @@ namespace {
 constexpr int kRows = 25;
 constexpr int kColumns = 80;
 constexpr int kEscapeDelayMs = 25;
+// Far beyond any real terminal, and small enough for ncurses' screens in memory.
+constexpr int kMostRows = 256;
+constexpr int kMostColumns = 512;
+
+int ClampedRows(int rows) { return std::min(rows, kMostRows); }
+int ClampedColumns(int columns) { return std::min(columns, kMostColumns); }
 
 // ncursesw writes UTF-8 only in a UTF-8 locale; without one the letters would
 // come out as escapes, so C.UTF-8 stands in for a locale of another code set.
 void UseUtf8Locale() {
   std::setlocale(LC_ALL, "");
   if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+// ncurses is told the size that the terminal reports (and the machine check
+// measured), not one left in LINES and COLUMNS, and never one beyond what it can
+// hold: a huge size would crash it.
+void TellSizeOf(std::FILE* out) {
+  winsize size = {};
+  if (ioctl(fileno(out), TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
+    use_env(FALSE);  // no size to tell: the terminfo entry's
+    return;
+  }
+  setenv("LINES", std::to_string(ClampedRows(size.ws_row)).c_str(), 1);
+  setenv("COLUMNS", std::to_string(ClampedColumns(size.ws_col)).c_str(), 1);
 }
 
 // A character the locale would show wider or narrower than one cell would shift the row.
@@ -64,6 +86,7 @@ void KnowOtherKeySequences() {
 CursesScreen::CursesScreen(std::FILE* out, std::FILE* in, const char* term)
     : input_fd_(fileno(in)) {
   UseUtf8Locale();
+  TellSizeOf(out);
   screen_ = newterm(term, out, in);
   if (screen_ == nullptr) throw std::runtime_error("ncurses cannot take the terminal");
   set_term(screen_);
@@ -129,7 +152,7 @@ void CursesScreen::Present(std::span<const std::uint8_t, kScreenBytes> memory,
 void CursesScreen::RepaintAll() { repaint_all_ = true; }
 
 void CursesScreen::Resize(int rows, int columns) {
-  resizeterm(rows, columns);
+  resizeterm(ClampedRows(rows), ClampedColumns(columns));
   RepaintAll();
 }
 
@@ -148,19 +171,39 @@ namespace {
 
 constexpr std::uint32_t kEscape = 27;
 
-std::optional<TerminalKey> ReadOneKey() {
-  wint_t key = 0;
-  const int status = wget_wch(stdscr, &key);
-  if (status == ERR) return std::nullopt;
-  return TerminalKey{status == KEY_CODE_YES, static_cast<std::uint32_t>(key)};
-}
-
 bool IsCharacter(const std::optional<TerminalKey>& key, std::uint32_t character) {
   return key && !key->is_keypad && key->code == character;
 }
 
+}  // namespace
+
+// Bytes are decoded here, in the locale's code set, rather than by wget_wch: a
+// byte that cannot go on a character is dropped without taking the key after
+// it along (wget_wch swallows the next key into the bad sequence).
+std::optional<TerminalKey> CursesScreen::ReadOneKey() {
+  for (;;) {
+    const int key = wgetch(stdscr);
+    if (key == ERR) return std::nullopt;
+    if (key >= KEY_MIN) {
+      decoding_ = {};  // a keypad key cuts a character short
+      return TerminalKey{true, static_cast<std::uint32_t>(key)};
+    }
+    const char byte = static_cast<char>(key);
+    const bool went_on = !std::mbsinit(&decoding_);
+    wchar_t letter = 0;
+    const std::size_t used = std::mbrtowc(&letter, &byte, 1, &decoding_);
+    if (used == static_cast<std::size_t>(-2)) continue;  // more bytes to come
+    if (used == static_cast<std::size_t>(-1)) {
+      decoding_ = {};
+      if (went_on) ungetch(key);  // the byte that broke a character may start the next
+      continue;
+    }
+    return TerminalKey{false, static_cast<std::uint32_t>(letter)};
+  }
+}
+
 // The rest of a control sequence ncurses did not know: up to its final byte.
-void DropRestOfSequence(std::uint32_t introducer) {
+void CursesScreen::DropRestOfSequence(std::uint32_t introducer) {
   if (introducer == 'O') {
     ReadOneKey();
     return;
@@ -169,8 +212,6 @@ void DropRestOfSequence(std::uint32_t introducer) {
     if (key->code >= 0x40 && key->code <= 0x7E) return;
   }
 }
-
-}  // namespace
 
 // ncurses hands over the Esc of a sequence it cannot match on its own, the
 // rest following at once; the Esc key alone has nothing behind it.

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cwchar>
 #include <map>
 #include <optional>
 #include <utility>
@@ -60,6 +61,8 @@ class CursesScreen {
   };
   static constexpr int kCells = static_cast<int>(kScreenBytes / 2);
 
+  std::optional<TerminalKey> ReadOneKey();
+  void DropRestOfSequence(std::uint32_t introducer);
   void WriteCell(int row, int column, Shown cell);
   short PairFor(TerminalColours colours);
 
@@ -69,6 +72,7 @@ class CursesScreen {
   std::array<Shown, kCells> shown_{};
   bool repaint_all_ = true;
   std::map<std::pair<short, short>, short> pairs_;
+  std::mbstate_t decoding_{};  // a character whose first bytes have come
 };
 
 }  // namespace platform::terminal

@@ -26,6 +26,11 @@ std::optional<winsize> TerminalSize() {
   return size;
 }
 
+bool IsInBackground() {
+  const pid_t foreground = tcgetpgrp(STDOUT_FILENO);
+  return foreground > 0 && foreground != getpgrp();
+}
+
 bool IsBreakSignal(int signal_number) {
   return signal_number == SIGINT || signal_number == SIGTERM || signal_number == SIGHUP ||
          signal_number == SIGQUIT;
@@ -85,6 +90,7 @@ void Terminal::Flush() {
 void Terminal::WaitForKey() {
   CursesScreen& curses = Curses();
   HandleSignals();
+  WaitForForeground();
   curses.Present(memory_, *font_);
   if (const std::optional<TerminalKey> key = curses.ReadTypedKey()) return TakeKey(*key);
   pollfd waits[2] = {{STDIN_FILENO, POLLIN, 0}, {SignalEventFd(), POLLIN, 0}};
@@ -107,6 +113,16 @@ void Terminal::HandleSignals() {
       if (signal_number == SIGTSTP) Suspend();
       FollowTerminalSize();  // SIGWINCH and SIGCONT, and after a stop
     }
+  }
+}
+
+// Continued in the background (a `kill` of the stopped job, or `bg`): the terminal
+// stays the shell's until the job is in the foreground again, and only signals count.
+void Terminal::WaitForForeground() {
+  while (IsInBackground()) {
+    pollfd signal_wait = {SignalEventFd(), POLLIN, 0};
+    poll(&signal_wait, 1, -1);
+    HandleSignals();
   }
 }
 

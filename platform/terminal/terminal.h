@@ -38,6 +38,7 @@ class Terminal : public Video, public Keyboard, public Console {
   CursesScreen& Curses();
   void WaitForKey();
   void HandleSignals();
+  void WaitForForeground();
   void FollowTerminalSize();
   void Suspend();
   void TakeKey(TerminalKey key);
