@@ -22,6 +22,7 @@
 #include "platform/window/picture_fit.h"
 #include "platform/window/vga_raster.h"
 #include "support/headless_program.h"
+#include "support/wpinfo_session.h"
 #include "support/x_display.h"
 
 namespace {
@@ -560,22 +561,46 @@ TEST_F(WindowTarget, BreaksEndWithExitCode255) {
   }
 }
 
-// Needs no X server: with no display to open, SDL video cannot start.
-TEST(WindowTargetWithoutDisplay, RejectsTheMachineWithTheMessage) {
+// Needs no X server. Without a display SDL would fall back to a driver that shows
+// nothing; that is a machine without VGA, unless the user names such a driver.
+struct NoDisplayCase {
+  const char* name;
+  std::vector<std::string> environment;
+};
+
+void PrintTo(const NoDisplayCase& machine, std::ostream* out) { *out << machine.name; }
+
+class WindowTargetWithoutDisplay : public testing::TestWithParam<NoDisplayCase> {};
+
+TEST_P(WindowTargetWithoutDisplay, RejectsTheMachineWithTheMessageAndNoMusic) {
   std::string pattern = (std::filesystem::temp_directory_path() / "wpinfo-vga-XXXXXX").string();
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   const std::filesystem::path directory = pattern;
+  testing_support::WriteBytes(directory / "WP_INFO.MOD", testing_support::DefaultModule(0x00));
+  std::vector<std::string> environment = {"SDL_AUDIODRIVER=disk",
+                                          "SDL_DISKAUDIOFILE=" + (directory / "audio.raw").string(),
+                                          WithoutLeakCheck()};
+  environment.insert(environment.end(), GetParam().environment.begin(),
+                     GetParam().environment.end());
   {
-    ChildProcess program(kProgram, directory,
-                         {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11",
-                          "SDL_AUDIODRIVER=dummy", WithoutLeakCheck()});
+    ChildProcess program(kProgram, directory, environment);
     EXPECT_EQ(program.WaitForExit(5s), 0);
   }
   EXPECT_EQ(ReadFile(directory / "stdout.txt"),
             "\r\nSorry, mistrzu, ale nie masz nawet 286 i VGA! Nic z tego!\r\n\r\n");
   EXPECT_FALSE(ReadFile(directory / "stderr.txt").empty()) << "no reason given";
+  EXPECT_FALSE(std::filesystem::exists(directory / "audio.raw")) << "the music started";
   std::error_code ignored;
   std::filesystem::remove_all(directory, ignored);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Machines, WindowTargetWithoutDisplay,
+    testing::Values(NoDisplayCase{"no_display", {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}},
+                    NoDisplayCase{"display_that_does_not_exist",
+                                  {"DISPLAY=:4097", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}},
+                    NoDisplayCase{"x11_asked_without_display",
+                                  {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
