@@ -7,7 +7,8 @@ cd "$(dirname "$0")"
 
 BUILD_PACKAGES=(g++ cmake make pkg-config libncurses-dev libsdl2-dev libxmp-dev libvterm-dev
   libgtest-dev libgmock-dev libpng-dev)
-TEST_PACKAGES=(xvfb xdotool clang libclang-rt-14-dev libfuzzer-14-dev less xmp valgrind)
+TEST_PACKAGES=(xvfb xdotool clang libclang-rt-14-dev libfuzzer-14-dev less xmp valgrind locales
+  ncurses-bin)
 BENCH_PACKAGES=(less xmp valgrind)
 JOBS=$(nproc)
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <clocale>
 #include <cstddef>
 #include <cstdlib>
@@ -29,11 +30,11 @@ constexpr int kMostColumns = 512;
 int ClampedRows(int rows) { return std::min(rows, kMostRows); }
 int ClampedColumns(int columns) { return std::min(columns, kMostColumns); }
 
-// ncursesw writes UTF-8 only in a UTF-8 locale; without one the letters would
-// come out as escapes, so C.UTF-8 stands in for a locale of another code set.
-void UseUtf8Locale() {
+// The user's locale, whose code set the terminal is taken to speak.
+// true for UTF-8; an 8-bit code set otherwise (ISO-8859-2, or C/POSIX's ASCII).
+bool UseUserLocale() {
   std::setlocale(LC_ALL, "");
-  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+  return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 }
 
 // ncurses is told the size that the terminal reports (and the machine check
@@ -53,6 +54,47 @@ void TellSizeOf(std::FILE* out) {
 wchar_t OneCellWide(char32_t letter) {
   const auto wide = static_cast<wchar_t>(letter);
   return wcwidth(wide) == 1 ? wide : L'?';
+}
+
+// A character in the locale's 8-bit code set, where it has one. Never a byte in
+// 80h-9Fh, which an 8-bit terminal takes for a C1 control.
+wchar_t InEightBitCodeSet(char32_t letter) {
+  char bytes[MB_LEN_MAX];
+  std::mbstate_t state{};
+  const std::size_t length = std::wcrtomb(bytes, static_cast<wchar_t>(letter), &state);
+  const auto byte = static_cast<unsigned char>(bytes[0]);
+  return length == 1 && (byte < 0x80 || byte >= 0xA0) ? static_cast<wchar_t>(letter) : L'?';
+}
+
+struct LineDrawing {
+  char32_t letter;
+  char acs;  // the terminal's line-drawing character of the nearest shape
+};
+
+// The box, line and block characters of the fonts; double lines as single ones.
+constexpr LineDrawing kLineDrawings[] = {
+    {U'─', 'q'}, {U'═', 'q'}, {U'│', 'x'}, {U'║', 'x'}, {U'┌', 'l'}, {U'╔', 'l'}, {U'╒', 'l'},
+    {U'╓', 'l'}, {U'┐', 'k'}, {U'╗', 'k'}, {U'╕', 'k'}, {U'╖', 'k'}, {U'└', 'm'}, {U'╚', 'm'},
+    {U'╘', 'm'}, {U'╙', 'm'}, {U'┘', 'j'}, {U'╝', 'j'}, {U'╛', 'j'}, {U'╜', 'j'}, {U'├', 't'},
+    {U'╠', 't'}, {U'╞', 't'}, {U'╟', 't'}, {U'┤', 'u'}, {U'╣', 'u'}, {U'╡', 'u'}, {U'╢', 'u'},
+    {U'┬', 'w'}, {U'╦', 'w'}, {U'╤', 'w'}, {U'╥', 'w'}, {U'┴', 'v'}, {U'╩', 'v'}, {U'╧', 'v'},
+    {U'╨', 'v'}, {U'┼', 'n'}, {U'╬', 'n'}, {U'╪', 'n'}, {U'╫', 'n'}, {U'█', '0'}, {U'▀', '0'},
+    {U'▄', '0'}, {U'▌', '0'}, {U'▐', '0'}, {U'▓', 'a'}, {U'▒', 'a'}, {U'░', 'h'},
+};
+
+// ncurses' rendition of the line-drawing character, through the terminal's acsc
+// (or the ASCII stand-in ncurses keeps for one the terminal lacks).
+const cchar_t* LineDrawingFor(char32_t letter) {
+  for (const LineDrawing& drawing : kLineDrawings) {
+    if (drawing.letter == letter) return NCURSES_WACS(drawing.acs);
+  }
+  return nullptr;
+}
+
+// A terminfo entry whose colours are RGB values: the RGB capability, or 2^24 colours.
+bool HasDirectColour() {
+  constexpr int kDirectColours = 1 << 24;
+  return tigetflag("RGB") > 0 || COLORS >= kDirectColours;
 }
 
 // Keys some terminals send in the other cursor-key mode, or as the VT220 and
@@ -84,8 +126,7 @@ void KnowOtherKeySequences() {
 }  // namespace
 
 CursesScreen::CursesScreen(std::FILE* out, std::FILE* in, const char* term)
-    : input_fd_(fileno(in)) {
-  UseUtf8Locale();
+    : input_fd_(fileno(in)), utf8_(UseUserLocale()) {
   TellSizeOf(out);
   screen_ = newterm(term, out, in);
   if (screen_ == nullptr) throw std::runtime_error("ncurses cannot take the terminal");
@@ -102,7 +143,7 @@ CursesScreen::CursesScreen(std::FILE* out, std::FILE* in, const char* term)
   scrollok(stdscr, FALSE);
   leaveok(stdscr, TRUE);  // the cursor is hidden; no need to park it after each update
   if (has_colors()) start_color();
-  depth_ = DepthForColours(COLORS);
+  depth_ = HasDirectColour() ? ColourDepth::kDirect : DepthForColours(COLORS);
 }
 
 CursesScreen::~CursesScreen() {
@@ -110,11 +151,12 @@ CursesScreen::~CursesScreen() {
   delscreen(screen_);
 }
 
-short CursesScreen::PairFor(TerminalColours colours) {
+int CursesScreen::PairFor(TerminalColours colours) {
   const std::pair key{colours.foreground, colours.background};
   if (const auto found = pairs_.find(key); found != pairs_.end()) return found->second;
-  const auto pair = static_cast<short>(pairs_.size() + 1);
-  if (pair >= COLOR_PAIRS || init_pair(pair, colours.foreground, colours.background) == ERR) {
+  const auto pair = static_cast<int>(pairs_.size() + 1);
+  if (pair >= COLOR_PAIRS ||
+      init_extended_pair(pair, colours.foreground, colours.background) == ERR) {
     return 0;
   }
   pairs_.emplace(key, pair);
@@ -123,9 +165,18 @@ short CursesScreen::PairFor(TerminalColours colours) {
 
 void CursesScreen::WriteCell(int row, int column, Shown cell) {
   const TerminalColours colours = ColoursForAttribute(cell.attribute, depth_);
-  const wchar_t text[2] = {OneCellWide(cell.letter), L'\0'};
+  attr_t attributes = colours.bold ? A_BOLD : A_NORMAL;
+  wchar_t text[CCHARW_MAX + 1] = {OneCellWide(cell.letter), L'\0'};
+  if (!utf8_) text[0] = InEightBitCodeSet(cell.letter);
+  if (const cchar_t* drawing = utf8_ ? nullptr : LineDrawingFor(cell.letter)) {
+    attr_t drawing_attributes = A_NORMAL;
+    short unused_pair = 0;
+    getcchar(drawing, text, &drawing_attributes, &unused_pair, nullptr);
+    attributes |= drawing_attributes & A_ALTCHARSET;
+  }
   cchar_t rendition;
-  setcchar(&rendition, text, colours.bold ? A_BOLD : A_NORMAL, PairFor(colours), nullptr);
+  int pair = PairFor(colours);
+  setcchar(&rendition, text, attributes, 0, &pair);  // the pair as an int, beyond a short's range
   // The bottom right cell reports ERR without scrolling; it is still written.
   mvwadd_wch(stdscr, row, column, &rendition);
 }

@@ -22,6 +22,8 @@ class CursesScreen {
  public:
   // Takes the terminal on `out` and `in` (alternate screen, cbreak, no echo,
   // keypad keys); `term` null means $TERM. Throws when ncurses cannot start.
+  // Output and keys follow the user's locale: UTF-8, or its 8-bit code set with
+  // lines and blocks through the terminal's line-drawing set.
   CursesScreen(std::FILE* out, std::FILE* in, const char* term = nullptr);
   // Gives the terminal back and frees ncurses' screen.
   ~CursesScreen();
@@ -64,14 +66,15 @@ class CursesScreen {
   std::optional<TerminalKey> ReadOneKey();
   void DropRestOfSequence(std::uint32_t introducer);
   void WriteCell(int row, int column, Shown cell);
-  short PairFor(TerminalColours colours);
+  int PairFor(TerminalColours colours);
 
   ::screen* screen_;
   int input_fd_;
+  bool utf8_;  // the locale's code set; an 8-bit one otherwise
   ColourDepth depth_;
   std::array<Shown, kCells> shown_{};
   bool repaint_all_ = true;
-  std::map<std::pair<short, short>, short> pairs_;
+  std::map<std::pair<int, int>, int> pairs_;
   std::mbstate_t decoding_{};  // a character whose first bytes have come
 };
 

@@ -47,7 +47,11 @@ std::vector<std::string> ChildEnvironment(const PtyOptions& options) {
     if (const char* value = std::getenv(name))
       environment.push_back(std::string(name) + "=" + value);
   }
-  environment.insert(environment.end(), options.environment.begin(), options.environment.end());
+  for (const std::string& added : options.environment) {
+    const std::string name = added.substr(0, added.find('=') + 1);
+    std::erase_if(environment, [&](const std::string& entry) { return entry.starts_with(name); });
+    environment.push_back(added);
+  }
   return environment;
 }
 
@@ -115,9 +119,9 @@ std::string ModesOf(int fd) {
 
 }  // namespace
 
-VtScreen::VtScreen(int rows, int columns) : columns_(columns) {
+VtScreen::VtScreen(int rows, int columns, bool utf8) : columns_(columns) {
   vterm_ = vterm_new(rows, columns);
-  vterm_set_utf8(vterm_, 1);
+  vterm_set_utf8(vterm_, utf8 ? 1 : 0);
   vterm_output_set_callback(vterm_, &VtScreen::OnOutput, this);
   screen_ = vterm_obtain_screen(vterm_);
   static const VTermScreenCallbacks callbacks = {.damage = nullptr,
@@ -216,7 +220,7 @@ std::string VtScreen::CharacterBytes(char32_t letter, VTermModifier modifiers) {
 }
 
 PtyTerminal::PtyTerminal(const std::filesystem::path& binary, PtyOptions options)
-    : screen_(options.rows, options.columns) {
+    : screen_(options.rows, options.columns, options.utf8) {
   const std::vector<std::string> environment = ChildEnvironment(options);
   const auto [rows, columns] =
       options.reported_size.value_or(std::pair{options.rows, options.columns});

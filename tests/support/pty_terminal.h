@@ -69,7 +69,8 @@ struct ScreenCell {
 // A libvterm terminal fed with bytes: the screen a terminal would show.
 class VtScreen {
  public:
-  VtScreen(int rows, int columns);
+  // `utf8` false: an 8-bit terminal (bytes A0h-FFh as ISO-8859-1, 80h-9Fh as C1 controls).
+  VtScreen(int rows, int columns, bool utf8 = true);
   ~VtScreen();
   VtScreen(const VtScreen&) = delete;
   VtScreen& operator=(const VtScreen&) = delete;
@@ -110,8 +111,11 @@ struct PtyOptions {
   int rows = 25;
   int columns = 80;
   std::filesystem::path directory = std::filesystem::temp_directory_path();
-  // Added to the child's environment (TERM, LANG=C.UTF-8 and PATH are always set), "NAME=value".
+  // Added to the child's environment (TERM, LANG=C.UTF-8 and PATH are set unless named
+  // here), "NAME=value".
   std::vector<std::string> environment;
+  // The emulated terminal speaks UTF-8; false for an 8-bit one.
+  bool utf8 = true;
   // Standard input from /dev/null instead of the terminal.
   bool stdin_from_null = false;
   // Standard input closed, as `<&-` leaves it.
