@@ -5,10 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-BUILD_PACKAGES=(g++ cmake make pkg-config libncurses-dev libsdl2-dev libxmp-dev libvterm-dev
-  libgtest-dev libgmock-dev libpng-dev)
-TEST_PACKAGES=(xvfb xdotool clang libclang-rt-14-dev libfuzzer-14-dev less xmp valgrind locales
-  ncurses-bin)
+BUILD_PACKAGES=(g++ cmake make pkg-config libncurses-dev libsdl2-dev libxmp-dev libpng-dev)
+TEST_PACKAGES=(libgtest-dev libgmock-dev libvterm-dev libx11-dev xvfb xdotool clang clang-format libclang-rt-14-dev libfuzzer-14-dev less xmp
+  valgrind mandoc groff-base man-db desktop-file-utils locales ncurses-bin)
 BENCH_PACKAGES=(less xmp valgrind)
 JOBS=$(nproc)
 
@@ -29,21 +28,27 @@ install_missing() {
     "${missing[@]}"
 }
 
-configure_and_build() {  # build directory, extra cmake arguments...
-  local dir=$1
+# The build matrix lives in CMakePresets.json: default (build/), sanitize
+# (build-sanitize/) and fuzz (build-fuzz/).
+configure_and_build() {  # preset, extra cmake arguments...
+  local preset=$1
   shift
-  cmake -S . -B "$dir" "$@" >/dev/null
-  cmake --build "$dir" -j "$JOBS"
+  cmake --preset "$preset" "$@" >/dev/null
+  cmake --build --preset "$preset" -j "$JOBS"
 }
 
-run_tests() {  # build directory
-  ctest --test-dir "$1" --output-on-failure -j "$JOBS"
+run_tests() {  # preset
+  ctest --preset "$1" -j "$JOBS"
+}
+
+# Every source as the committed .clang-format has it.
+check_format() {
+  git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 }
 
 # A bounded libFuzzer run over the seeds in the repository; new inputs stay in the build.
 run_fuzz() {
-  CXX=clang++ cmake -S . -B build-fuzz -DWPINFO_FUZZ=ON >/dev/null
-  cmake --build build-fuzz -j "$JOBS" --target wpinfo_fuzz
+  configure_and_build fuzz
   mkdir -p build-fuzz/corpus
   build-fuzz/tests/fuzz/wpinfo_fuzz -max_total_time=30 -runs=500000 -timeout=5 \
     build-fuzz/corpus tests/fuzz/corpus
@@ -52,22 +57,25 @@ run_fuzz() {
 case "${1:-}" in
   run)
     install_missing "${BUILD_PACKAGES[@]}"
-    configure_and_build build
+    # The viewer alone: neither GoogleTest nor libvterm is needed for it.
+    configure_and_build default -DBUILD_TESTING=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=OFF
     cd build
     exec ./wpinfo
     ;;
   test)
     install_missing "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
-    configure_and_build build
+    check_format
+    # Warnings are errors here, so that CI stops on one.
+    configure_and_build default -DBUILD_TESTING=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
     build/bench/wpinfo_bench --short  # keeps the harness working; no figure is judged
     run_fuzz
-    configure_and_build build-sanitize -DWPINFO_SANITIZE=ON
-    run_tests build-sanitize
-    run_tests build  # last, so that its summary closes the run
+    configure_and_build sanitize -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+    run_tests sanitize
+    run_tests default  # last, so that its summary closes the run
     ;;
   bench)
-    install_missing "${BUILD_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
-    configure_and_build build
+    install_missing "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
+    configure_and_build default -DBUILD_TESTING=ON
     build/bench/wpinfo_bench "${@:2}"
     ;;
   *)

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "frame/program.h"
+#include "core/program.h"
 #include "frame/startup.h"
 #include "platform/headless/headless.h"
 
@@ -16,7 +16,7 @@ int main() {
   for (int press = 0; press < 35; ++press)
     machine.keyboard.keys.insert(machine.keyboard.keys.end(), {0, 81});
   machine.keyboard.keys.insert(machine.keyboard.keys.end(), {0, 79, 0, 71, 0, 59, 27, 27});
-  frame::Program program(machine.platform);
+  core::Program program(machine.platform);
   const int code = frame::RunProgram(program);
   std::printf("exit %d after %zu key reads\n", code, machine.keyboard.keys_read);
   return code;

@@ -12,8 +12,8 @@ namespace {
 #include "data/screen_font.inc"
 }  // namespace
 
-std::span<const std::uint8_t, 4096> ScreenFont() { return kScreenFont; }
-std::span<const std::uint8_t, 4096> RomFont() { return kRomFont; }
+std::span<const std::uint8_t, platform::pc::kFontBytes> ScreenFont() { return kScreenFont; }
+std::span<const std::uint8_t, platform::pc::kFontBytes> RomFont() { return kRomFont; }
 std::span<const std::uint8_t, kBannerRows * kTextColumns> BannerBlock() {
   return generated::kBanner;
 }

@@ -105,7 +105,7 @@ constexpr DecodedChar DecodeUtf8(std::span<const char8_t> text, std::size_t at) 
                        : (lead >> 3) == 0x1E ? 4
                                              : 0;
   if (length == 0 || at + length > text.size()) return {0, 0};
-  char32_t letter = length == 1 ? lead : lead & (0x7F >> length);
+  char32_t letter = length == 1 ? lead : lead & (0x7Fu >> length);
   for (std::size_t i = 1; i < length; ++i) {
     const auto next = static_cast<unsigned char>(text[at + i]);
     if ((next & 0xC0) != 0x80) return {0, 0};

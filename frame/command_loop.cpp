@@ -11,34 +11,36 @@
 namespace frame {
 namespace {
 
-void Dispatch(Program& program, std::uint8_t scan_code) {
+namespace pc = platform::pc;
+
+void Dispatch(core::Program& program, std::uint8_t scan_code) {
   switch (scan_code) {
-    case screen::kF1:
+    case pc::kF1:
       text::ShowInformation(program);
       break;
-    case screen::kF2:
+    case pc::kF2:
       text::ExportText(program);
       break;
-    case screen::kF3:
-      program.SoundDevice = 255;
+    case pc::kF3:
+      program.SoundDevice = pc::kNoDevice;
       sound::ConfigureSound(program);
       break;
-    case screen::kHome:
+    case pc::kHome:
       text::GoHome(program);
       break;
-    case screen::kUp:
+    case pc::kUp:
       text::ScrollUp(program);
       break;
-    case screen::kPageUp:
+    case pc::kPageUp:
       text::PageUp(program);
       break;
-    case screen::kEnd:
+    case pc::kEnd:
       text::GoEnd(program);
       break;
-    case screen::kDown:
+    case pc::kDown:
       text::ScrollDown(program);
       break;
-    case screen::kPageDown:
+    case pc::kPageDown:
       text::PageDown(program);
       break;
     default:
@@ -48,16 +50,16 @@ void Dispatch(Program& program, std::uint8_t scan_code) {
 
 }  // namespace
 
-void RunCommandLoop(Program& program) {
+void RunCommandLoop(core::Program& program) {
   std::uint8_t key_code;
   do {
     key_code = screen::ReadKey(program);
-    if (key_code == screen::kExtendedKey) {
+    if (key_code == pc::kExtendedKey) {
       key_code = screen::ReadKey(program);
       Dispatch(program, key_code);
     }
     // An extended key whose scan code is 27 ends the loop as Esc does.
-  } while (key_code != screen::kEsc);
+  } while (key_code != pc::kEsc);
 }
 
 }  // namespace frame

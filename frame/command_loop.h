@@ -1,10 +1,10 @@
 #pragma once
 // Keys until Esc, each turned into one operation.
 
-#include "frame/program.h"
+#include "core/program.h"
 
 namespace frame {
 
-void RunCommandLoop(Program& program);
+void RunCommandLoop(core::Program& program);
 
 }  // namespace frame

@@ -14,19 +14,21 @@
 namespace frame {
 namespace {
 
+namespace pc = platform::pc;
+
 constexpr auto kStatusText =
     data::Mazovia(u8"         góra, dół, prawo, lewo, PgUp, PgDn, Home, End; F1 - informacja");
 
 constexpr char kRejection[] =
     "\r\nSorry, mistrzu, ale nie masz nawet 286 i VGA! Nic z tego!\r\n\r\n";
 
-void PaintZones(Program& program) {
-  screen::FillArea(program, 0, 7, 79, 23, 15, 1);  // text window, white on blue
-  screen::FillArea(program, 0, 0, 79, 6, 8, 7);    // banner zone, dark grey on light grey
-  screen::PaintSpan(program, 0, 24, 80, 0, 7);     // status row, black on light grey
+void PaintZones(core::Program& program) {
+  screen::FillArea(program, 0, 7, 79, 23, pc::kWhite, pc::kBlue);         // text window
+  screen::FillArea(program, 0, 0, 79, 6, pc::kDarkGrey, pc::kLightGrey);  // banner zone
+  screen::PaintSpan(program, 0, 24, 80, pc::kBlack, pc::kLightGrey);      // status row
 }
 
-void StartUp(Program& program) {
+void StartUp(core::Program& program) {
   screen::HideCursor(program);
   screen::SaveUserScreen(program);
   PaintZones(program);
@@ -41,8 +43,9 @@ void StartUp(Program& program) {
   sound::ConfigureSound(program);
 }
 
-void ShutDown(Program& program) {
-  if (program.MusicAvailable == 1 && program.SoundDevice != 255) sound::MusicStop(program);
+void ShutDown(core::Program& program) {
+  if (program.MusicAvailable == 1 && program.SoundDevice != pc::kNoDevice)
+    sound::MusicStop(program);
   screen::RestoreRomFont(program);
   screen::RestoreCursor(program);
   screen::RestoreUserScreen(program);
@@ -50,17 +53,17 @@ void ShutDown(Program& program) {
 
 }  // namespace
 
-int RunProgram(Program& program) {
+int RunProgram(core::Program& program) {
   program.CpuOk = HasCpu286(program);
   program.VgaOk = HasVga(program);
   if (program.CpuOk != 1 || program.VgaOk != 1) {
     program.platform.console.Write(kRejection);
-    return 0;
+    return pc::kExitNormal;
   }
   StartUp(program);
   RunCommandLoop(program);
   ShutDown(program);
-  return 0;
+  return pc::kExitNormal;
 }
 
 }  // namespace frame

@@ -2,11 +2,11 @@
 // The program from entry to end: machine check, start-up, command loop and
 // shutdown.
 
-#include "frame/program.h"
+#include "core/program.h"
 
 namespace frame {
 
 // Gives the exit code of a normal end: 0, also after a rejected machine.
-int RunProgram(Program& program);
+int RunProgram(core::Program& program);
 
 }  // namespace frame

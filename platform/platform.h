@@ -8,13 +8,13 @@
 #include <span>
 #include <string_view>
 
+#include "platform/pc.h"
+
 namespace platform {
 
-inline constexpr std::size_t kScreenBytes = 4000;  // 80 x 25 cells, character then attribute
-inline constexpr std::size_t kFontBytes = 4096;    // 256 glyphs of 16 scan lines
-
-using ScreenMemory = std::span<std::uint8_t, kScreenBytes>;
-using FontBytes = std::span<const std::uint8_t, kFontBytes>;
+using ScreenMemory = std::span<std::uint8_t, pc::kScreenBytes>;
+using TextScreenBytes = std::span<const std::uint8_t, pc::kScreenBytes>;
+using FontBytes = std::span<const std::uint8_t, pc::kFontBytes>;
 
 class Processor {
  public:

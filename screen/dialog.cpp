@@ -3,10 +3,9 @@
 namespace screen {
 namespace {
 
-constexpr std::uint8_t kBlack = 0;
-constexpr std::uint8_t kCyan = 3;
-constexpr std::uint8_t kLightGrey = 7;
-constexpr std::uint8_t kShadow = MakeAttribute(kLightGrey, kBlack);
+namespace pc = platform::pc;
+
+constexpr std::uint8_t kShadow = MakeAttribute(pc::kLightGrey, pc::kBlack);
 
 enum FrameChar : std::uint8_t {
   kTopLeft = 0xDA,
@@ -33,7 +32,7 @@ std::uint8_t Add(std::uint8_t a, std::uint8_t b) { return static_cast<std::uint8
 
 // Texts are centred on the whole screen, wherever the box lies.
 std::uint16_t CentredColumn(Text text) {
-  return static_cast<std::uint16_t>((kColumns - static_cast<int>(text.size())) / 2);
+  return static_cast<std::uint16_t>((pc::kColumns - static_cast<int>(text.size())) / 2);
 }
 
 struct Box {
@@ -42,15 +41,15 @@ struct Box {
 
 Box PlaceBox(std::uint8_t outer_width, std::uint8_t outer_height) {
   Box box;
-  box.left = static_cast<std::uint8_t>(static_cast<std::uint8_t>(kColumns - outer_width) / 2);
-  box.top = static_cast<std::uint8_t>(static_cast<std::uint8_t>(kRows - outer_height) / 2);
+  box.left = static_cast<std::uint8_t>(static_cast<std::uint8_t>(pc::kColumns - outer_width) / 2);
+  box.top = static_cast<std::uint8_t>(static_cast<std::uint8_t>(pc::kRows - outer_height) / 2);
   box.right = Add(box.left, outer_width - 1);
   box.bottom = Add(box.top, outer_height - 1);
   return box;
 }
 
 // One row below, from one column in; two columns on the right, from one row down.
-void DrawShadow(frame::Program& program, const Box& box, std::uint8_t outer_width,
+void DrawShadow(core::Program& program, const Box& box, std::uint8_t outer_width,
                 std::uint8_t outer_height) {
   CountFromOne(Add(outer_width, 1), [&](std::uint8_t i) {
     PutAttrAt(program, Add(box.left, i), Add(box.bottom, 1), kShadow);
@@ -62,7 +61,7 @@ void DrawShadow(frame::Program& program, const Box& box, std::uint8_t outer_widt
 }
 
 // The top edge is the title bar itself, so it gets corners but no line.
-void DrawFrame(frame::Program& program, const Box& box, std::uint8_t inner_width,
+void DrawFrame(core::Program& program, const Box& box, std::uint8_t inner_width,
                std::uint8_t inner_height) {
   PutCharAt(program, box.left, box.top, kTopLeft);
   PutCharAt(program, box.right, box.top, kTopRight);
@@ -80,13 +79,13 @@ void DrawFrame(frame::Program& program, const Box& box, std::uint8_t inner_width
 std::uint8_t MovedIndex(std::uint8_t index, std::uint8_t scan_code, std::uint8_t item_count) {
   const auto last = static_cast<std::uint8_t>(item_count - 1);
   switch (scan_code) {
-    case kUp:
+    case pc::kUp:
       return index > 0 ? static_cast<std::uint8_t>(index - 1) : index;
-    case kDown:
+    case pc::kDown:
       return index < last ? Add(index, 1) : index;
-    case kHome:
+    case pc::kHome:
       return 0;
-    case kEnd:
+    case pc::kEnd:
       return last;
     default:
       return index;
@@ -95,14 +94,14 @@ std::uint8_t MovedIndex(std::uint8_t index, std::uint8_t scan_code, std::uint8_t
 
 }  // namespace
 
-void DrawDialog(frame::Program& program, std::uint8_t inner_width, std::uint8_t inner_height,
+void DrawDialog(core::Program& program, std::uint8_t inner_width, std::uint8_t inner_height,
                 Text title) {
   const std::uint8_t outer_width = Add(inner_width, 2);
   const std::uint8_t outer_height = Add(inner_height, 2);
   const Box box = PlaceBox(outer_width, outer_height);
-  FillArea(program, box.left, box.top, box.right, box.bottom, kBlack, kLightGrey);
+  FillArea(program, box.left, box.top, box.right, box.bottom, pc::kBlack, pc::kLightGrey);
   DrawShadow(program, box, outer_width, outer_height);
-  PaintSpan(program, box.left, box.top, outer_width, kBlack, kCyan);
+  PaintSpan(program, box.left, box.top, outer_width, pc::kBlack, pc::kCyan);
   DrawFrame(program, box, inner_width, inner_height);
   // After the corners, so that a title as wide as the box covers them.
   WriteTextAt(program, CentredColumn(title), box.top, title);
@@ -110,33 +109,33 @@ void DrawDialog(frame::Program& program, std::uint8_t inner_width, std::uint8_t 
   program.DialogTextRow = static_cast<std::int8_t>(Add(box.top, 1));
 }
 
-void WriteDialogLine(frame::Program& program, std::int8_t row_offset, Text text) {
+void WriteDialogLine(core::Program& program, std::int8_t row_offset, Text text) {
   const auto row = static_cast<std::int16_t>(program.DialogTextRow + row_offset);
   WriteTextAt(program, CentredColumn(text), static_cast<std::uint16_t>(row), text);
 }
 
-std::uint8_t PickFromMenu(frame::Program& program, std::uint8_t column, std::uint8_t first_row,
+std::uint8_t PickFromMenu(core::Program& program, std::uint8_t column, std::uint8_t first_row,
                           std::uint8_t bar_width, std::uint8_t item_count, std::uint8_t start_index,
                           std::uint8_t highlight_colour, std::uint8_t normal_colour) {
   std::uint8_t index = start_index;
   const auto paint_bar = [&](std::uint8_t background) {
-    PaintSpan(program, column, Add(first_row, index), bar_width, kBlack, background);
+    PaintSpan(program, column, Add(first_row, index), bar_width, pc::kBlack, background);
   };
   paint_bar(highlight_colour);
   FlushKeyboard(program);  // keys typed before the menu appeared choose nothing
   std::uint8_t key_code;
   do {
     key_code = ReadKey(program);
-    if (key_code == kExtendedKey) {
+    if (key_code == pc::kExtendedKey) {
       key_code = ReadKey(program);
       paint_bar(normal_colour);
       index = MovedIndex(index, key_code, item_count);
       paint_bar(highlight_colour);
     }
     // Enter and Esc end the choice even as the second code of an extended key.
-  } while (key_code != kEnter && key_code != kEsc);
+  } while (key_code != pc::kEnter && key_code != pc::kEsc);
   paint_bar(normal_colour);
-  return key_code == kEsc ? kEscPicked : Add(index, 1);
+  return key_code == pc::kEsc ? kEscPicked : Add(index, 1);
 }
 
 }  // namespace screen

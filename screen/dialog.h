@@ -4,19 +4,19 @@
 
 #include <cstdint>
 
-#include "frame/program.h"
+#include "core/program.h"
 #include "screen/primitives.h"
 
 namespace screen {
 
 // Draws a box of the given inner size in the middle of the screen and sets
 // DialogTextColumn and DialogTextRow to its inner origin.
-void DrawDialog(frame::Program& program, std::uint8_t inner_width, std::uint8_t inner_height,
+void DrawDialog(core::Program& program, std::uint8_t inner_width, std::uint8_t inner_height,
                 Text title);
 // Writes `text` centred on the screen, on row DialogTextRow + row_offset; characters only.
-void WriteDialogLine(frame::Program& program, std::int8_t row_offset, Text text);
+void WriteDialogLine(core::Program& program, std::int8_t row_offset, Text text);
 // Lets the user pick one of `item_count` bars; the item counted from 1, or 255 for Esc.
-std::uint8_t PickFromMenu(frame::Program& program, std::uint8_t column, std::uint8_t first_row,
+std::uint8_t PickFromMenu(core::Program& program, std::uint8_t column, std::uint8_t first_row,
                           std::uint8_t bar_width, std::uint8_t item_count, std::uint8_t start_index,
                           std::uint8_t highlight_colour, std::uint8_t normal_colour);
 

@@ -1,12 +1,12 @@
 #pragma once
 // The screen font with the Polish letters, the ROM font, and the banner.
 
-#include "frame/program.h"
+#include "core/program.h"
 
 namespace screen {
 
-void LoadScreenFont(frame::Program& program);
-void RestoreRomFont(frame::Program& program);
-void DrawBanner(frame::Program& program);
+void LoadScreenFont(core::Program& program);
+void RestoreRomFont(core::Program& program);
+void DrawBanner(core::Program& program);
 
 }  // namespace screen

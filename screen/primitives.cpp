@@ -6,38 +6,40 @@
 namespace screen {
 namespace {
 
-platform::ScreenMemory Memory(frame::Program& program) { return program.platform.video.Screen(); }
+namespace pc = platform::pc;
 
-void SaveSlot(frame::Program& program, frame::ScreenSlot& slot) {
+platform::ScreenMemory Memory(core::Program& program) { return program.platform.video.Screen(); }
+
+void SaveSlot(core::Program& program, core::ScreenSlot& slot) {
   // The heap for the screen slots is the one exhausted resource that ends the program.
-  if (!program.platform.heap.Take(platform::kScreenBytes)) {
+  if (!program.platform.heap.Take(pc::kScreenBytes)) {
     program.platform.console.Write("Error 203: heap overflow\r\n");
-    program.platform.console.Exit(203);
+    program.platform.console.Exit(pc::kExitHeapOverflow);
   }
-  slot = std::make_unique<std::array<std::uint8_t, platform::kScreenBytes>>();
+  slot = std::make_unique<std::array<std::uint8_t, pc::kScreenBytes>>();
   const platform::ScreenMemory memory = Memory(program);
   std::copy(memory.begin(), memory.end(), slot->begin());
 }
 
-void RestoreSlot(frame::Program& program, frame::ScreenSlot& slot) {
+void RestoreSlot(core::Program& program, core::ScreenSlot& slot) {
   std::copy(slot->begin(), slot->end(), Memory(program).begin());
   slot.reset();
-  program.platform.heap.Give(platform::kScreenBytes);
+  program.platform.heap.Give(pc::kScreenBytes);
 }
 
 }  // namespace
 
-void PutCharAt(frame::Program& program, std::uint16_t column, std::uint16_t row,
+void PutCharAt(core::Program& program, std::uint16_t column, std::uint16_t row,
                std::uint8_t character) {
   Memory(program)[CellOffset(column, row)] = character;
 }
 
-void PutAttrAt(frame::Program& program, std::uint16_t column, std::uint16_t row,
+void PutAttrAt(core::Program& program, std::uint16_t column, std::uint16_t row,
                std::uint8_t attribute) {
   Memory(program)[CellOffset(column, row) + 1] = attribute;
 }
 
-void WriteTextAt(frame::Program& program, std::uint16_t column, std::uint16_t row, Text text) {
+void WriteTextAt(core::Program& program, std::uint16_t column, std::uint16_t row, Text text) {
   const platform::ScreenMemory memory = Memory(program);
   std::uint16_t offset = CellOffset(column, row);
   for (const std::uint8_t character : text) {
@@ -46,7 +48,7 @@ void WriteTextAt(frame::Program& program, std::uint16_t column, std::uint16_t ro
   }
 }
 
-void PaintSpan(frame::Program& program, std::uint8_t first_column, std::uint8_t row,
+void PaintSpan(core::Program& program, std::uint8_t first_column, std::uint8_t row,
                std::uint8_t count, std::uint8_t foreground, std::uint8_t background) {
   const auto last = static_cast<std::uint8_t>(first_column + count - 1);
   if (first_column > last) return;
@@ -57,7 +59,7 @@ void PaintSpan(frame::Program& program, std::uint8_t first_column, std::uint8_t 
   }
 }
 
-void FillArea(frame::Program& program, std::uint8_t first_column, std::uint8_t first_row,
+void FillArea(core::Program& program, std::uint8_t first_column, std::uint8_t first_row,
               std::uint8_t last_column, std::uint8_t last_row, std::uint8_t foreground,
               std::uint8_t background) {
   if (first_row > last_row) return;
@@ -74,22 +76,23 @@ void FillArea(frame::Program& program, std::uint8_t first_column, std::uint8_t f
   }
 }
 
-std::uint8_t ReadKey(frame::Program& program) { return program.platform.keyboard.ReadKey(); }
+std::uint8_t ReadKey(core::Program& program) { return program.platform.keyboard.ReadKey(); }
 
-void FlushKeyboard(frame::Program& program) { program.platform.keyboard.Flush(); }
+void FlushKeyboard(core::Program& program) { program.platform.keyboard.Flush(); }
 
-void HideCursor(frame::Program& program) {
-  constexpr std::uint8_t kCursorOff = 0x20;  // bit 5 of the start line
-  program.platform.video.SetCursorShape(kCursorOff, 0);
+void HideCursor(core::Program& program) {
+  program.platform.video.SetCursorShape(pc::kCursorOff, 0);
 }
 
-void RestoreCursor(frame::Program& program) { program.platform.video.SetCursorShape(6, 7); }
+void RestoreCursor(core::Program& program) {
+  program.platform.video.SetCursorShape(pc::kUnderlineFirstLine, pc::kUnderlineLastLine);
+}
 
-void SaveDialogBackground(frame::Program& program) { SaveSlot(program, program.DialogBackground); }
-void RestoreDialogBackground(frame::Program& program) {
+void SaveDialogBackground(core::Program& program) { SaveSlot(program, program.DialogBackground); }
+void RestoreDialogBackground(core::Program& program) {
   RestoreSlot(program, program.DialogBackground);
 }
-void SaveUserScreen(frame::Program& program) { SaveSlot(program, program.UserScreen); }
-void RestoreUserScreen(frame::Program& program) { RestoreSlot(program, program.UserScreen); }
+void SaveUserScreen(core::Program& program) { SaveSlot(program, program.UserScreen); }
+void RestoreUserScreen(core::Program& program) { RestoreSlot(program, program.UserScreen); }
 
 }  // namespace screen

@@ -11,10 +11,7 @@
 namespace sound {
 namespace {
 
-constexpr std::uint8_t kNoDevice = 255;
-constexpr std::uint16_t kMixingRateHz = 16384;
-constexpr std::uint16_t kVolumeSlidesPlay = 0;
-constexpr std::uint16_t kRepeatWithoutEnd = 4;
+namespace pc = platform::pc;
 
 constexpr auto kTitle = data::Mazovia(u8"Konfiguracja");
 constexpr auto kQuestion = data::Mazovia(u8"Wybierz rodzaj dźwięku:");
@@ -27,17 +24,17 @@ constexpr auto kSoundBlaster = data::Mazovia(u8"3. SoundBlaster");
 std::uint8_t DeviceForAnswer(std::uint8_t answer) {
   switch (answer) {
     case 2:
-      return 0;  // PC speaker
+      return pc::kPcSpeaker;
     case 3:
-      return 1;  // D/A converter on LPT1
+      return pc::kCovox;
     case 4:
-      return 7;  // Sound Blaster
+      return pc::kSoundBlaster;
     default:
-      return kNoDevice;  // silence, or Esc
+      return pc::kNoDevice;  // silence, or Esc
   }
 }
 
-void AskForDevice(frame::Program& program) {
+void AskForDevice(core::Program& program) {
   screen::SaveDialogBackground(program);
   screen::DrawDialog(program, 28, 7, kTitle.view());
   screen::WriteDialogLine(program, 1, kQuestion.view());
@@ -45,9 +42,9 @@ void AskForDevice(frame::Program& program) {
   screen::WriteDialogLine(program, 4, kPcSpeaker.view());
   screen::WriteDialogLine(program, 5, kCovox.view());
   screen::WriteDialogLine(program, 6, kSoundBlaster.view());
-  const std::uint8_t answer =
-      screen::PickFromMenu(program, static_cast<std::uint8_t>(program.DialogTextColumn + 4),
-                           static_cast<std::uint8_t>(program.DialogTextRow + 3), 19, 4, 0, 3, 7);
+  const std::uint8_t answer = screen::PickFromMenu(
+      program, static_cast<std::uint8_t>(program.DialogTextColumn + 4),
+      static_cast<std::uint8_t>(program.DialogTextRow + 3), 19, 4, 0, pc::kCyan, pc::kLightGrey);
   program.SoundDevice = DeviceForAnswer(answer);
   SaveSettings(program);
   screen::RestoreDialogBackground(program);
@@ -57,15 +54,15 @@ void AskForDevice(frame::Program& program) {
 
 // One pass only: a start that fails leaves the music off until the next F3 or the
 // next run, instead of retrying a damaged module without end. The device stays stored.
-void ConfigureSound(frame::Program& program) {
+void ConfigureSound(core::Program& program) {
   MusicStop(program);
   std::uint16_t start_status = 0;
-  if (program.SoundDevice == kNoDevice) AskForDevice(program);
-  if (program.SoundDevice != kNoDevice && program.MusicAvailable != 0) {
+  if (program.SoundDevice == pc::kNoDevice) AskForDevice(program);
+  if (program.SoundDevice != pc::kNoDevice && program.MusicAvailable != 0) {
     MusicDetectDevices(program);
-    MusicSetVolume(program, 255, 255, 255, 255);
-    MusicStart(program, start_status, program.SoundDevice, kMixingRateHz, kVolumeSlidesPlay,
-               kRepeatWithoutEnd, kMusicFileName);
+    MusicSetVolume(program, pc::kFullVolume, pc::kFullVolume, pc::kFullVolume, pc::kFullVolume);
+    MusicStart(program, start_status, program.SoundDevice, pc::kMixingRateHz, pc::kVolumeSlidesPlay,
+               pc::kRepeatFromFirstPosition, kMusicFileName);
   }
 }
 

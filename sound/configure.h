@@ -1,10 +1,10 @@
 #pragma once
 // The sound dialog and the start of the music on the chosen device.
 
-#include "frame/program.h"
+#include "core/program.h"
 
 namespace sound {
 
-void ConfigureSound(frame::Program& program);
+void ConfigureSound(core::Program& program);
 
 }  // namespace sound

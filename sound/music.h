@@ -4,15 +4,15 @@
 #include <cstdint>
 #include <string_view>
 
-#include "frame/program.h"
+#include "core/program.h"
 
 namespace sound {
 
-void MusicStop(frame::Program& program);
-void MusicDetectDevices(frame::Program& program);
-void MusicSetVolume(frame::Program& program, std::uint16_t volume1, std::uint16_t volume2,
+void MusicStop(core::Program& program);
+void MusicDetectDevices(core::Program& program);
+void MusicSetVolume(core::Program& program, std::uint16_t volume1, std::uint16_t volume2,
                     std::uint16_t volume3, std::uint16_t volume4);
-void MusicStart(frame::Program& program, std::uint16_t& status, std::uint16_t device,
+void MusicStart(core::Program& program, std::uint16_t& status, std::uint16_t device,
                 std::uint16_t mixing_rate_hz, std::uint16_t volume_slide_switch,
                 std::uint16_t end_of_song_mode, std::string_view file_name);
 

@@ -9,14 +9,17 @@
 namespace sound {
 namespace {
 
+namespace pc = platform::pc;
+
 constexpr std::int64_t kTrailerBytes = 3;  // line count (16-bit little-endian), device byte
 
 bool IsValidDevice(std::uint8_t device) {
-  return device == 0 || device == 1 || device == 7 || device == 255;
+  return device == pc::kPcSpeaker || device == pc::kCovox || device == pc::kSoundBlaster ||
+         device == pc::kNoDevice;
 }
 
 // INT 21h, 3Dh with access code 2: the music file, which is never created.
-std::optional<platform::FileHandle> OpenMusicFile(frame::Program& program) {
+std::optional<platform::FileHandle> OpenMusicFile(core::Program& program) {
   const auto file = program.platform.files.OpenReadWrite(kMusicFileName);
   if (!file) program.MusicAvailable = 0;
   return file;
@@ -29,7 +32,7 @@ std::optional<std::int64_t> TrailerStart(platform::Files& files, platform::FileH
   return *size - kTrailerBytes;
 }
 
-void ReadTrailer(frame::Program& program, platform::FileHandle file) {
+void ReadTrailer(core::Program& program, platform::FileHandle file) {
   platform::Files& files = program.platform.files;
   const auto start = TrailerStart(files, file);
   if (!start || !files.Seek(file, *start, platform::SeekFrom::kStart)) return;
@@ -54,7 +57,7 @@ bool HoldsModuleBefore(platform::Files& files, platform::FileHandle file,
 }
 
 // A file that is not a module (a link to some other file among them) is never written.
-void WriteDeviceByte(frame::Program& program, platform::FileHandle file) {
+void WriteDeviceByte(core::Program& program, platform::FileHandle file) {
   platform::Files& files = program.platform.files;
   const auto start = TrailerStart(files, file);
   if (!start || !HoldsModuleBefore(files, file, *start) ||
@@ -66,18 +69,18 @@ void WriteDeviceByte(frame::Program& program, platform::FileHandle file) {
 
 }  // namespace
 
-void LoadSettings(frame::Program& program) {
+void LoadSettings(core::Program& program) {
   if (const auto file = OpenMusicFile(program)) {
     ReadTrailer(program, *file);
     program.platform.files.Close(*file);
   }
   if (!IsValidDevice(program.SoundDevice)) {
-    program.SoundDevice = 255;
+    program.SoundDevice = pc::kNoDevice;
     SaveSettings(program);
   }
 }
 
-void SaveSettings(frame::Program& program) {
+void SaveSettings(core::Program& program) {
   if (const auto file = OpenMusicFile(program)) {
     WriteDeviceByte(program, *file);
     program.platform.files.Close(*file);

@@ -2,13 +2,13 @@
 // The settings trailer: the last three bytes of WP_INFO.MOD hold the line
 // count (16-bit little-endian) and the sound device.
 
-#include "frame/program.h"
+#include "core/program.h"
 
 namespace sound {
 
 inline constexpr char kMusicFileName[] = "WP_INFO.MOD";
 
-void LoadSettings(frame::Program& program);
-void SaveSettings(frame::Program& program);
+void LoadSettings(core::Program& program);
+void SaveSettings(core::Program& program);
 
 }  // namespace sound

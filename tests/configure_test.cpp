@@ -103,7 +103,7 @@ class ConfigureSound : public ::testing::Test {
   }
   // A second program on the same machine and directory: the next start of the viewer.
   int RunAgain() {
-    frame::Program next(run.machine.platform);
+    core::Program next(run.machine.platform);
     try {
       return frame::RunProgram(next);
     } catch (const platform::headless::ProgramExit& exit) {

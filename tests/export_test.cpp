@@ -54,7 +54,7 @@ class Export : public ::testing::Test {
   testing_support::HeadlessProgram run;
   testing_support::RecordingFiles files{run.machine.files};
   platform::Platform recorded = testing_support::WithFiles(run.machine.platform, files);
-  frame::Program program{recorded};
+  core::Program program{recorded};
 };
 
 // 18 lines: the shapes a line can take, then numbered ones.
@@ -243,7 +243,7 @@ TEST_F(Export, AFullDiskLeavesTheEarlierExportAsItWasAndNoStrayFile) {
   testing_support::WriteBytes(ExportPath(), earlier);
   FullDiskFiles full_disk(run.machine.files, 1000);
   platform::Platform machine = testing_support::WithFiles(run.machine.platform, full_disk);
-  frame::Program on_full_disk{machine};
+  core::Program on_full_disk{machine};
   on_full_disk.TextBase = program.TextBase;
   on_full_disk.LineCount = program.LineCount;
   const auto screen_before = run.machine.video.screen;

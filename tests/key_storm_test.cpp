@@ -15,8 +15,7 @@ namespace {
 
 using testing_support::HeadlessProgram;
 
-constexpr std::uint8_t kF1 = 59, kHome = 71, kUp = 72, kPageUp = 73, kEnd = 79, kDown = 80,
-                       kPageDown = 81;
+using namespace platform::pc;
 
 struct Key {
   bool extended;
@@ -53,11 +52,11 @@ Key RandomKey(std::mt19937& random) {
   switch (std::uniform_int_distribution<int>(0, 9)(random)) {
     case 0:
       do code = static_cast<std::uint8_t>(random());
-      while (code == 0 || code == 27);
+      while (code == kExtendedKey || code == kEsc);
       return {false, code};
     case 1:
       do code = static_cast<std::uint8_t>(random());
-      while (code == 0 || code == 27 || code == 60 || code == 61);
+      while (code == kExtendedKey || code == kEsc || code == kF2 || code == kF3);
       return {true, code};
     case 2:
       return {true, kF1};

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "frame/program.h"
+#include "core/program.h"
 #include "frame/startup.h"
 #include "platform/music/device_emulation.h"
 #include "platform/music/module_loader.h"
@@ -568,7 +568,7 @@ class ProgramWithPlayer : public Player {
     real_platform_ = std::make_unique<platform::Platform>(
         platform::Platform{machine.processor, machine.video, machine.keyboard, machine.files,
                            machine.console, *player_, machine.heap});
-    program_ = std::make_unique<frame::Program>(*real_platform_);
+    program_ = std::make_unique<core::Program>(*real_platform_);
     previous_directory_ = fs::current_path();
     fs::current_path(machine.PathOf(""));
   }
@@ -606,7 +606,7 @@ class ProgramWithPlayer : public Player {
 
   std::unique_ptr<testing_support::HeadlessProgram> run_;
   std::unique_ptr<platform::Platform> real_platform_;
-  std::unique_ptr<frame::Program> program_;
+  std::unique_ptr<core::Program> program_;
   fs::path previous_directory_;
 };
 

@@ -29,7 +29,7 @@ class Primitives : public ::testing::Test {
   }
 
   HeadlessProgram run;
-  frame::Program& program = run.program;
+  core::Program& program = run.program;
 };
 
 TEST(Attribute, CombinesForegroundAndBackground) {

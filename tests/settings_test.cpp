@@ -43,7 +43,7 @@ class Settings : public ::testing::Test {
   std::optional<Bytes> MusicFileNow() const { return ReadBytes(MusicPath()); }
 
   testing_support::HeadlessProgram run;
-  frame::Program& program = run.program;
+  core::Program& program = run.program;
 };
 
 struct TrailerCase {
@@ -219,7 +219,7 @@ TEST_F(Settings, EachCallOpensTheFileAnewAndClosesIt) {
   PutMusicFile(MusicFile(kSmallestModule + 10, {0x5E, 0x02, 0x02}));
   testing_support::RecordingFiles files(run.machine.files);
   platform::Platform recorded = testing_support::WithFiles(run.machine.platform, files);
-  frame::Program watched(recorded);
+  core::Program watched(recorded);
   watched.MusicAvailable = 1;
 
   sound::LoadSettings(watched);  // reads, then rewrites the invalid byte through SaveSettings

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/window/vga_raster.h"
+#include "platform/pc.h"
 #include "support/pty_terminal.h"
 #include "support/wpinfo_session.h"
 
@@ -121,7 +121,7 @@ TEST(DirectColourTerminal, GetsTheVgaPaletteExactly) {
   const auto terminal = testing_support::StartWpinfo(options);
   ASSERT_TRUE(terminal);
   ASSERT_TRUE(terminal->WaitForQuiet());
-  using platform::window::kVgaPalette;
+  using platform::pc::kVgaPalette;
   struct Expected {
     int column, row;
     std::uint8_t foreground, background;

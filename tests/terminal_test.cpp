@@ -149,7 +149,7 @@ TEST(AttributeColours, Nearest256EntriesMatchTheVgaPalette) {
 
 // ---- The presenter on a pty --------------------------------------------------
 
-using Memory = std::array<std::uint8_t, platform::kScreenBytes>;
+using Memory = std::array<std::uint8_t, platform::pc::kScreenBytes>;
 
 void PutRow(Memory& memory, int row, const std::string& text, std::uint8_t attribute) {
   for (int column = 0; column < 80; ++column) {

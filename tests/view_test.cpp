@@ -78,14 +78,14 @@ class View : public ::testing::Test {
   void PutMarker(int column, int row) { screen::PutCharAt(program, column, row, '#'); }
 
   HeadlessProgram run;
-  frame::Program& program = run.program;
+  core::Program& program = run.program;
   testing_support::TextBlock text_ = testing_support::NumberedText(kTextLines);
 
  private:
   std::array<std::uint8_t, 4000> outside_;
 };
 
-using Operation = void (*)(frame::Program&);
+using Operation = void (*)(core::Program&);
 
 struct Step {
   const char* key;

@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "data/blocks.h"
+#include "platform/vga/picture_fit.h"
+#include "platform/vga/vga_raster.h"
 #include "platform/window/keys.h"
-#include "platform/window/picture_fit.h"
-#include "platform/window/vga_raster.h"
 #include "support/headless_program.h"
 #include "support/wpinfo_session.h"
 #include "support/x_display.h"
@@ -29,16 +29,16 @@ namespace {
 
 using namespace std::chrono_literals;
 using platform::window::KeyPress;
-using platform::window::kVgaHeight;
-using platform::window::kVgaWidth;
-using platform::window::PictureRect;
+constexpr int kVgaHeight = platform::pc::kVgaHeightPx;
+constexpr int kVgaWidth = platform::pc::kVgaWidthPx;
+using platform::vga::PictureRect;
 using testing_support::ChildProcess;
 using testing_support::HeadlessProgram;
 using testing_support::Screenshot;
 using testing_support::XDisplay;
 
-using ScreenBytes = std::array<std::uint8_t, platform::kScreenBytes>;
-using FontTable = std::array<std::uint8_t, platform::kFontBytes>;
+using ScreenBytes = std::array<std::uint8_t, platform::pc::kScreenBytes>;
+using FontTable = std::array<std::uint8_t, platform::pc::kFontBytes>;
 using Picture = std::vector<std::uint32_t>;
 
 constexpr std::uint32_t kBlack = 0x000000;
@@ -49,7 +49,7 @@ constexpr std::uint32_t kWhite = 0xFFFFFF;
 
 Picture Rasterise(const ScreenBytes& screen, std::span<const std::uint8_t, 4096> font) {
   Picture pixels(kVgaWidth * kVgaHeight);
-  platform::window::RasteriseTextScreen(screen, font, platform::window::Pixels(pixels));
+  platform::vga::RasteriseTextScreen(screen, font, platform::vga::Pixels(pixels));
   return pixels;
 }
 
@@ -211,7 +211,7 @@ TEST(VgaCursor, IsAnUnderlineInTheCellForeground) {
   const ScreenBytes screen = ScreenOf({' '}, 0x1E);  // yellow on blue
   FontTable blank{};
   Picture picture = Rasterise(screen, blank);
-  platform::window::RasteriseCursor(screen, {0, 0, 6, 7}, platform::window::Pixels(picture));
+  platform::vga::RasteriseCursor(screen, {0, 0, 6, 7}, platform::vga::Pixels(picture));
   for (int line = 0; line < 16; ++line) {
     for (int dot = 0; dot < 9; ++dot) {
       const bool lit = (line == 6 || line == 7) && dot < 8;
@@ -226,7 +226,7 @@ TEST(VgaCursor, StartBelowEndDrawsNothing) {
   FontTable blank{};
   Picture picture = Rasterise(screen, blank);
   const Picture before = picture;
-  platform::window::RasteriseCursor(screen, {0, 0, 7, 6}, platform::window::Pixels(picture));
+  platform::vga::RasteriseCursor(screen, {0, 0, 7, 6}, platform::vga::Pixels(picture));
   EXPECT_EQ(picture, before);
 }
 
@@ -245,7 +245,7 @@ class PictureFit : public ::testing::TestWithParam<FitCase> {};
 
 TEST_P(PictureFit, KeepsFourToThreeInWholeStepsWhereOneFits) {
   const FitCase& fit = GetParam();
-  EXPECT_EQ(platform::window::FitPicture(fit.width, fit.height), fit.expected);
+  EXPECT_EQ(platform::vga::FitPicture(fit.width, fit.height), fit.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -261,8 +261,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FitCase{0, 0, {0, 0, 1, 1}}));
 
 TEST(PictureFit, FullScreenFillsTheScreenAtFourToThree) {
-  using platform::window::Fill;
-  using platform::window::FitPicture;
+  using platform::vga::Fill;
+  using platform::vga::FitPicture;
   EXPECT_EQ(FitPicture(1280, 1024, Fill::kWholeScreen), (PictureRect{0, 32, 1280, 960}));
   EXPECT_EQ(FitPicture(1920, 1080, Fill::kWholeScreen), (PictureRect{240, 0, 1440, 1080}));
   EXPECT_EQ(FitPicture(1366, 768, Fill::kWholeScreen), (PictureRect{171, 0, 1024, 768}));

@@ -63,7 +63,7 @@ std::span<const std::uint8_t> WithoutTrailingSpaces(std::span<const std::uint8_t
 
 }  // namespace
 
-void ExportText(frame::Program& program) {
+void ExportText(core::Program& program) {
   // An existing file is replaced without a question, but only by a whole export.
   const auto file = program.platform.files.CreateReplacement(kExportFileName);
   if (!file) return;

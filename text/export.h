@@ -1,10 +1,10 @@
 #pragma once
 // F2: the information text written to W-PARTY.NFO.
 
-#include "frame/program.h"
+#include "core/program.h"
 
 namespace text {
 
-void ExportText(frame::Program& program);
+void ExportText(core::Program& program);
 
 }  // namespace text

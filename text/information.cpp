@@ -42,7 +42,7 @@ constexpr std::array<DialogLine, 7> kLines = {{
 
 }  // namespace
 
-void ShowInformation(frame::Program& program) {
+void ShowInformation(core::Program& program) {
   screen::SaveDialogBackground(program);
   screen::DrawDialog(program, kInnerWidth, kInnerHeight, kTitle.view());
   for (const DialogLine& line : kLines)

@@ -1,10 +1,10 @@
 #pragma once
 // F1: the keys the status row does not name, and the credits.
 
-#include "frame/program.h"
+#include "core/program.h"
 
 namespace text {
 
-void ShowInformation(frame::Program& program);
+void ShowInformation(core::Program& program);
 
 }  // namespace text

@@ -59,17 +59,17 @@ void PutLittleEndian(std::ofstream& out, std::uint32_t value, int bytes) {
 
 bool WriteWav(const std::string& path, const std::vector<float>& samples, int rate_hz) {
   std::ofstream out(path, std::ios::binary);
-  const std::uint32_t data_bytes = 2 * samples.size();
+  const auto data_bytes = static_cast<std::uint32_t>(2 * samples.size());
   out.write("RIFF", 4);
   PutLittleEndian(out, 36 + data_bytes, 4);
   out.write("WAVEfmt ", 8);
   PutLittleEndian(out, 16, 4);  // format chunk size
   PutLittleEndian(out, 1, 2);   // PCM
   PutLittleEndian(out, 1, 2);   // mono
-  PutLittleEndian(out, rate_hz, 4);
-  PutLittleEndian(out, 2 * rate_hz, 4);  // bytes a second
-  PutLittleEndian(out, 2, 2);            // bytes a frame
-  PutLittleEndian(out, 16, 2);           // bits a sample
+  PutLittleEndian(out, static_cast<std::uint32_t>(rate_hz), 4);
+  PutLittleEndian(out, static_cast<std::uint32_t>(2 * rate_hz), 4);  // bytes a second
+  PutLittleEndian(out, 2, 2);                                        // bytes a frame
+  PutLittleEndian(out, 16, 2);                                       // bits a sample
   out.write("data", 4);
   PutLittleEndian(out, data_bytes, 4);
   for (float sample : samples) {
@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     DeviceEmulation emulation(
-        device, platform::music::kMixingRateHz, arguments.rate_hz,
+        device, platform::pc::kMixingRateHz, arguments.rate_hz,
         [&](std::span<std::int8_t> samples) { loaded.engine->Render(samples); }, arguments.stage);
     std::vector<float> samples(static_cast<std::size_t>(arguments.seconds * arguments.rate_hz));
     emulation.Render(samples);

@@ -12,18 +12,18 @@
 #include <iostream>
 #include <vector>
 
+#include "core/program.h"
 #include "data/blocks.h"
-#include "frame/program.h"
 #include "frame/startup.h"
 #include "platform/headless/headless.h"
-#include "platform/window/vga_raster.h"
+#include "platform/vga/vga_raster.h"
 
 namespace {
 
-using platform::window::kVgaHeight;
-using platform::window::kVgaWidth;
+constexpr int kVgaHeight = platform::pc::kVgaHeightPx;
+constexpr int kVgaWidth = platform::pc::kVgaWidthPx;
 
-using Screen = std::array<std::uint8_t, platform::kScreenBytes>;
+using Screen = std::array<std::uint8_t, platform::pc::kScreenBytes>;
 
 struct Shown {
   Screen screen;
@@ -43,7 +43,7 @@ Shown ViewerScreen(std::size_t top_line) {
   machine.keyboard.on_key_wait = [&] {
     if (waits++ == waits_before) shown = {machine.video.screen, machine.video.loaded_font};
   };
-  frame::Program program(machine.platform);
+  core::Program program(machine.platform);
   frame::RunProgram(program);
   return shown;
 }
@@ -51,9 +51,9 @@ Shown ViewerScreen(std::size_t top_line) {
 bool WritePng(const char* path, const std::vector<std::uint32_t>& pixels) {
   std::vector<std::uint8_t> rgb(pixels.size() * 3);
   for (std::size_t i = 0; i < pixels.size(); ++i) {
-    rgb[3 * i] = pixels[i] >> 16;
-    rgb[3 * i + 1] = pixels[i] >> 8;
-    rgb[3 * i + 2] = pixels[i];
+    rgb[3 * i] = static_cast<std::uint8_t>(pixels[i] >> 16);
+    rgb[3 * i + 1] = static_cast<std::uint8_t>(pixels[i] >> 8);
+    rgb[3 * i + 2] = static_cast<std::uint8_t>(pixels[i]);
   }
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
@@ -84,7 +84,8 @@ int main(int argc, char** argv) {
 
   const Shown shown = ViewerScreen(top_line);
   std::vector<std::uint32_t> pixels(kVgaWidth * kVgaHeight);
-  platform::window::RasteriseTextScreen(shown.screen, platform::FontBytes(shown.font.data(), 4096),
-                                        platform::window::Pixels(pixels.data(), pixels.size()));
+  platform::vga::RasteriseTextScreen(
+      shown.screen, platform::FontBytes(shown.font.data(), platform::pc::kFontBytes),
+      platform::vga::Pixels(pixels.data(), pixels.size()));
   return WritePng(argv[1], pixels) ? 0 : 1;
 }

@@ -31,12 +31,7 @@ std::uint16_t ScriptedProcessor::ReadFlags() {
 
 void ScriptedProcessor::WriteFlags(std::uint16_t flags) { flags_ = flags; }
 
-HeadlessVideo::HeadlessVideo(Journal& journal) : journal_(journal) {
-  for (std::size_t cell = 0; cell < kScreenBytes; cell += 2) {
-    screen[cell] = ' ';
-    screen[cell + 1] = 0x07;
-  }
-}
+HeadlessVideo::HeadlessVideo(Journal& journal) : journal_(journal) {}
 
 void HeadlessVideo::SetCursorShape(std::uint8_t start_line, std::uint8_t end_line) {
   journal_.push_back("cursor " + Hex(start_line) + " " + Hex(end_line));

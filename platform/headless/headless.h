@@ -13,6 +13,7 @@
 
 #include "platform/platform.h"
 #include "platform/posix_files.h"
+#include "platform/text_screen.h"
 
 namespace platform::headless {
 
@@ -29,7 +30,7 @@ using Journal = std::vector<std::string>;
 class ScriptedProcessor : public Processor {
  public:
   enum class Model { k8088, k286 };
-  explicit ScriptedProcessor(Model model = Model::k286) : model(model) {}
+  explicit ScriptedProcessor(Model as = Model::k286) : model(as) {}
   std::uint16_t ReadFlags() override;
   void WriteFlags(std::uint16_t flags) override;
   Model model;
@@ -48,9 +49,10 @@ class HeadlessVideo : public Video {
   ScreenMemory Screen() override { return screen; }
 
   std::uint8_t display_code = 0x08;
-  std::array<std::uint8_t, kScreenBytes> screen;  // starts as the user's screen: spaces on 07h
-  std::vector<std::uint8_t> loaded_font;          // empty while the ROM font is shown
-  std::array<std::uint8_t, kScreenBytes> screen_at_font_load{};  // when LoadUserFont came
+  TextScreen text_screen;  // starts as the user's screen: spaces on 07h
+  std::array<std::uint8_t, pc::kScreenBytes>& screen = text_screen.bytes;
+  std::vector<std::uint8_t> loaded_font;  // empty while the ROM font is shown
+  std::array<std::uint8_t, pc::kScreenBytes> screen_at_font_load{};  // when LoadUserFont came
 
  private:
   Journal& journal_;

@@ -39,9 +39,9 @@ std::vector<Biquad> AnalogueFilters(Device device, int rate_hz) {
 
 Device DeviceForNumber(std::uint16_t number) {
   switch (number) {
-    case 0:
+    case pc::kPcSpeaker:
       return Device::kPcSpeaker;
-    case 7:
+    case pc::kSoundBlaster:
       return Device::kSoundBlaster;
     default:
       return Device::kCovox;
@@ -49,7 +49,11 @@ Device DeviceForNumber(std::uint16_t number) {
 }
 
 Biquad::Biquad(double b0, double b1, double b2, double a1, double a2)
-    : b0_(b0), b1_(b1), b2_(b2), a1_(a1), a2_(a2) {}
+    : b0_(static_cast<float>(b0)),
+      b1_(static_cast<float>(b1)),
+      b2_(static_cast<float>(b2)),
+      a1_(static_cast<float>(a1)),
+      a2_(static_cast<float>(a2)) {}
 
 Biquad Biquad::LowPass(double cutoff_hz, double q, int rate_hz) {
   const double w = 2 * std::numbers::pi * UsableCutoff(cutoff_hz, rate_hz) / rate_hz;
@@ -91,9 +95,9 @@ float DeviceEmulation::HeldLevel(Device device, std::int8_t sample) {
   if (device == Device::kPcSpeaker) {
     // The pulse width the timer can give, 0 to 71 clock ticks, nearest to the sample.
     const int width = (unsigned_sample * (kPulseWidths - 1) + 127) / 255;
-    return 2.0f * width / (kPulseWidths - 1) - 1.0f;
+    return 2.0f * static_cast<float>(width) / (kPulseWidths - 1) - 1.0f;
   }
-  return (unsigned_sample - 128) / 128.0f;
+  return static_cast<float>(unsigned_sample - 128) / 128.0f;
 }
 
 float DeviceEmulation::NextHeldLevel() {

@@ -14,9 +14,15 @@
 #include <span>
 #include <vector>
 
+#include "platform/pc.h"
+
 namespace platform::music {
 
-enum class Device : std::uint16_t { kPcSpeaker = 0, kCovox = 1, kSoundBlaster = 7 };
+enum class Device : std::uint16_t {
+  kPcSpeaker = pc::kPcSpeaker,
+  kCovox = pc::kCovox,
+  kSoundBlaster = pc::kSoundBlaster,
+};
 
 // The device that plays for a device number; numbers the player does not know
 // fall back to the plain D/A converter.

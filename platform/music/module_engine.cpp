@@ -55,10 +55,10 @@ void ModuleEngine::Render(std::span<std::int8_t> samples) {
 }
 
 void ModuleEngine::SetVolumes(const ChannelVolumes& volumes) {
-  for (int channel = 0; channel < 4; ++channel) {
+  for (std::size_t channel = 0; channel < volumes.size(); ++channel) {
     // libxmp counts channel volume in percent; 255 is full volume.
     const int percent = (volumes[channel] * 100 + 128) / 256;
-    xmp_channel_vol(context_->xmp, channel, percent);
+    xmp_channel_vol(context_->xmp, static_cast<int>(channel), percent);
   }
 }
 

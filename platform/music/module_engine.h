@@ -10,8 +10,6 @@
 
 namespace platform::music {
 
-inline constexpr int kMixingRateHz = 16384;
-
 // Per-channel volumes 0-255 for the module's first four channels.
 using ChannelVolumes = std::array<std::uint8_t, 4>;
 

@@ -32,7 +32,7 @@ class FileDescriptor {
 // The whole file, or the status that says why it cannot be had.
 struct FileBytes {
   std::vector<std::uint8_t> bytes;
-  std::uint16_t status = kStatusPlaying;
+  std::uint16_t status = pc::kStartPlays;
 };
 
 bool ReadFully(int fd, std::span<std::uint8_t> into) {
@@ -50,15 +50,15 @@ FileBytes ReadWholeFile(std::string_view name) {
   const FileDescriptor fd(::open(std::string(name).c_str(), O_RDONLY | O_CLOEXEC));
   struct stat about;
   if (fd.get() < 0 || ::fstat(fd.get(), &about) != 0 || !S_ISREG(about.st_mode)) {
-    file.status = kStatusBadFile;
+    file.status = pc::kStartBadFile;
     return file;
   }
   if (static_cast<std::uintmax_t>(about.st_size) > kMostModuleFileBytes) {
-    file.status = kStatusNoMemory;
+    file.status = pc::kStartNoMemory;
     return file;
   }
   file.bytes.resize(static_cast<std::size_t>(about.st_size));
-  if (!ReadFully(fd.get(), file.bytes)) file.status = kStatusBadFile;
+  if (!ReadFully(fd.get(), file.bytes)) file.status = pc::kStartBadFile;
   return file;
 }
 
@@ -66,14 +66,14 @@ LoadedModule Failed(std::uint16_t status) { return {nullptr, status}; }
 
 // The mixer's rate: what was asked for, where libxmp can mix at it.
 int MixingRate(int asked_hz) {
-  return asked_hz >= 4000 && asked_hz <= 48000 ? asked_hz : kMixingRateHz;
+  return asked_hz >= 4000 && asked_hz <= 48000 ? asked_hz : pc::kMixingRateHz;
 }
 
 }  // namespace
 
 LoadedModule LoadModuleBytes(std::span<const std::uint8_t> file, const ModuleOptions& options) {
   const ProTrackerLayout layout = ReadProTrackerLayout(file);
-  if (layout.kind == ProTrackerLayout::Kind::kTruncated) return Failed(kStatusBadFile);
+  if (layout.kind == ProTrackerLayout::Kind::kTruncated) return Failed(pc::kStartBadFile);
   std::span<const std::uint8_t> module = file;
   std::vector<std::uint8_t> edited;
   if (layout.kind == ProTrackerLayout::Kind::kComplete) {
@@ -87,18 +87,19 @@ LoadedModule LoadModuleBytes(std::span<const std::uint8_t> file, const ModuleOpt
   auto loaded = ModuleEngine::Load(module, MixingRate(options.mixing_rate_hz), options.repeat,
                                    options.volumes);
   if (auto* error = std::get_if<ModuleEngine::LoadError>(&loaded)) {
-    return Failed(*error == ModuleEngine::LoadError::kNoMemory ? kStatusNoMemory : kStatusBadFile);
+    return Failed(*error == ModuleEngine::LoadError::kNoMemory ? pc::kStartNoMemory
+                                                               : pc::kStartBadFile);
   }
-  return {std::move(std::get<std::unique_ptr<ModuleEngine>>(loaded)), kStatusPlaying};
+  return {std::move(std::get<std::unique_ptr<ModuleEngine>>(loaded)), pc::kStartPlays};
 }
 
 LoadedModule LoadModuleFile(std::string_view name, const ModuleOptions& options) {
   try {
     const FileBytes file = ReadWholeFile(name);
-    if (file.status != kStatusPlaying) return Failed(file.status);
+    if (file.status != pc::kStartPlays) return Failed(file.status);
     return LoadModuleBytes(file.bytes, options);
   } catch (const std::bad_alloc&) {
-    return Failed(kStatusNoMemory);
+    return Failed(pc::kStartNoMemory);
   }
 }
 

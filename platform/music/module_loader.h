@@ -9,14 +9,9 @@
 #include <string_view>
 
 #include "platform/music/module_engine.h"
+#include "platform/pc.h"
 
 namespace platform::music {
-
-// Start statuses.
-inline constexpr std::uint16_t kStatusPlaying = 0;
-inline constexpr std::uint16_t kStatusBadFile = 1;
-inline constexpr std::uint16_t kStatusAlreadyPlaying = 2;
-inline constexpr std::uint16_t kStatusNoMemory = 4;
 
 // The largest file read: four times the largest four-channel module (about
 // 4.1 MB), so that any module of another format that a demo would carry fits,
@@ -24,15 +19,15 @@ inline constexpr std::uint16_t kStatusNoMemory = 4;
 inline constexpr std::size_t kMostModuleFileBytes = 16 * 1024 * 1024;
 
 struct ModuleOptions {
-  int mixing_rate_hz = kMixingRateHz;
+  int mixing_rate_hz = pc::kMixingRateHz;
   bool ignore_volume_slides = false;
   bool repeat = true;
   ChannelVolumes volumes{};
 };
 
 struct LoadedModule {
-  std::unique_ptr<ModuleEngine> engine;  // set when status is kStatusPlaying
-  std::uint16_t status = kStatusBadFile;
+  std::unique_ptr<ModuleEngine> engine;  // set when status is pc::kStartPlays
+  std::uint16_t status = pc::kStartBadFile;
 };
 
 // Reads the file `name` whole, closes it and loads the module in it.

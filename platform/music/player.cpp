@@ -10,9 +10,6 @@
 namespace platform::music {
 namespace {
 
-constexpr std::uint16_t kIgnoreVolumeSlides = 1;
-constexpr std::uint16_t kRepeatWithoutEnd = 4;
-
 // A module that plays: the mixer, the device after it and the output that pulls
 // from both on its own thread. The output is the last member, so it is closed
 // first and nothing pulls any more when the rest is freed.
@@ -46,21 +43,22 @@ class ModulePlayer : public MusicPlayer {
              std::uint16_t volume_slide_switch, std::uint16_t end_of_song_mode,
              std::string_view file_name) override {
     if (playback_) {
-      status = kStatusAlreadyPlaying;
+      status = pc::kStartAlreadyPlaying;
       return;
     }
-    const ModuleOptions options{.mixing_rate_hz = mixing_rate_hz,
-                                .ignore_volume_slides = volume_slide_switch == kIgnoreVolumeSlides,
-                                .repeat = end_of_song_mode == kRepeatWithoutEnd,
-                                .volumes = volumes_};
+    const ModuleOptions options{
+        .mixing_rate_hz = mixing_rate_hz,
+        .ignore_volume_slides = volume_slide_switch == pc::kVolumeSlidesIgnored,
+        .repeat = end_of_song_mode == pc::kRepeatFromFirstPosition,
+        .volumes = volumes_};
     LoadedModule loaded = LoadModuleFile(file_name, options);
     status = loaded.status;
-    if (status != kStatusPlaying) return;
+    if (status != pc::kStartPlays) return;
     try {
       Play(std::move(loaded.engine), DeviceForNumber(device), options.mixing_rate_hz);
     } catch (const std::exception&) {  // no memory, or no thread for the silent output
       playback_.reset();
-      status = kStatusNoMemory;
+      status = pc::kStartNoMemory;
     }
   }
 

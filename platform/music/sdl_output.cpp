@@ -132,7 +132,8 @@ class SdlOutput : public AudioOutput {
  private:
   static void Callback(void* self, Uint8* stream, int bytes) {
     auto& output = *static_cast<SdlOutput*>(self);
-    output.fill_({reinterpret_cast<float*>(stream), bytes / sizeof(float)});
+    output.fill_(
+        {reinterpret_cast<float*>(stream), static_cast<std::size_t>(bytes) / sizeof(float)});
   }
 
   SDL_AudioDeviceID device_ = 0;

@@ -58,7 +58,7 @@ class SilentOutput : public AudioOutput {
         due = kMostSamplesAtOnce;
       }
       if (due <= 0) continue;
-      discarded.resize(due);
+      discarded.resize(static_cast<std::size_t>(due));
       fill_(discarded);
       rendered += due;
     }

@@ -1,6 +1,6 @@
 #include "platform/terminal/cells.h"
 
-#include "platform/window/vga_raster.h"
+#include "platform/pc.h"
 
 namespace platform::terminal {
 namespace {
@@ -26,7 +26,7 @@ short Colour256(std::uint8_t vga_colour) {
   static const std::array<short, 16> nearest = [] {
     std::array<short, 16> table{};
     for (std::size_t colour = 0; colour < table.size(); ++colour) {
-      table[colour] = NearestXterm256(platform::window::kVgaPalette[colour]);
+      table[colour] = NearestXterm256(pc::kVgaPalette[colour]);
     }
     return table;
   }();
@@ -58,7 +58,7 @@ std::uint32_t Xterm256Rgb(short colour) {
     const auto grey = static_cast<std::uint32_t>(8 + 10 * (colour - kFirstGrey));
     return grey << 16 | grey << 8 | grey;
   }
-  const int cube = colour - kFirstCube;
+  const auto cube = static_cast<std::size_t>(colour - kFirstCube);
   return static_cast<std::uint32_t>(kCubeLevels[cube / 36] << 16 | kCubeLevels[cube / 6 % 6] << 8 |
                                     kCubeLevels[cube % 6]);
 }
@@ -78,8 +78,8 @@ TerminalColours ColoursForAttribute(std::uint8_t attribute, ColourDepth depth) {
   const auto background = static_cast<std::uint8_t>(attribute >> 4);
   switch (depth) {
     case ColourDepth::kDirect:
-      return {static_cast<int>(platform::window::kVgaPalette[foreground]),
-              static_cast<int>(platform::window::kVgaPalette[background]), false};
+      return {static_cast<int>(pc::kVgaPalette[foreground]),
+              static_cast<int>(pc::kVgaPalette[background]), false};
     case ColourDepth::k256:
       return {Colour256(foreground), Colour256(background), false};
     case ColourDepth::k16:

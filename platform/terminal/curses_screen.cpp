@@ -20,8 +20,6 @@
 namespace platform::terminal {
 namespace {
 
-constexpr int kRows = 25;
-constexpr int kColumns = 80;
 constexpr int kEscapeDelayMs = 25;
 // Far beyond any real terminal, and small enough for ncurses' screens in memory.
 constexpr int kMostRows = 256;
@@ -181,13 +179,13 @@ void CursesScreen::WriteCell(int row, int column, Shown cell) {
   mvwadd_wch(stdscr, row, column, &rendition);
 }
 
-void CursesScreen::Present(std::span<const std::uint8_t, kScreenBytes> memory,
+void CursesScreen::Present(std::span<const std::uint8_t, pc::kScreenBytes> memory,
                            const FontTable& font) {
-  const int rows = std::min(LINES, kRows);
-  const int columns = std::min(COLS, kColumns);
+  const int rows = std::min(LINES, pc::kRows);
+  const int columns = std::min(COLS, pc::kColumns);
   for (int row = 0; row < rows; ++row) {
     for (int column = 0; column < columns; ++column) {
-      const int cell = row * kColumns + column;
+      const auto cell = static_cast<std::size_t>(row * pc::kColumns + column);
       const Shown wanted{CellCharacter(memory[2 * cell], font), memory[2 * cell + 1]};
       if (!repaint_all_ && shown_[cell] == wanted) continue;
       WriteCell(row, column, wanted);

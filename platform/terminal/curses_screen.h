@@ -32,7 +32,7 @@ class CursesScreen {
 
   // Brings the terminal up to `memory`: only the cells that changed since the
   // last call are written, and ncurses sends what differs (moved lines as scrolls).
-  void Present(std::span<const std::uint8_t, kScreenBytes> memory, const FontTable& font);
+  void Present(std::span<const std::uint8_t, pc::kScreenBytes> memory, const FontTable& font);
   // The next Present redraws the whole terminal.
   void RepaintAll();
   // The terminal now has `rows` x `columns`; what fits is shown, all of it redrawn.
@@ -61,7 +61,7 @@ class CursesScreen {
     std::uint8_t attribute;
     bool operator==(const Shown&) const = default;
   };
-  static constexpr int kCells = static_cast<int>(kScreenBytes / 2);
+  static constexpr std::size_t kCells = pc::kScreenBytes / 2;
 
   std::optional<TerminalKey> ReadOneKey();
   void DropRestOfSequence(std::uint32_t introducer);

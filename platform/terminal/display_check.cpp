@@ -3,6 +3,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "platform/pc.h"
+
 // Last: term.h defines a macro for every terminfo capability.
 #include <curses.h>
 #include <term.h>
@@ -10,8 +12,8 @@
 namespace platform::terminal {
 namespace {
 
-constexpr int kMinimumColumns = 80;
-constexpr int kMinimumRows = 25;
+constexpr int kMinimumColumns = pc::kColumns;
+constexpr int kMinimumRows = pc::kRows;
 constexpr int kMinimumColours = 8;
 
 bool HasRoomForTheScreen() {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "frame/program.h"
+#include "core/program.h"
 #include "frame/startup.h"
 #include "platform/music/player.h"
 #include "platform/posix_files.h"
@@ -18,6 +18,6 @@ int main() {
   platform::PosixFiles files;
   platform::ScreenHeap heap;
   platform::Platform machine{processor, terminal, terminal, files, terminal, *music, heap};
-  frame::Program program(machine);
+  core::Program program(machine);
   terminal.Exit(frame::RunProgram(program));
 }

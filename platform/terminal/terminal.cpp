@@ -14,12 +14,6 @@
 namespace platform::terminal {
 namespace {
 
-constexpr std::uint8_t kVgaColour = 0x08;
-constexpr std::uint8_t kNoDisplay = 0x00;
-constexpr std::uint8_t kEsc = 27;
-constexpr std::uint8_t kCursorOff = 0x20;
-constexpr int kBreakExitCode = 255;
-
 std::optional<winsize> TerminalSize() {
   winsize size = {};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return std::nullopt;
@@ -38,20 +32,14 @@ bool IsBreakSignal(int signal_number) {
 
 }  // namespace
 
-Terminal::Terminal(MusicPlayer& music) : music_(music), font_(&data::kCp437) {
-  for (std::size_t offset = 0; offset < memory_.size(); offset += 2) {
-    memory_[offset] = ' ';
-    memory_[offset + 1] = 0x07;
-  }
-  CatchSignals();
-}
+Terminal::Terminal(MusicPlayer& music) : music_(music), font_(&data::kCp437) { CatchSignals(); }
 
 // INT 10h, AX=1A00h: read display combination code.
 std::uint8_t Terminal::ReadDisplayCombination() {
   const std::optional<std::string> reason = WhyNoColourTerminal();
-  if (!reason) return kVgaColour;
+  if (!reason) return pc::kVgaColourDisplay;
   std::fprintf(stderr, "wpinfo: %s\n", reason->c_str());
-  return kNoDisplay;
+  return pc::kNoDisplay;
 }
 
 CursesScreen& Terminal::Curses() {
@@ -61,7 +49,7 @@ CursesScreen& Terminal::Curses() {
 
 // INT 10h, AH=01h: bit 5 of the start line hides the cursor; any shape shown is the terminal's own.
 void Terminal::SetCursorShape(std::uint8_t start_line, std::uint8_t) {
-  Curses().SetCursorVisible((start_line & kCursorOff) == 0);
+  Curses().SetCursorVisible((start_line & pc::kCursorOff) == 0);
 }
 
 // INT 10h, AX=1100h: the font in use is the Mazovia screen font.
@@ -73,7 +61,7 @@ void Terminal::LoadRomFont() { font_ = &data::kCp437; }
 // INT 21h, AH=08h.
 std::uint8_t Terminal::ReadKey() {
   while (typed_codes_.empty()) {
-    if (input_ended_) return kEsc;
+    if (input_ended_) return pc::kEsc;
     WaitForKey();
   }
   const std::uint8_t code = typed_codes_.front();
@@ -91,7 +79,7 @@ void Terminal::WaitForKey() {
   CursesScreen& curses = Curses();
   HandleSignals();
   WaitForForeground();
-  curses.Present(memory_, *font_);
+  curses.Present(memory_.bytes, *font_);
   if (const std::optional<TerminalKey> key = curses.ReadTypedKey()) return TakeKey(*key);
   pollfd waits[2] = {{STDIN_FILENO, POLLIN, 0}, {SignalEventFd(), POLLIN, 0}};
   if (poll(waits, 2, -1) <= 0 || waits[0].revents == 0) return;
@@ -100,7 +88,7 @@ void Terminal::WaitForKey() {
 }
 
 void Terminal::TakeKey(TerminalKey key) {
-  if (IsBreakKey(key)) Exit(kBreakExitCode);
+  if (IsBreakKey(key)) Exit(pc::kExitBreak);
   for (const std::uint8_t code : DosCodesForKey(key)) typed_codes_.push_back(code);
 }
 
@@ -109,7 +97,7 @@ void Terminal::TakeKey(TerminalKey key) {
 void Terminal::HandleSignals() {
   for (std::vector<int> signals = TakeSignals(); !signals.empty(); signals = TakeSignals()) {
     for (const int signal_number : signals) {
-      if (IsBreakSignal(signal_number)) Exit(kBreakExitCode);
+      if (IsBreakSignal(signal_number)) Exit(pc::kExitBreak);
       if (signal_number == SIGTSTP) Suspend();
       FollowTerminalSize();  // SIGWINCH and SIGCONT, and after a stop
     }

@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 #include "platform/terminal/cells.h"
 #include "platform/terminal/curses_screen.h"
+#include "platform/text_screen.h"
 
 namespace platform::terminal {
 
@@ -26,7 +27,7 @@ class Terminal : public Video, public Keyboard, public Console {
   void SetCursorShape(std::uint8_t start_line, std::uint8_t end_line) override;
   void LoadUserFont(FontBytes font) override;
   void LoadRomFont() override;
-  ScreenMemory Screen() override { return memory_; }
+  ScreenMemory Screen() override { return memory_.bytes; }
 
   std::uint8_t ReadKey() override;
   void Flush() override;
@@ -45,7 +46,7 @@ class Terminal : public Video, public Keyboard, public Console {
 
   MusicPlayer& music_;
   std::optional<CursesScreen> curses_;
-  std::array<std::uint8_t, kScreenBytes> memory_;
+  TextScreen memory_;
   const FontTable* font_;
   std::deque<std::uint8_t> typed_codes_;
   bool input_ended_ = false;

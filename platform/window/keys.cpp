@@ -5,6 +5,7 @@
 #include <span>
 
 #include "data/codepage.h"
+#include "platform/pc.h"
 
 namespace platform::window {
 namespace {
@@ -15,19 +16,25 @@ struct ExtendedKey {
 };
 
 constexpr ExtendedKey kExtendedKeys[] = {
-    {SDLK_F1, 0x3B},     {SDLK_F2, 0x3C},     {SDLK_F3, 0x3D},     {SDLK_F4, 0x3E},
-    {SDLK_F5, 0x3F},     {SDLK_F6, 0x40},     {SDLK_F7, 0x41},     {SDLK_F8, 0x42},
-    {SDLK_F9, 0x43},     {SDLK_F10, 0x44},    {SDLK_F11, 0x85},    {SDLK_F12, 0x86},
-    {SDLK_HOME, 0x47},   {SDLK_UP, 0x48},     {SDLK_PAGEUP, 0x49}, {SDLK_LEFT, 0x4B},
-    {SDLK_RIGHT, 0x4D},  {SDLK_END, 0x4F},    {SDLK_DOWN, 0x50},   {SDLK_PAGEDOWN, 0x51},
-    {SDLK_INSERT, 0x52}, {SDLK_DELETE, 0x53},
+    {SDLK_F1, pc::kF1},         {SDLK_F2, pc::kF2},
+    {SDLK_F3, pc::kF3},         {SDLK_F4, pc::kF4},
+    {SDLK_F5, pc::kF5},         {SDLK_F6, pc::kF6},
+    {SDLK_F7, pc::kF7},         {SDLK_F8, pc::kF8},
+    {SDLK_F9, pc::kF9},         {SDLK_F10, pc::kF10},
+    {SDLK_F11, pc::kF11},       {SDLK_F12, pc::kF12},
+    {SDLK_HOME, pc::kHome},     {SDLK_UP, pc::kUp},
+    {SDLK_PAGEUP, pc::kPageUp}, {SDLK_LEFT, pc::kLeft},
+    {SDLK_RIGHT, pc::kRight},   {SDLK_END, pc::kEnd},
+    {SDLK_DOWN, pc::kDown},     {SDLK_PAGEDOWN, pc::kPageDown},
+    {SDLK_INSERT, pc::kInsert}, {SDLK_DELETE, pc::kDelete},
 };
 
 // The keypad without Num Lock: the cursor keys printed on it.
 constexpr ExtendedKey kKeypadKeys[] = {
-    {SDLK_KP_7, 0x47}, {SDLK_KP_8, 0x48},      {SDLK_KP_9, 0x49}, {SDLK_KP_4, 0x4B},
-    {SDLK_KP_6, 0x4D}, {SDLK_KP_1, 0x4F},      {SDLK_KP_2, 0x50}, {SDLK_KP_3, 0x51},
-    {SDLK_KP_0, 0x52}, {SDLK_KP_PERIOD, 0x53},
+    {SDLK_KP_7, pc::kHome},        {SDLK_KP_8, pc::kUp},       {SDLK_KP_9, pc::kPageUp},
+    {SDLK_KP_4, pc::kLeft},        {SDLK_KP_6, pc::kRight},    {SDLK_KP_1, pc::kEnd},
+    {SDLK_KP_2, pc::kDown},        {SDLK_KP_3, pc::kPageDown}, {SDLK_KP_0, pc::kInsert},
+    {SDLK_KP_PERIOD, pc::kDelete},
 };
 
 struct PlainKey {
@@ -36,7 +43,8 @@ struct PlainKey {
 };
 
 constexpr PlainKey kPlainKeys[] = {
-    {SDLK_ESCAPE, 27}, {SDLK_RETURN, 13}, {SDLK_KP_ENTER, 13}, {SDLK_BACKSPACE, 8}, {SDLK_TAB, 9},
+    {SDLK_ESCAPE, pc::kEsc},          {SDLK_RETURN, pc::kEnter}, {SDLK_KP_ENTER, pc::kEnter},
+    {SDLK_BACKSPACE, pc::kBackspace}, {SDLK_TAB, pc::kTab},
 };
 
 template <std::size_t N>
@@ -59,9 +67,11 @@ KeyPress TranslateKeyDown(const SDL_Keysym& key) {
   if (IsBreak(key)) return {KeyPress::Action::kBreak, {}};
   if ((key.mod & KMOD_ALT) && (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER))
     return {KeyPress::Action::kToggleFullScreen, {}};
-  if (auto scan_code = ScanCodeOf(kExtendedKeys, key.sym)) return Codes({0, *scan_code});
+  if (auto scan_code = ScanCodeOf(kExtendedKeys, key.sym))
+    return Codes({pc::kExtendedKey, *scan_code});
   if (!(key.mod & KMOD_NUM)) {
-    if (auto scan_code = ScanCodeOf(kKeypadKeys, key.sym)) return Codes({0, *scan_code});
+    if (auto scan_code = ScanCodeOf(kKeypadKeys, key.sym))
+      return Codes({pc::kExtendedKey, *scan_code});
   }
   for (const PlainKey& plain : kPlainKeys) {
     if (plain.key == key.sym) return Codes({plain.code});

@@ -2,7 +2,7 @@
 
 #include <SDL2/SDL.h>
 
-#include "frame/program.h"
+#include "core/program.h"
 #include "frame/startup.h"
 #include "platform/music/player.h"
 #include "platform/posix_files.h"
@@ -26,6 +26,6 @@ int main() {
   window::WindowKeyboard keyboard(video, sdl_window, console);
   ScreenHeap heap;
   Platform machine{processor, video, keyboard, files, console, *music, heap};
-  frame::Program program(machine);
+  core::Program program(machine);
   console.Exit(frame::RunProgram(program));
 }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/window/picture_fit.h"
+#include "platform/vga/picture_fit.h"
 
 namespace platform::window {
 namespace {
@@ -32,8 +32,8 @@ std::optional<std::string> SdlWindow::Open() {
     Close();
     return "no display to open a window on";
   }
-  window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kAspectWidth,
-                             kAspectHeight, SDL_WINDOW_RESIZABLE);
+  window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             vga::kAspectWidth, vga::kAspectHeight, SDL_WINDOW_RESIZABLE);
   if (window_ != nullptr) {
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
     if (renderer_ == nullptr)
@@ -41,8 +41,9 @@ std::optional<std::string> SdlWindow::Open() {
           SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
   }
   if (renderer_ != nullptr) {
-    screen_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                        SDL_TEXTUREACCESS_STREAMING, kVgaWidth, kVgaHeight);
+    screen_texture_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                          pc::kVgaWidthPx, pc::kVgaHeightPx);
   }
   if (screen_texture_ == nullptr) {
     std::string reason = SdlFailure("SDL window");
@@ -51,17 +52,17 @@ std::optional<std::string> SdlWindow::Open() {
   }
   SDL_SetTextureScaleMode(screen_texture_, SDL_ScaleModeNearest);
   // The window starts blank: black, as the user's screen of spaces on 07h shows.
-  SDL_UpdateTexture(screen_texture_, nullptr, pixels_.data(), kVgaWidth * 4);
+  SDL_UpdateTexture(screen_texture_, nullptr, pixels_.data(), pc::kVgaWidthPx * 4);
   ShowPicture();
   return std::nullopt;
 }
 
-void SdlWindow::Present(std::span<const std::uint8_t, kScreenBytes> screen, FontBytes font,
-                        std::optional<TextCursor> cursor) {
+void SdlWindow::Present(TextScreenBytes screen, FontBytes font,
+                        std::optional<vga::TextCursor> cursor) {
   if (!is_open()) return;
-  RasteriseTextScreen(screen, font, pixels_);
-  if (cursor) RasteriseCursor(screen, *cursor, pixels_);
-  SDL_UpdateTexture(screen_texture_, nullptr, pixels_.data(), kVgaWidth * 4);
+  vga::RasteriseTextScreen(screen, font, pixels_);
+  if (cursor) vga::RasteriseCursor(screen, *cursor, pixels_);
+  SDL_UpdateTexture(screen_texture_, nullptr, pixels_.data(), pc::kVgaWidthPx * 4);
   ShowPicture();
 }
 
@@ -85,14 +86,14 @@ void SdlWindow::ShowPicture() {
   int output_height = 0;
   SDL_GetRendererOutputSize(renderer_, &output_width, &output_height);
   const bool full_screen = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-  const PictureRect fit =
-      FitPicture(output_width, output_height, full_screen ? Fill::kWholeScreen : Fill::kWholeSteps);
+  const vga::PictureRect fit = vga::FitPicture(
+      output_width, output_height, full_screen ? vga::Fill::kWholeScreen : vga::Fill::kWholeSteps);
   const SDL_Rect target{fit.x, fit.y, fit.width, fit.height};
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  const int upscaled_width = kVgaWidth * CeilDiv(fit.width, kVgaWidth);
-  const int upscaled_height = kVgaHeight * CeilDiv(fit.height, kVgaHeight);
+  const int upscaled_width = pc::kVgaWidthPx * CeilDiv(fit.width, pc::kVgaWidthPx);
+  const int upscaled_height = pc::kVgaHeightPx * CeilDiv(fit.height, pc::kVgaHeightPx);
   const bool whole_steps = upscaled_width == fit.width && upscaled_height == fit.height;
   if (!whole_steps && MakeUpscaledTexture(upscaled_width, upscaled_height) &&
       SDL_SetRenderTarget(renderer_, upscaled_texture_) == 0) {

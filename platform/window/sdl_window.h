@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/window/vga_raster.h"
+#include "platform/vga/vga_raster.h"
 
 namespace platform::window {
 
@@ -24,8 +24,7 @@ class SdlWindow {
   std::optional<std::string> Open();
   bool is_open() const { return window_ != nullptr; }
   // Draws `screen` with `font` (and the cursor, when given) and shows it.
-  void Present(std::span<const std::uint8_t, kScreenBytes> screen, FontBytes font,
-               std::optional<TextCursor> cursor);
+  void Present(TextScreenBytes screen, FontBytes font, std::optional<vga::TextCursor> cursor);
   void ToggleFullScreen();
   // Closes the window and stops SDL video; does nothing when it is closed.
   void Close();
@@ -42,7 +41,7 @@ class SdlWindow {
   SDL_Texture* upscaled_texture_ = nullptr;
   int upscaled_width_ = 0;
   int upscaled_height_ = 0;
-  std::array<std::uint32_t, kVgaWidth * kVgaHeight> pixels_{};
+  std::array<std::uint32_t, std::size_t{pc::kVgaWidthPx} * pc::kVgaHeightPx> pixels_{};
 };
 
 }  // namespace platform::window

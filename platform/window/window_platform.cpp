@@ -11,10 +11,6 @@
 namespace platform::window {
 namespace {
 
-constexpr std::uint8_t kVgaColourDisplay = 0x08;
-constexpr std::uint8_t kNoDisplay = 0x00;
-constexpr std::uint8_t kEsc = 27;
-constexpr int kBreakExitCode = 255;
 // How often a wait for a key looks for a break signal.
 constexpr int kSignalPollMs = 50;
 
@@ -28,36 +24,30 @@ void InstallBreakHandlers() {
   for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal_number, NoteBreak);
 }
 
-WindowVideo::WindowVideo(SdlWindow& window) : window_(window) {
-  for (std::size_t cell = 0; cell < kScreenBytes; cell += 2) {
-    screen_[cell] = ' ';
-    screen_[cell + 1] = 0x07;
-  }
-  LoadRomFont();
-}
+WindowVideo::WindowVideo(SdlWindow& window) : window_(window) { LoadRomFont(); }
 
 std::uint8_t WindowVideo::ReadDisplayCombination() {
   if (const auto reason = window_.Open()) {
     std::fprintf(stderr, "wpinfo-vga: no window: %s\n", reason->c_str());
-    return kNoDisplay;
+    return pc::kNoDisplay;
   }
-  return kVgaColourDisplay;
+  return pc::kVgaColourDisplay;
 }
 
 // Bit 5 turns the cursor off; otherwise the CRT draws lines start to end.
 void WindowVideo::SetCursorShape(std::uint8_t start_line, std::uint8_t end_line) {
-  if (start_line & 0x20) {
+  if (start_line & pc::kCursorOff) {
     cursor_.reset();
     return;
   }
-  cursor_ = TextCursor{0, 0, start_line & 0x1F, end_line & 0x1F};
+  cursor_ = vga::TextCursor{0, 0, start_line & pc::kCursorLineMask, end_line & pc::kCursorLineMask};
 }
 
 void WindowVideo::LoadUserFont(FontBytes font) { std::ranges::copy(font, font_.begin()); }
 
 void WindowVideo::LoadRomFont() { std::ranges::copy(data::RomFont(), font_.begin()); }
 
-void WindowVideo::Present() { window_.Present(screen_, font_, cursor_); }
+void WindowVideo::Present() { window_.Present(screen_.bytes, font_, cursor_); }
 
 void WindowConsole::Write(std::string_view bytes) {
   std::fwrite(bytes.data(), 1, bytes.size(), stdout);
@@ -73,11 +63,11 @@ void WindowConsole::Exit(int code) {
 }
 
 std::uint8_t WindowKeyboard::ReadKey() {
-  if (!window_.is_open()) return kEsc;
+  if (!window_.is_open()) return pc::kEsc;
   video_.Present();
   for (;;) {
     EndOnBreak();
-    if (closed_) return kEsc;
+    if (closed_) return pc::kEsc;
     if (!queue_.empty()) {
       const std::uint8_t code = queue_.front();
       queue_.pop_front();
@@ -152,7 +142,7 @@ void WindowKeyboard::HandleWindowEvent(const SDL_WindowEvent& window_event) {
 }
 
 void WindowKeyboard::EndOnBreak() {
-  if (break_signalled) console_.Exit(kBreakExitCode);
+  if (break_signalled) console_.Exit(pc::kExitBreak);
 }
 
 }  // namespace platform::window

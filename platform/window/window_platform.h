@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "platform/platform.h"
+#include "platform/text_screen.h"
 #include "platform/window/sdl_window.h"
 
 namespace platform::window {
@@ -24,16 +25,17 @@ class WindowVideo : public Video {
   void SetCursorShape(std::uint8_t start_line, std::uint8_t end_line) override;
   void LoadUserFont(FontBytes font) override;
   void LoadRomFont() override;
-  ScreenMemory Screen() override { return screen_; }
+  ScreenMemory Screen() override { return screen_.bytes; }
   // Draws screen memory, font and cursor in the window.
   void Present();
 
  private:
   SdlWindow& window_;
-  std::array<std::uint8_t, kScreenBytes> screen_;  // the user's screen: spaces on 07h
-  std::array<std::uint8_t, kFontBytes> font_;
+  TextScreen screen_;
+  std::array<std::uint8_t, pc::kFontBytes> font_;
   // The cursor never moves: it stays at the top left, where the blank screen had it.
-  std::optional<TextCursor> cursor_ = TextCursor{0, 0, 6, 7};
+  std::optional<vga::TextCursor> cursor_ =
+      vga::TextCursor{0, 0, pc::kUnderlineFirstLine, pc::kUnderlineLastLine};
 };
 
 class WindowConsole : public Console {

@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "frame/program.h"
+#include "core/program.h"
 #include "platform/headless/headless.h"
 #include "platform/music/protracker.h"
 #include "sound/settings.h"
@@ -56,7 +56,7 @@ void CheckTrailer(std::span<const std::uint8_t> file) {
   std::ofstream(path, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
 
-  frame::Program program(machine.platform);
+  core::Program program(machine.platform);
   program.MusicAvailable = 1;
   sound::LoadSettings(program);
   sound::SaveSettings(program);

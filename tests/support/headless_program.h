@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "frame/program.h"
+#include "core/program.h"
 #include "platform/headless/headless.h"
 
 namespace testing_support {
@@ -26,22 +26,23 @@ class HeadlessProgram {
   std::string RowChars(int row) const;
 
   platform::headless::HeadlessMachine machine;
-  frame::Program program;
+  core::Program program;
 };
 
 // Extended keys, as 0 and the scan code.
 namespace keys {
-inline constexpr std::uint8_t kEsc = 27;
-inline constexpr std::uint8_t kEnter = 13;
-inline constexpr std::initializer_list<std::uint8_t> kF1 = {0, 59};
-inline constexpr std::initializer_list<std::uint8_t> kF2 = {0, 60};
-inline constexpr std::initializer_list<std::uint8_t> kF3 = {0, 61};
-inline constexpr std::initializer_list<std::uint8_t> kHome = {0, 71};
-inline constexpr std::initializer_list<std::uint8_t> kUp = {0, 72};
-inline constexpr std::initializer_list<std::uint8_t> kPageUp = {0, 73};
-inline constexpr std::initializer_list<std::uint8_t> kEnd = {0, 79};
-inline constexpr std::initializer_list<std::uint8_t> kDown = {0, 80};
-inline constexpr std::initializer_list<std::uint8_t> kPageDown = {0, 81};
+namespace pc = platform::pc;
+inline constexpr std::uint8_t kEsc = pc::kEsc;
+inline constexpr std::uint8_t kEnter = pc::kEnter;
+inline constexpr std::initializer_list<std::uint8_t> kF1 = {pc::kExtendedKey, pc::kF1};
+inline constexpr std::initializer_list<std::uint8_t> kF2 = {pc::kExtendedKey, pc::kF2};
+inline constexpr std::initializer_list<std::uint8_t> kF3 = {pc::kExtendedKey, pc::kF3};
+inline constexpr std::initializer_list<std::uint8_t> kHome = {pc::kExtendedKey, pc::kHome};
+inline constexpr std::initializer_list<std::uint8_t> kUp = {pc::kExtendedKey, pc::kUp};
+inline constexpr std::initializer_list<std::uint8_t> kPageUp = {pc::kExtendedKey, pc::kPageUp};
+inline constexpr std::initializer_list<std::uint8_t> kEnd = {pc::kExtendedKey, pc::kEnd};
+inline constexpr std::initializer_list<std::uint8_t> kDown = {pc::kExtendedKey, pc::kDown};
+inline constexpr std::initializer_list<std::uint8_t> kPageDown = {pc::kExtendedKey, pc::kPageDown};
 }  // namespace keys
 
 }  // namespace testing_support

@@ -9,10 +9,10 @@
 
 #include "platform/platform.h"
 
-namespace frame {
+namespace core {
 
 // A heap copy of the whole screen (one of the two screen slots).
-using ScreenSlot = std::unique_ptr<std::array<std::uint8_t, platform::kScreenBytes>>;
+using ScreenSlot = std::unique_ptr<std::array<std::uint8_t, platform::pc::kScreenBytes>>;
 
 struct Program {
   explicit Program(platform::Platform& machine) : platform(machine) {}
@@ -41,4 +41,4 @@ struct Program {
   ScreenSlot UserScreen;
 };
 
-}  // namespace frame
+}  // namespace core

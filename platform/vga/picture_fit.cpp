@@ -1,8 +1,8 @@
-#include "platform/window/picture_fit.h"
+#include "platform/vga/picture_fit.h"
 
 #include <algorithm>
 
-namespace platform::window {
+namespace platform::vga {
 namespace {
 
 PictureRect Centred(int width, int height, int picture_width, int picture_height) {
@@ -23,4 +23,4 @@ PictureRect FitPicture(int width, int height, Fill fill) {
   return Centred(width, height, std::max(height * 4 / 3, 1), height);
 }
 
-}  // namespace platform::window
+}  // namespace platform::vga

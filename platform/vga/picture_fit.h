@@ -2,10 +2,13 @@
 // Where the 720x400 text picture goes in a window: shown at the 4:3 of a VGA
 // monitor, in whole steps of 720x540 where one fits, letterboxed in black.
 
-namespace platform::window {
+#include "platform/pc.h"
 
-inline constexpr int kAspectWidth = 720;   // one step of the picture on the host
-inline constexpr int kAspectHeight = 540;  // 400 lines shown at 4:3
+namespace platform::vga {
+
+// One step of the picture on the host: its 400 lines shown at 4:3.
+inline constexpr int kAspectWidth = pc::kVgaWidthPx;
+inline constexpr int kAspectHeight = pc::kVgaWidthPx * 3 / 4;
 
 struct PictureRect {
   int x;
@@ -24,4 +27,4 @@ enum class Fill {
 // screen or in a window smaller than one step, the largest 4:3 rectangle. Centred.
 PictureRect FitPicture(int width, int height, Fill fill = Fill::kWholeSteps);
 
-}  // namespace platform::window
+}  // namespace platform::vga

@@ -1,0 +1,130 @@
+#pragma once
+// The facts of the PC that the program and every target share, each written
+// once: the text screen, the font, the keys, the colours, the sound devices, the
+// music player's start and the exit codes.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace platform::pc {
+
+// The colour text mode: 80x25 cells of a character byte and an attribute byte.
+inline constexpr int kColumns = 80;
+inline constexpr int kRows = 25;
+inline constexpr int kRowBytes = 2 * kColumns;
+inline constexpr std::size_t kScreenBytes = std::size_t{kRowBytes} * kRows;
+
+// The 8x16 font: 256 glyphs of 16 scan lines, one byte a line; VGA draws 9-pixel cells.
+inline constexpr int kGlyphLines = 16;
+inline constexpr std::size_t kFontBytes = 256 * kGlyphLines;
+inline constexpr int kCellWidthPx = 9;
+inline constexpr int kVgaWidthPx = kColumns * kCellWidthPx;
+inline constexpr int kVgaHeightPx = kRows * kGlyphLines;
+
+// The 16 text colours, by their numbers in an attribute.
+enum Colour : std::uint8_t {
+  kBlack = 0,
+  kBlue = 1,
+  kGreen = 2,
+  kCyan = 3,
+  kRed = 4,
+  kMagenta = 5,
+  kBrown = 6,
+  kLightGrey = 7,
+  kDarkGrey = 8,
+  kLightBlue = 9,
+  kLightGreen = 10,
+  kLightCyan = 11,
+  kLightRed = 12,
+  kLightMagenta = 13,
+  kYellow = 14,
+  kWhite = 15,
+};
+
+// What the BIOS clears the screen to: spaces, light grey on black.
+inline constexpr std::uint8_t kBlankCharacter = ' ';
+inline constexpr std::uint8_t kBlankAttribute = kLightGrey;
+
+// The VGA's 16 text colours as its DAC shows them (brown, 6, with its darker green), 0x00RRGGBB.
+inline constexpr std::array<std::uint32_t, 16> kVgaPalette = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+// INT 10h, AX=1A00h: the display code of a VGA with a colour monitor, and of none.
+inline constexpr std::uint8_t kVgaColourDisplay = 0x08;
+inline constexpr std::uint8_t kNoDisplay = 0x00;
+
+// INT 10h, AH=01h: bit 5 of the start line hides the cursor; scan lines 6-7 are the underline.
+inline constexpr std::uint8_t kCursorOff = 0x20;
+inline constexpr std::uint8_t kCursorLineMask = 0x1F;
+inline constexpr std::uint8_t kUnderlineFirstLine = 6;
+inline constexpr std::uint8_t kUnderlineLastLine = 7;
+
+// INT 21h, AH=08h: plain keys give their code; an extended key gives kExtendedKey, then its
+// scan code.
+enum KeyCode : std::uint8_t {
+  kExtendedKey = 0x00,
+  kCtrlC = 0x03,
+  kBackspace = 0x08,
+  kTab = 0x09,
+  kEnter = 0x0D,
+  kEsc = 0x1B,
+};
+
+enum ScanCode : std::uint8_t {
+  kCtrlAt = 0x03,  // Ctrl+@ (Ctrl+Space)
+  kF1 = 0x3B,
+  kF2 = 0x3C,
+  kF3 = 0x3D,
+  kF4 = 0x3E,
+  kF5 = 0x3F,
+  kF6 = 0x40,
+  kF7 = 0x41,
+  kF8 = 0x42,
+  kF9 = 0x43,
+  kF10 = 0x44,
+  kHome = 0x47,
+  kUp = 0x48,
+  kPageUp = 0x49,
+  kLeft = 0x4B,
+  kRight = 0x4D,
+  kEnd = 0x4F,
+  kDown = 0x50,
+  kPageDown = 0x51,
+  kInsert = 0x52,
+  kDelete = 0x53,
+  kF11 = 0x85,
+  kF12 = 0x86,
+};
+
+// The player's own device numbers, as the settings trailer keeps them.
+enum SoundDevice : std::uint8_t {
+  kPcSpeaker = 0,
+  kCovox = 1,  // 8-bit D/A converter on LPT1
+  kSoundBlaster = 7,
+  kNoDevice = 255,
+};
+
+// The music player's start: the mixing rate, the timer it divides and the options.
+inline constexpr std::uint16_t kMixingRateHz = 16384;
+inline constexpr int kTimerClockHz = 1193182;
+inline constexpr std::uint16_t kFullVolume = 255;
+enum VolumeSlideSwitch : std::uint16_t { kVolumeSlidesPlay = 0, kVolumeSlidesIgnored = 1 };
+enum EndOfSongMode : std::uint16_t {
+  kHaltAtPatternEnd = 1,
+  kHaltWithoutBackwardJumps = 2,
+  kRepeatFromFirstPosition = 4,
+};
+enum StartStatus : std::uint16_t {
+  kStartPlays = 0,
+  kStartBadFile = 1,
+  kStartAlreadyPlaying = 2,
+  kStartNoMemory = 4,
+};
+
+// INT 21h, AH=4Ch.
+enum ExitCode : int { kExitNormal = 0, kExitHeapOverflow = 203, kExitBreak = 255 };
+
+}  // namespace platform::pc
