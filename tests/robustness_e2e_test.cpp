@@ -385,4 +385,41 @@ TEST(TerminalSize, AHugeReportedSizeShowsTheScreen) {
   }
 }
 
+// Keys with Shift, Ctrl or Alt give a code as on a PC: each closes the information
+// dialog and is then ignored, the view staying where it was.
+TEST(ModifiedKeys, CloseTheInformationDialog) {
+  const testing_support::ScratchDirectory directory("modified-keys");
+  const auto terminal =
+      testing_support::StartWpinfo(testing_support::SessionOptions(directory.path()));
+  ASSERT_TRUE(terminal);
+  testing_support::VtScreen keyboard(25, 80);
+  const struct {
+    const char* name;
+    std::string bytes;
+  } keys[] = {
+      {"Shift+Tab", "\x1b[Z"},
+      {"Ctrl+Left", keyboard.KeyBytes(Key::kLeft, VTERM_MOD_CTRL)},
+      {"Ctrl+Right", keyboard.KeyBytes(Key::kRight, VTERM_MOD_CTRL)},
+      {"Shift+Up", keyboard.KeyBytes(Key::kUp, VTERM_MOD_SHIFT)},
+      {"Shift+F1", keyboard.KeyBytes(Key::kF1, VTERM_MOD_SHIFT)},
+      {"Ctrl+F1", keyboard.KeyBytes(Key::kF1, VTERM_MOD_CTRL)},
+      {"Alt+F1", keyboard.KeyBytes(Key::kF1, VTERM_MOD_ALT)},
+      {"Alt+A", keyboard.CharacterBytes(U'a', VTERM_MOD_ALT)},
+      {"Ctrl+PgDn", keyboard.KeyBytes(Key::kPageDown, VTERM_MOD_CTRL)},
+      {"Ctrl+PgUp", keyboard.KeyBytes(Key::kPageUp, VTERM_MOD_CTRL)},
+      {"Ctrl+Home", keyboard.KeyBytes(Key::kHome, VTERM_MOD_CTRL)},
+      {"Ctrl+End", keyboard.KeyBytes(Key::kEnd, VTERM_MOD_CTRL)},
+      {"Shift+Home", keyboard.KeyBytes(Key::kHome, VTERM_MOD_SHIFT)},
+      {"Ctrl+F12", keyboard.KeyBytes(Key::kF12, VTERM_MOD_CTRL)},
+  };
+  for (const auto& key : keys) {
+    terminal->Press(Key::kF1);
+    ASSERT_TRUE(terminal->WaitForText(7, "Informacja")) << key.name;
+    terminal->Send(key.bytes);
+    ASSERT_TRUE(terminal->WaitUntil([&] { return testing_support::TextWindowShows(*terminal, 0); }))
+        << key.name << " left the dialog open";
+  }
+  EndWithEsc(*terminal);
+}
+
 }  // namespace

@@ -135,6 +135,7 @@ CursesScreen::CursesScreen(std::FILE* out, std::FILE* in, const char* term)
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);
   KnowOtherKeySequences();
+  KnowModifiedKeys();
   wtimeout(stdscr, 0);
   if (std::getenv("ESCDELAY") == nullptr) set_escdelay(kEscapeDelayMs);  // the user's, if set
   idlok(stdscr, TRUE);  // lets doupdate send moved lines as scrolls
@@ -142,6 +143,20 @@ CursesScreen::CursesScreen(std::FILE* out, std::FILE* in, const char* term)
   leaveok(stdscr, TRUE);  // the cursor is hidden; no need to park it after each update
   if (has_colors()) start_color();
   depth_ = HasDirectColour() ? ColourDepth::kDirect : DepthForColours(COLORS);
+}
+
+// Keys with Shift, Ctrl or Alt: a sequence the entry names keeps ncurses' code,
+// which is read as ours; one it does not name is taught with our code.
+void CursesScreen::KnowModifiedKeys() {
+  for (const ModifiedKey& key : ModifiedKeys()) {
+    const int own = static_cast<int>(kPcScanCodeKey + key.scan_code);
+    const int named = key_defined(key.sequence.c_str());
+    if (named == 0) {
+      define_key(key.sequence.c_str(), own);
+    } else if (named > 0) {
+      modified_key_codes_.emplace(named, own);
+    }
+  }
 }
 
 CursesScreen::~CursesScreen() {
@@ -235,7 +250,9 @@ std::optional<TerminalKey> CursesScreen::ReadOneKey() {
     if (key == ERR) return std::nullopt;
     if (key >= KEY_MIN) {
       decoding_ = {};  // a keypad key cuts a character short
-      return TerminalKey{true, static_cast<std::uint32_t>(key)};
+      const auto modified = modified_key_codes_.find(key);
+      return TerminalKey{true, static_cast<std::uint32_t>(
+                                   modified != modified_key_codes_.end() ? modified->second : key)};
     }
     const char byte = static_cast<char>(key);
     const bool went_on = !std::mbsinit(&decoding_);
@@ -277,8 +294,11 @@ std::optional<TerminalKey> CursesScreen::ReadTypedKey() {
     }
     return key;
   }
-  if (next->code == '[' || next->code == 'O') DropRestOfSequence(next->code);
-  return kKeyWithoutCode;
+  if (next->code == '[' || next->code == 'O') {
+    DropRestOfSequence(next->code);
+    return kKeyWithoutCode;
+  }
+  return TerminalKey{false, next->code, true};  // Alt with the key
 }
 
 bool CursesScreen::InputHasEnded() {

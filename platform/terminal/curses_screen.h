@@ -63,6 +63,7 @@ class CursesScreen {
   };
   static constexpr std::size_t kCells = pc::kScreenBytes / 2;
 
+  void KnowModifiedKeys();
   std::optional<TerminalKey> ReadOneKey();
   void DropRestOfSequence(std::uint32_t introducer);
   void WriteCell(int row, int column, Shown cell);
@@ -75,7 +76,8 @@ class CursesScreen {
   std::array<Shown, kCells> shown_{};
   bool repaint_all_ = true;
   std::map<std::pair<int, int>, int> pairs_;
-  std::mbstate_t decoding_{};  // a character whose first bytes have come
+  std::map<int, int> modified_key_codes_;  // ncurses' code of a modified key, to ours
+  std::mbstate_t decoding_{};              // a character whose first bytes have come
 };
 
 }  // namespace platform::terminal
