@@ -271,6 +271,34 @@ TEST(Mixer, TheSongRepeatsInModeFourAndEndsOtherwise) {
   }
 }
 
+// Position 0 plays the tone, position 1 stops it; the restart byte names position 1.
+// Mode 4 goes on from the first position, so the tone comes back; a jump of the
+// module's own is still played as written.
+TEST(Mixer, ModeFourRepeatsFromTheFirstPositionWhateverTheRestartByte) {
+  tools::Module module = tools::MinimalModule();
+  tools::Pattern silent;
+  silent.rows[0][0] = tools::Note{.effect = 0xC, .parameter = 0};  // volume 0
+  silent.rows[15][0] = tools::Note{.effect = 0xD};
+  module.patterns.push_back(silent);
+  module.order[1] = 1;
+  module.song_length = 2;
+  module.restart = 1;
+  const std::size_t pattern = static_cast<std::size_t>(1.92 * kMixRateHz);
+  const std::size_t margin = pattern / 8;
+  const auto heard_in_third_pattern = [&](const tools::Module& played) {
+    LoadedModule loaded = platform::music::LoadModuleBytes(WithTrailer(played), kFullVolume);
+    EXPECT_TRUE(loaded.engine);
+    if (!loaded.engine) return 0;
+    Mix(*loaded.engine, 2 * pattern + margin);
+    return Peak(Mix(*loaded.engine, pattern - 2 * margin));
+  };
+  EXPECT_GT(heard_in_third_pattern(module), 10) << "the repeat started at the restart position";
+
+  module.patterns[0].rows[15][0] = tools::Note{.effect = 0xB, .parameter = 1};  // jump to 1
+  module.patterns[1].rows[15][0] = tools::Note{.effect = 0xB, .parameter = 1};  // and stay
+  EXPECT_EQ(heard_in_third_pattern(module), 0) << "the module's own jump was not played";
+}
+
 TEST(Mixer, VolumeSlidesCanBeIgnored) {
   tools::Module module = tools::MinimalModule();
   for (int row = 1; row < 15; ++row) module.patterns[0].rows[row][0].effect = 0xA;
