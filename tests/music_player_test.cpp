@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -165,6 +166,14 @@ TEST(ModuleFile, MissingOrNotAFileCannotBeOpened) {
           .status,
       1);
   EXPECT_EQ(platform::music::LoadModuleFile(directory.path().string(), kFullVolume).status, 1);
+}
+
+// A FIFO would hold the open until some process wrote to it.
+TEST(ModuleFile, AFifoIsNoModuleAndIsNotWaitedFor) {
+  TempDirectory directory;
+  const fs::path path = directory.path() / "WP_INFO.MOD";
+  ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+  EXPECT_EQ(platform::music::LoadModuleFile(path.string(), kFullVolume).status, 1);
 }
 
 TEST(ModuleFile, AHugeFileIsRefusedForWantOfMemoryAtOnce) {
