@@ -40,6 +40,13 @@ std::vector<std::string> NamesIn(const fs::path& directory) {
   return names;
 }
 
+// Every row the terminal shows, one a line.
+std::string ScreenText(const PtyTerminal& terminal) {
+  std::string rows;
+  for (int row = 0; row < 25; ++row) rows += terminal.screen().RowText(row) + "\n";
+  return rows;
+}
+
 // The viewer still reads keys: Down moves the view one line.
 void ExpectStillViewing(PtyTerminal& terminal) {
   terminal.Press(Key::kHome);
@@ -115,11 +122,7 @@ TEST_P(UndecodableInput, LeavesTheSoundDialogOpen) {
   terminal.Press(Key::kDown);
   terminal.Press(Key::kEnter);
   ASSERT_TRUE(terminal.WaitUntil([&] { return testing_support::TextWindowShows(terminal, 0); }))
-      << [&] {
-           std::string rows;
-           for (int row = 0; row < 25; ++row) rows += terminal.screen().RowText(row) + "\n";
-           return rows;
-         }();
+      << ScreenText(terminal);
   EndWithEsc(terminal);
   const auto module = testing_support::ReadBytes(directory.MusicFile());
   ASSERT_TRUE(module);
@@ -242,11 +245,7 @@ TEST_P(ExportOverALink, ReplacesTheLinkNotItsTarget) {
       testing_support::StartWpinfo(testing_support::SessionOptions(directory.path()));
   ASSERT_TRUE(terminal);
   ASSERT_TRUE(terminal->WaitForQuiet());
-  const std::string screen_before = [&] {
-    std::string rows;
-    for (int row = 0; row < 25; ++row) rows += terminal->screen().RowText(row);
-    return rows;
-  }();
+  const std::string screen_before = ScreenText(*terminal);
 
   terminal->Press(Key::kF2);
   const fs::path exported = directory.path() / kExportName;
@@ -254,9 +253,7 @@ TEST_P(ExportOverALink, ReplacesTheLinkNotItsTarget) {
     return fs::is_regular_file(fs::symlink_status(exported));
   })) << "the link is still there";
   ASSERT_TRUE(terminal->WaitForQuiet());
-  std::string screen_after;
-  for (int row = 0; row < 25; ++row) screen_after += terminal->screen().RowText(row);
-  EXPECT_EQ(screen_after, screen_before) << "the export reached the terminal";
+  EXPECT_EQ(ScreenText(*terminal), screen_before) << "the export reached the terminal";
   EndWithEsc(*terminal);
 
   const auto text = testing_support::ReadBytes(exported);
@@ -350,7 +347,8 @@ TEST(JobControl, AKilledStoppedJobEnds) {
   EXPECT_TRUE(shell.WaitUntil([&] {
     return shell.output().find("ended 255") != std::string::npos;
   })) << "the job did not end; the shell printed: "
-      << testing::PrintToString(shell.output().substr(shell.output().size() - 400));
+      << testing::PrintToString(
+             shell.output().substr(std::max<std::size_t>(shell.output().size(), 400) - 400));
   EXPECT_EQ(shell.WaitForExit(), 0);
 }
 
