@@ -77,7 +77,14 @@ std::optional<FileHandle> PosixFiles::CreateTemporaryBeside(const std::string& p
 std::optional<FileHandle> PosixFiles::CreateReplacement(std::string_view name) {
   const std::string path(name);
   if (!MayReplace(path)) return std::nullopt;
-  return CreateTemporaryBeside(path);
+  const std::optional<FileHandle> file = CreateTemporaryBeside(path);
+  // The new file keeps the permissions of the one it replaces, as an emptied file would.
+  struct stat earlier;
+  if (file && ::fstatat(directory_fd_, path.c_str(), &earlier, AT_SYMLINK_NOFOLLOW) == 0 &&
+      S_ISREG(earlier.st_mode)) {
+    ::fchmod(*file, earlier.st_mode & 07777);
+  }
+  return file;
 }
 
 bool PosixFiles::CommitReplacement(FileHandle file) {

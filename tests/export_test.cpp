@@ -277,6 +277,15 @@ TEST_F(Export, ASymbolicLinkIsReplacedAndWhatItNamesLeftAlone) {
             (std::vector<std::string>{"W-PARTY.NFO", "WP_INFO.MOD"}));
 }
 
+TEST_F(Export, TheReplacementKeepsThePermissionsOfTheEarlierFile) {
+  testing_support::WriteBytes(ExportPath(), {'o', 'l', 'd'}, 0600);
+  UseText(kSmallText, 18);
+  text::ExportText(program);
+  EXPECT_EQ(Exported(), ExportOf(SmallTextLines(18)));
+  EXPECT_EQ(std::filesystem::status(ExportPath()).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
 // A FIFO would hold the export until some other process read it; no such file is ours.
 TEST_F(Export, AFifoOrADirectoryOfThatNameFailsQuietly) {
   UseText(kSmallText, 18);
