@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "support/golden_screen.h"
 #include "support/headless_program.h"
 
 namespace {
 
 using testing_support::HeadlessProgram;
+using testing_support::MatchesGolden;
 namespace keys = testing_support::keys;
 
 // A run with a music file whose trailer says 606 lines and the PC speaker, so
@@ -52,10 +54,14 @@ TEST_F(CommandLoop, ExtendedKeysMoveTheView) {
   for (const Step& step : steps) Type(step.key);
   EXPECT_EQ(run.Run(), 0);
   // One wait before each key code; the wait before the first code of a key shows its effect.
+  EXPECT_TRUE(MatchesGolden(screens.at(0), "view_start"));
   std::size_t wait = 0;
   for (const Step& step : steps) {
     wait += step.key.size();
     EXPECT_EQ(top_lines.at(wait), step.top_line) << "after key " << wait;
+    if (step.top_line == 589) {
+      EXPECT_TRUE(MatchesGolden(screens.at(wait), "view_end"));
+    }
   }
 }
 
@@ -73,7 +79,7 @@ TEST_F(CommandLoop, F1ClosedWithF1DoesNotOpenAgain) {
   EXPECT_EQ(run.Run(), 0);
   ASSERT_EQ(screens.size(), 7u);
   EXPECT_FALSE(InformationShownAt(1));
-  EXPECT_TRUE(InformationShownAt(2));
+  EXPECT_TRUE(MatchesGolden(screens.at(2), "view_information"));
   for (std::size_t wait = 3; wait < screens.size(); ++wait) EXPECT_FALSE(InformationShownAt(wait));
   EXPECT_EQ(screens.at(3), screens.at(0));
   EXPECT_EQ(top_lines.back(), 1);
@@ -93,8 +99,7 @@ TEST_F(CommandLoop, F3ShowsTheSoundDialogEvenWithADeviceStored) {
   Type(keys::kF3);
   EXPECT_EQ(run.Run(), 0);
   EXPECT_EQ(run.program.SoundDevice, 255);  // the script ran out: Esc in the dialog
-  const auto& dialog = screens.at(2);       // the picker's wait
-  EXPECT_EQ(dialog[2 * (80 * 8 + 34)], 'K');
+  EXPECT_TRUE(MatchesGolden(screens.at(2), "view_sound_dialog"));  // the picker's wait
 }
 
 TEST_F(CommandLoop, AnExtendedKeyWithScanCode27EndsLikeEsc) {

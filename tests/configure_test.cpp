@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "frame/startup.h"
+#include "support/golden_screen.h"
 #include "support/headless_program.h"
 #include "tools/module_writer.h"
 
@@ -19,6 +20,7 @@ namespace {
 
 using platform::headless::Journal;
 using testing_support::HeadlessProgram;
+using testing_support::MatchesGolden;
 namespace keys = testing_support::keys;
 
 using Calls = std::vector<std::string>;
@@ -95,12 +97,6 @@ class ConfigureSound : public ::testing::Test {
       if (!screen_at_wait) screen_at_wait = run.machine.video.screen;
     };
   }
-  std::uint8_t CharSeen(int column, int row) const {
-    return (*screen_at_wait)[2 * (80 * row + column)];
-  }
-  std::uint8_t AttrSeen(int column, int row) const {
-    return (*screen_at_wait)[2 * (80 * row + column) + 1];
-  }
   // A second program on the same machine and directory: the next start of the viewer.
   int RunAgain() {
     core::Program next(run.machine.platform);
@@ -131,32 +127,7 @@ TEST_F(ConfigureSound, DrawsTheDialogWithTheFirstItemHighlighted) {
   RunPass({keys::kEnter});
 
   ASSERT_TRUE(screen_at_wait.has_value());
-  for (int row = 8; row <= 16; ++row) {
-    for (int column = 25; column <= 54; ++column) {
-      const bool in_bar = row == 12 && column >= 30 && column <= 48;
-      const std::uint8_t expected = row == 8 || in_bar ? 0x30 : 0x70;
-      ASSERT_EQ(AttrSeen(column, row), expected) << "column " << column << " row " << row;
-    }
-  }
-  const std::string title = "Konfiguracja";
-  const std::string question = "Wybierz rodzaj d\xA6wi\x91ku:";
-  const std::vector<std::string> items = {"0. Cisza       ", "1. PC-Speaker  ", "2. Covox w LPT1",
-                                          "3. SoundBlaster"};
-  auto text_at = [&](int column, int row, std::size_t length) {
-    std::string seen;
-    for (std::size_t i = 0; i < length; ++i) seen += static_cast<char>(CharSeen(column + i, row));
-    return seen;
-  };
-  EXPECT_EQ(text_at(34, 8, title.size()), title);
-  EXPECT_EQ(text_at(28, 10, question.size()), question);
-  EXPECT_EQ(CharSeen(27, 10), ' ');
-  for (int k = 0; k < 4; ++k) {
-    EXPECT_EQ(text_at(32, 12 + k, 15), items[k]) << "item " << k;
-    EXPECT_EQ(CharSeen(31, 12 + k), ' ');
-    EXPECT_EQ(CharSeen(47, 12 + k), ' ');
-  }
-  EXPECT_EQ(CharSeen(25, 9), 0xB3);  // the frame's left edge
-  EXPECT_EQ(CharSeen(54, 16), 0xD9);
+  EXPECT_TRUE(MatchesGolden(*screen_at_wait, "sound_dialog"));
   EXPECT_EQ(run.machine.video.screen, before) << "the dialog is taken down";
 }
 

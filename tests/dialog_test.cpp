@@ -4,15 +4,16 @@
 
 #include <ostream>
 #include <span>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/golden_screen.h"
 #include "support/headless_program.h"
 
 namespace {
 
 using testing_support::HeadlessProgram;
+using testing_support::MatchesGolden;
 
 screen::Text AsText(const std::string& bytes) {
   return {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
@@ -31,53 +32,13 @@ void MarkScreen(HeadlessProgram& run) {
 // DrawDialog
 
 struct BoxCase {
-  const char* name;
+  const char* name;  // also the golden file's: dialog_<name>
   std::uint8_t inner_width, inner_height;
   std::string title;
-  int left, right, top, bottom;                       // the box, frame included
-  int shadow_row, shadow_row_first, shadow_row_last;  // the shadow below: row and columns
-  int shadow_column, shadow_column_first_row;         // the shadow on the right: its first
-                                                      // column (two wide) and rows down to
-                                                      // shadow_row
-  int title_column;
   int text_column, text_row;
 };
 
 void PrintTo(const BoxCase& box, std::ostream* out) { *out << box.name; }
-
-struct Cell {
-  std::uint8_t character, attribute;
-};
-
-// What the cell must hold after the box is drawn over `before`.
-Cell ExpectedCell(const BoxCase& box, int column, int row, Cell before) {
-  const bool in_box =
-      column >= box.left && column <= box.right && row >= box.top && row <= box.bottom;
-  if (in_box) {
-    const int title_end = box.title_column + static_cast<int>(box.title.size());
-    if (row == box.top) {
-      if (column >= box.title_column && column < title_end)
-        return {static_cast<std::uint8_t>(box.title[column - box.title_column]), 0x30};
-      return {static_cast<std::uint8_t>(column == box.left    ? 0xDA
-                                        : column == box.right ? 0xBF
-                                                              : ' '),
-              0x30};
-    }
-    if (row == box.bottom)
-      return {static_cast<std::uint8_t>(column == box.left    ? 0xC0
-                                        : column == box.right ? 0xD9
-                                                              : 0xC4),
-              0x70};
-    return {static_cast<std::uint8_t>(column == box.left || column == box.right ? 0xB3 : ' '),
-            0x70};
-  }
-  const bool in_lower_shadow =
-      row == box.shadow_row && column >= box.shadow_row_first && column <= box.shadow_row_last;
-  const bool in_right_shadow = (column == box.shadow_column || column == box.shadow_column + 1) &&
-                               row >= box.shadow_column_first_row && row <= box.shadow_row;
-  if (in_lower_shadow || in_right_shadow) return {before.character, 0x07};
-  return before;
-}
 
 class DrawDialogCases : public ::testing::TestWithParam<BoxCase> {};
 
@@ -85,26 +46,10 @@ TEST_P(DrawDialogCases, DrawsBoxShadowAndTitleAndNothingElse) {
   const BoxCase& box = GetParam();
   HeadlessProgram run;
   MarkScreen(run);
-  const auto before = run.machine.video.screen;
 
   screen::DrawDialog(run.program, box.inner_width, box.inner_height, AsText(box.title));
 
-  std::ostringstream wrong;
-  int wrong_cells = 0;
-  for (int row = 0; row < 25; ++row) {
-    for (int column = 0; column < 80; ++column) {
-      const int offset = 2 * (80 * row + column);
-      const Cell expected = ExpectedCell(box, column, row, {before[offset], before[offset + 1]});
-      const Cell seen{run.CharAt(column, row), run.AttrAt(column, row)};
-      if (seen.character != expected.character || seen.attribute != expected.attribute) {
-        if (++wrong_cells <= 10)
-          wrong << " (" << column << "," << row << "): " << std::hex << +seen.character << "/"
-                << +seen.attribute << " instead of " << +expected.character << "/"
-                << +expected.attribute << std::dec;
-      }
-    }
-  }
-  EXPECT_EQ(wrong_cells, 0) << wrong.str();
+  EXPECT_TRUE(MatchesGolden(run.machine.video.screen, std::string("dialog_") + box.name));
   EXPECT_EQ(run.program.DialogTextColumn, box.text_column);
   EXPECT_EQ(run.program.DialogTextRow, box.text_row);
 }
@@ -112,20 +57,18 @@ TEST_P(DrawDialogCases, DrawsBoxShadowAndTitleAndNothingElse) {
 INSTANTIATE_TEST_SUITE_P(
     Boxes, DrawDialogCases,
     ::testing::Values(
-        // The two dialogs of the viewer.
-        BoxCase{"information", 40, 9, "Informacja", 19, 60, 7, 17, 18, 20, 62, 61, 8, 35, 20, 8},
-        BoxCase{"sound", 28, 7, "Konfiguracja", 25, 54, 8, 16, 17, 26, 56, 55, 9, 34, 26, 9},
+        // The two dialogs of the viewer: columns 19-60, rows 7-17; columns 25-54, rows 8-16.
+        BoxCase{"information", 40, 9, "Informacja", 20, 8},
+        BoxCase{"sound", 28, 7, "Konfiguracja", 26, 9},
         // A title as wide as the box is written over both top corners.
-        BoxCase{"title_covers_corners", 8, 3, "0123456789", 35, 44, 10, 14, 15, 36, 46, 45, 11, 35,
-                36, 11},
+        BoxCase{"title_covers_corners", 8, 3, "0123456789", 36, 11},
         // No bottom edge between the corners; odd free rows leave the extra one below.
-        BoxCase{"no_inner_width", 0, 2, "ab", 39, 40, 10, 13, 14, 40, 42, 41, 11, 39, 40, 11},
+        BoxCase{"no_inner_width", 0, 2, "ab", 40, 11},
         // No side edges; odd free columns leave the extra one on the right.
-        BoxCase{"no_inner_height", 9, 0, "T", 34, 44, 11, 12, 13, 35, 46, 45, 12, 39, 35, 12},
+        BoxCase{"no_inner_height", 9, 0, "T", 35, 12},
         // The title is centred on the screen, not on the box: column 39, where the box's
         // own middle would give 38.
-        BoxCase{"title_centred_on_screen", 9, 1, "ab", 34, 44, 11, 13, 14, 35, 46, 45, 12, 39, 35,
-                12}),
+        BoxCase{"title_centred_on_screen", 9, 1, "ab", 35, 12}),
     [](const auto& info) { return info.param.name; });
 
 TEST(DrawDialog, InnerOriginSurvivesTheRestoreOfTheScreen) {

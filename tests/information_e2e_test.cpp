@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/golden_screen.h"
 #include "support/pty_terminal.h"
 #include "support/wpinfo_session.h"
 
@@ -18,27 +19,8 @@ using namespace std::chrono_literals;
 using testing_support::Key;
 using testing_support::PtyTerminal;
 using testing_support::ScreenCell;
+using testing_support::TerminalShowsGolden;
 using testing_support::VtScreen;
-
-int Red(std::uint32_t rgb) { return static_cast<int>(rgb >> 16 & 0xFF); }
-int Green(std::uint32_t rgb) { return static_cast<int>(rgb >> 8 & 0xFF); }
-int Blue(std::uint32_t rgb) { return static_cast<int>(rgb & 0xFF); }
-
-// Colours by how they look, whichever palette depth the terminal was driven at.
-bool IsBlack(std::uint32_t rgb) { return Red(rgb) < 0x30 && Green(rgb) < 0x30 && Blue(rgb) < 0x30; }
-bool IsCyan(std::uint32_t rgb) { return Red(rgb) < 0x40 && Green(rgb) > 0x80 && Blue(rgb) > 0x80; }
-bool IsBlue(std::uint32_t rgb) { return Red(rgb) < 0x40 && Green(rgb) < 0x40 && Blue(rgb) > 0x80; }
-bool IsLightGrey(std::uint32_t rgb) {
-  return Red(rgb) >= 0x90 && Red(rgb) <= 0xF0 && Green(rgb) >= 0x90 && Green(rgb) <= 0xF0 &&
-         Blue(rgb) >= 0x90 && Blue(rgb) <= 0xF0;
-}
-
-// The text of `cells` cells from (column, row), in UTF-8.
-std::string CellsText(const VtScreen& screen, int column, int row, int cells) {
-  std::string text;
-  for (int i = 0; i < cells; ++i) text += screen.CellAt(column + i, row).text;
-  return text;
-}
 
 struct SeenCell {
   std::string text;
@@ -77,33 +59,7 @@ TEST_F(InformationOnTerminal, F1ShowsTheDialogAndAKeyPutsTheViewBack) {
   terminal.Press(Key::kF1);
   ASSERT_TRUE(terminal.WaitForText(16, "ModPlay: Lein T. Hob")) << "the dialog did not open";
   ASSERT_TRUE(terminal.WaitForQuiet());
-  const VtScreen& screen = terminal.screen();
-
-  EXPECT_EQ(CellsText(screen, 19, 7, 42), "┌               Informacja               ┐");
-  EXPECT_EQ(CellsText(screen, 24, 9, 32), "F2  - zapis informacji do pliku ");
-  EXPECT_EQ(CellsText(screen, 24, 10, 32), "F3  - ekran konfiguracji dźwięku");
-  EXPECT_EQ(CellsText(screen, 24, 11, 32), "ESC - wyjście z programu        ");
-  EXPECT_EQ(CellsText(screen, 36, 13, 8), "Autorzy:");
-  EXPECT_EQ(CellsText(screen, 23, 14, 33), "Kod i tekst: Tiska / Velto Design");
-  EXPECT_EQ(CellsText(screen, 23, 15, 33), "     Muzyka: Kelbo / Durnavel    ");
-  EXPECT_EQ(CellsText(screen, 23, 16, 33), "    ModPlay: Lein T. Hob         ");
-  EXPECT_EQ(CellsText(screen, 19, 12, 2), "│ ");
-  std::string bottom_edge = "└";
-  for (int i = 0; i < 40; ++i) bottom_edge += "─";
-  EXPECT_EQ(CellsText(screen, 19, 17, 42), bottom_edge + "┘");
-
-  const ScreenCell title = screen.CellAt(35, 7);
-  EXPECT_TRUE(IsCyan(title.background.rgb)) << std::hex << title.background.rgb;
-  EXPECT_TRUE(IsBlack(title.foreground.rgb)) << std::hex << title.foreground.rgb;
-  const ScreenCell letter = screen.CellAt(50, 10);  // the ź of "dźwięku"
-  EXPECT_EQ(letter.text, "ź");
-  EXPECT_TRUE(IsLightGrey(letter.background.rgb)) << std::hex << letter.background.rgb;
-  EXPECT_TRUE(IsBlack(letter.foreground.rgb)) << std::hex << letter.foreground.rgb;
-  EXPECT_TRUE(IsBlack(screen.CellAt(20, 18).background.rgb)) << "shadow below";
-  EXPECT_TRUE(IsBlack(screen.CellAt(62, 8).background.rgb)) << "shadow on the right";
-  EXPECT_TRUE(IsBlue(screen.CellAt(19, 18).background.rgb)) << "the text window left of the shadow";
-  EXPECT_TRUE(IsBlue(screen.CellAt(63, 12).background.rgb))
-      << "the text window right of the shadow";
+  EXPECT_TRUE(TerminalShowsGolden(terminal, "view_information"));
 
   terminal.Press(Key::kEsc);
   ASSERT_TRUE(terminal.WaitUntil([&] { return Snapshot(terminal.screen()) == before; }))

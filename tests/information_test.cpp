@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "data/codepage.h"
+#include "support/golden_screen.h"
 #include "support/headless_program.h"
 
 namespace {
 
 using testing_support::HeadlessProgram;
+using testing_support::MatchesGolden;
 using Screen = std::array<std::uint8_t, 4000>;
 
 // What the user reads in `length` cells from (column, row), through the screen font.
@@ -32,12 +34,7 @@ void MarkScreen(HeadlessProgram& run) {
     run.machine.video.screen[offset] = static_cast<std::uint8_t>(offset * 13 % 253);
 }
 
-struct PlacedText {
-  int column, row;
-  std::u32string text;
-  std::uint8_t attribute;
-};
-
+// The seven lines in their places on the box of DrawDialog(40, 9), over the view.
 TEST(ShowInformation, ShowsTheKeysAndTheCreditsInTheirPlaces) {
   HeadlessProgram run;
   MarkScreen(run);
@@ -47,33 +44,7 @@ TEST(ShowInformation, ShowsTheKeysAndTheCreditsInTheirPlaces) {
 
   text::ShowInformation(run.program);
 
-  const std::vector<PlacedText> texts = {
-      {35, 7, U"Informacja", 0x30},
-      {24, 9, U"F2  - zapis informacji do pliku ", 0x70},
-      {24, 10, U"F3  - ekran konfiguracji dźwięku", 0x70},
-      {24, 11, U"ESC - wyjście z programu        ", 0x70},
-      {36, 13, U"Autorzy:", 0x70},
-      {23, 14, U"Kod i tekst: Tiska / Velto Design", 0x70},
-      {23, 15, U"     Muzyka: Kelbo / Durnavel    ", 0x70},
-      {23, 16, U"    ModPlay: Lein T. Hob         ", 0x70},
-  };
-  for (const PlacedText& placed : texts) {
-    const int length = static_cast<int>(placed.text.size());
-    // One cell to each side is blank box or title bar, so the text starts and ends where it should.
-    EXPECT_EQ(ReadText(open, placed.column - 1, placed.row, length + 2), U" " + placed.text + U" ")
-        << "row " << placed.row;
-    for (int column = placed.column; column < placed.column + length; ++column)
-      EXPECT_EQ(open[2 * (80 * placed.row + column) + 1], placed.attribute)
-          << "column " << column << " row " << placed.row;
-  }
-  for (const int blank_row : {8, 12})
-    EXPECT_EQ(ReadText(open, 20, blank_row, 40), std::u32string(40, U' ')) << "row " << blank_row;
-  // The box of DrawDialog(40, 9): its corners and its shadow's far corner.
-  EXPECT_EQ(ReadText(open, 19, 7, 1), U"┌");
-  EXPECT_EQ(ReadText(open, 60, 7, 1), U"┐");
-  EXPECT_EQ(ReadText(open, 19, 17, 1), U"└");
-  EXPECT_EQ(ReadText(open, 60, 17, 1), U"┘");
-  EXPECT_EQ(open[2 * (80 * 18 + 62) + 1], 0x07);
+  EXPECT_TRUE(MatchesGolden(open, "information"));
 }
 
 struct ClosingKey {

@@ -473,7 +473,20 @@ class Player : public ::testing::Test {
     return status;
   }
   std::vector<float> Heard() const { return testing_support::DiskAudioSamples(audio_path_); }
+  // For checks that nothing comes: only a span of time can show that.
   static void Wait(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+  // Waits until the output holds `count` samples; false when it stops short.
+  bool HeardAtLeast(std::size_t count) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (Heard().size() < count) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+  }
+  // A tenth of a second of output, and more than the device's buffers can still hold
+  // from before a pause.
+  static constexpr std::size_t kSomeAudio = 48000 / 10;
 
   TempDirectory directory_;
   fs::path module_path_, audio_path_;
@@ -484,10 +497,9 @@ TEST_F(Player, PlaysOnTheHostsOutputUntilStopped) {
   player_->DetectDevices();
   player_->SetVolume(255, 255, 255, 255);
   ASSERT_EQ(Start(7), 0);
-  Wait(300);
+  ASSERT_TRUE(HeardAtLeast(kSomeAudio));
   player_->Stop();
   const auto heard = Heard();
-  EXPECT_GT(heard.size(), 48000u / 10);
   EXPECT_GT(Rms(heard), 0.05);
   Wait(100);
   EXPECT_EQ(Heard().size(), heard.size()) << "nothing written after Stop returned";
@@ -497,15 +509,15 @@ TEST_F(Player, PausedItIsSilentAndGoesOnAfterwards) {
   player_->Pause(true);  // nothing plays: nothing happens
   player_->SetVolume(255, 255, 255, 255);
   ASSERT_EQ(Start(), 0);
-  Wait(100);
+  ASSERT_TRUE(HeardAtLeast(kSomeAudio));
   player_->Pause(true);
-  Wait(50);  // what was on its way out
+  ASSERT_TRUE(HeardAtLeast(Heard().size() + kSomeAudio));  // what was on its way out
   const std::size_t paused_at = Heard().size();
-  Wait(150);
+  ASSERT_TRUE(HeardAtLeast(paused_at + kSomeAudio));
   const auto heard = Heard();
   EXPECT_EQ(Rms(std::span(heard).subspan(paused_at)), 0.0);
   player_->Pause(false);
-  Wait(150);
+  ASSERT_TRUE(HeardAtLeast(heard.size() + kSomeAudio));
   const auto resumed = Heard();
   EXPECT_GT(Rms(std::span(resumed).subspan(heard.size())), 0.05);
   player_->Stop();
@@ -514,10 +526,9 @@ TEST_F(Player, PausedItIsSilentAndGoesOnAfterwards) {
 TEST_F(Player, WithoutVolumesItPlaysSilently) {
   player_->DetectDevices();
   ASSERT_EQ(Start(), 0);
-  Wait(200);
+  ASSERT_TRUE(HeardAtLeast(kSomeAudio));
   player_->Stop();
   const auto heard = Heard();
-  EXPECT_GT(heard.size(), 0u);
   EXPECT_EQ(Rms(heard), 0.0);
 }
 
@@ -633,12 +644,22 @@ class ProgramWithPlayer : public Player {
     frame::RunProgram(*program_);
     EXPECT_EQ(wait, batches.size());
   }
-  // The audio written during the next `ms`.
+  // The audio written during the next `ms`: for what must stay silent or not come at all.
   std::vector<float> HeardDuring(int ms) const {
     const std::size_t before = Heard().size();
     Wait(ms);
+    return HeardSince(before);
+  }
+  // The next `count` samples of audio, once they are written; fewer if they do not come.
+  std::vector<float> NextAudio(std::size_t count) const {
+    const std::size_t before = Heard().size();
+    HeardAtLeast(before + count);
+    return HeardSince(before);
+  }
+  std::vector<float> HeardSince(std::size_t before) const {
     const auto heard = Heard();
-    return {heard.begin() + static_cast<std::ptrdiff_t>(before), heard.end()};
+    return {heard.begin() + static_cast<std::ptrdiff_t>(std::min(before, heard.size())),
+            heard.end()};
   }
 
   std::unique_ptr<testing_support::HeadlessProgram> run_;
@@ -653,7 +674,7 @@ TEST_F(ProgramWithPlayer, MusicPlaysAfterTheChoiceAndStopsOnF3AndAtTheEnd) {
   std::size_t heard_at_end = 0;
   RunWithWaits({
                    [&] { under_dialog = HeardDuring(100); },         // the dialog at start-up
-                   [&] { after_choice = HeardDuring(300); },         // the view, music playing
+                   [&] { after_choice = NextAudio(kSomeAudio); },    // the view, music playing
                    [&] { under_second_dialog = HeardDuring(100); },  // F3's dialog
                    [&] {                                             // the view, silence chosen
                      after_silence = HeardDuring(100);
@@ -662,7 +683,7 @@ TEST_F(ProgramWithPlayer, MusicPlaysAfterTheChoiceAndStopsOnF3AndAtTheEnd) {
                },
                {{0, 80, 13}, {0, 61}, {27}, {27}});
   EXPECT_EQ(Rms(under_dialog), 0.0);
-  EXPECT_GT(after_choice.size(), 48000u / 10);
+  EXPECT_GE(after_choice.size(), kSomeAudio);
   EXPECT_GT(Rms(after_choice), 0.05);
   EXPECT_TRUE(under_second_dialog.empty()) << "F3 stops the music before the dialog";
   EXPECT_TRUE(after_silence.empty());
@@ -672,7 +693,7 @@ TEST_F(ProgramWithPlayer, MusicPlaysAfterTheChoiceAndStopsOnF3AndAtTheEnd) {
 TEST_F(ProgramWithPlayer, EscAtTheKeyWaitStopsTheStoredDevicesMusic) {
   WriteModule(0x07);
   std::vector<float> playing;
-  RunWithWaits({[&] { playing = HeardDuring(200); }}, {{27}});
+  RunWithWaits({[&] { playing = NextAudio(kSomeAudio); }}, {{27}});
   EXPECT_GT(Rms(playing), 0.05);
   const std::size_t at_end = Heard().size();
   Wait(100);

@@ -360,8 +360,9 @@ TEST(TerminalSize, TheEnvironmentDoesNotShrinkTheScreen) {
     options.environment.push_back(setting);
     const auto terminal = testing_support::StartWpinfo(options);
     ASSERT_TRUE(terminal) << setting;
-    ASSERT_TRUE(terminal->WaitForQuiet());
-    EXPECT_TRUE(testing_support::TextWindowShows(*terminal, 0)) << setting;
+    EXPECT_TRUE(terminal->WaitUntil([&] { return testing_support::TextWindowShows(*terminal, 0); }))
+        << setting << ":\n"
+        << ScreenText(*terminal);
     EXPECT_NE(terminal->screen().RowText(24).find(testing_support::kStatusRowText),
               std::string::npos)
         << setting;
@@ -377,8 +378,8 @@ TEST(TerminalSize, AHugeReportedSizeShowsTheScreen) {
     options.reported_size = size;
     const auto terminal = testing_support::StartWpinfo(options);
     ASSERT_TRUE(terminal) << size.first << "x" << size.second;
-    ASSERT_TRUE(terminal->WaitForQuiet());
-    EXPECT_TRUE(testing_support::TextWindowShows(*terminal, 0));
+    EXPECT_TRUE(terminal->WaitUntil([&] { return testing_support::TextWindowShows(*terminal, 0); }))
+        << ScreenText(*terminal);
     EndWithEsc(*terminal);
   }
 }

@@ -9,6 +9,7 @@
 
 #include "data/blocks.h"
 #include "frame/machine_check.h"
+#include "support/golden_screen.h"
 #include "support/headless_program.h"
 
 namespace {
@@ -16,6 +17,7 @@ namespace {
 using platform::headless::Journal;
 using platform::headless::ScriptedProcessor;
 using testing_support::HeadlessProgram;
+using testing_support::MatchesGolden;
 
 constexpr char kRejectionBytes[] =
     "\r\nSorry, mistrzu, ale nie masz nawet 286 i VGA! Nic z tego!\r\n\r\n";
@@ -82,36 +84,12 @@ std::array<std::uint8_t, 4000> StartUpScreen(HeadlessProgram& run) {
   return seen;
 }
 
+// Banner, text window and status row; beyond the status text row 24 keeps what the user had.
 TEST(StartUp, PaintsTheThreeZonesAndTheStatusText) {
   HeadlessProgram run;
-  // What the user had in row 24 beyond the status text stays there.
   for (int column = 0; column < 80; ++column)
     run.machine.video.screen[2 * (80 * 24 + column)] = 'x';
-  const auto screen = StartUpScreen(run);
-
-  const std::string status =
-      "         g\xA2ra, d\xA2\x92, prawo, lewo, PgUp, PgDn, Home, End; F1 - informacja";
-  ASSERT_EQ(status.size(), 71u);
-  const auto banner = data::BannerBlock();
-  const auto text = data::InfoText();
-  for (int row = 0; row < 25; ++row) {
-    for (int column = 0; column < 80; ++column) {
-      const int cell = 80 * row + column;
-      std::uint8_t character, attribute;
-      if (row < 7) {
-        character = banner[cell];
-        attribute = 0x78;
-      } else if (row < 24) {
-        character = text[80 * (row - 7) + column];
-        attribute = 0x1F;
-      } else {
-        character = column < 71 ? static_cast<std::uint8_t>(status[column]) : 'x';
-        attribute = 0x70;
-      }
-      ASSERT_EQ(screen[2 * cell], character) << "column " << column << " row " << row;
-      ASSERT_EQ(screen[2 * cell + 1], attribute) << "column " << column << " row " << row;
-    }
-  }
+  EXPECT_TRUE(MatchesGolden(StartUpScreen(run), "startup"));
 }
 
 TEST(StartUp, LoadsTheScreenFontAfterTheZonesAndHidesTheCursorFirst) {
@@ -124,13 +102,7 @@ TEST(StartUp, LoadsTheScreenFontAfterTheZonesAndHidesTheCursorFirst) {
   EXPECT_TRUE(std::equal(font.begin(), font.end(), run.machine.video.loaded_font.begin()));
 
   // When the font comes, the zones are painted and nothing but spaces is written yet.
-  const auto& screen = run.machine.video.screen_at_font_load;
-  for (int cell = 0; cell < 2000; ++cell) {
-    const int row = cell / 80;
-    const std::uint8_t attribute = row < 7 ? 0x78 : row < 24 ? 0x1F : 0x70;
-    ASSERT_EQ(screen[2 * cell], ' ') << "cell " << cell;
-    ASSERT_EQ(screen[2 * cell + 1], attribute) << "cell " << cell;
-  }
+  EXPECT_TRUE(MatchesGolden(run.machine.video.screen_at_font_load, "startup_at_font_load"));
 }
 
 TEST(Shutdown, GivesBackFontCursorAndTheUserScreenInOrder) {

@@ -9,6 +9,7 @@
 
 #include "data/blocks.h"
 #include "support/file_bytes.h"
+#include "support/golden_screen.h"
 #include "support/pty_terminal.h"
 #include "support/wpinfo_session.h"
 
@@ -17,6 +18,7 @@ namespace {
 using testing_support::Bytes;
 using testing_support::Key;
 using testing_support::PtyTerminal;
+using testing_support::TerminalShowsGolden;
 using testing_support::TextWindowShows;
 
 // The file F2 must write: each line without its trailing spaces, then CR LF.
@@ -63,10 +65,12 @@ TEST_F(ViewOnTerminal, KeysMoveThroughTheWholeText) {
   ASSERT_TRUE(Start());
   ASSERT_TRUE(terminal_->WaitUntil([&] { return TextWindowShows(*terminal_, 0); }));
   ASSERT_TRUE(terminal_->WaitForQuiet());
+  EXPECT_TRUE(TerminalShowsGolden(*terminal_, "view_start"));
   const std::vector<std::string> start = Rows();
 
   PressAndExpect(Key::kPageDown, 17, "PgDn");
   PressAndExpect(Key::kEnd, 589, "End");
+  EXPECT_TRUE(TerminalShowsGolden(*terminal_, "view_end"));
   PressAndExpect(Key::kDown, 589, "Down on the last page");
   PressAndExpect(Key::kUp, 588, "Up");
   PressAndExpect(Key::kHome, 0, "Home");

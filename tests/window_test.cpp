@@ -41,6 +41,9 @@ using ScreenBytes = std::array<std::uint8_t, platform::pc::kScreenBytes>;
 using FontTable = std::array<std::uint8_t, platform::pc::kFontBytes>;
 using Picture = std::vector<std::uint32_t>;
 
+// Bounds for waits that end as soon as their condition holds: only a hang reaches them.
+constexpr auto kSettleLimit = 20s;
+
 constexpr std::uint32_t kBlack = 0x000000;
 constexpr std::uint32_t kBlue = 0x0000AA;
 constexpr std::uint32_t kLightGrey = 0xAAAAAA;
@@ -51,6 +54,10 @@ Picture Rasterise(const ScreenBytes& screen, std::span<const std::uint8_t, 4096>
   Picture pixels(kVgaWidth * kVgaHeight);
   platform::vga::RasteriseTextScreen(screen, font, platform::vga::Pixels(pixels));
   return pixels;
+}
+
+std::string Size(int width, int height) {
+  return std::to_string(width) + "x" + std::to_string(height);
 }
 
 std::uint32_t PixelAt(const Picture& picture, int x, int y) { return picture[y * kVgaWidth + x]; }
@@ -474,24 +481,39 @@ class WindowTarget : public ::testing::Test {
         kProgram, directory_,
         std::vector<std::string>{"DISPLAY=" + display_->name(), "SDL_VIDEODRIVER=x11",
                                  "SDL_AUDIODRIVER=dummy", WithoutLeakCheck()});
-    const auto window = display_->WaitForWindow(program_->pid(), kTitle, 5s);
+    const auto window = display_->WaitForWindow(program_->pid(), kTitle, kSettleLimit);
     EXPECT_TRUE(window) << "no window; stderr: " << ReadFile(directory_ / "stderr.txt");
     return window.value_or(0);
   }
 
-  // The wrong dots of the last shot; waits up to five seconds for the picture to settle.
-  int WaitForPicture(unsigned long window, PictureRect where, const Picture& expected) {
-    int wrong = -1;
-    for (auto deadline = std::chrono::steady_clock::now() + 5s;
-         std::chrono::steady_clock::now() < deadline;) {
-      const auto shot = display_->Capture(window);
-      if (shot && shot->width >= where.x + where.width && shot->height >= where.y + where.height) {
-        wrong = CountWrongDots(*shot, where, expected);
-        if (wrong == 0) return 0;
+  // Success once a shot of the window shows `expected` in `where`; otherwise what the
+  // last shot was short of: none taken, too small, or how many dots were wrong. A window
+  // that is gone is looked for again: `window` becomes the program's new one.
+  ::testing::AssertionResult WaitForPicture(unsigned long& window, PictureRect where,
+                                            const Picture& expected) {
+    std::string last = "no shot taken";
+    int shots = 0;
+    for (const auto deadline = std::chrono::steady_clock::now() + kSettleLimit;
+         std::chrono::steady_clock::now() < deadline; ++shots) {
+      std::string why_not;
+      const auto shot = display_->Capture(window, &why_not);
+      if (!shot) {
+        last = "no screenshot: " + why_not;
+        window = display_->FindWindow(program_->pid(), kTitle).value_or(window);
+      } else if (shot->width < where.x + where.width || shot->height < where.y + where.height) {
+        last = "a screenshot of " + Size(shot->width, shot->height) +
+               ", too small for the picture's place of " + Size(where.width, where.height) +
+               " at " + std::to_string(where.x) + "," + std::to_string(where.y);
+      } else if (const int wrong = CountWrongDots(*shot, where, expected); wrong == 0) {
+        return ::testing::AssertionSuccess();
+      } else {
+        last = std::to_string(wrong) + " wrong dots in a screenshot of " +
+               Size(shot->width, shot->height);
       }
       std::this_thread::sleep_for(50ms);
     }
-    return wrong;
+    return ::testing::AssertionFailure()
+           << "the picture did not come in " << shots << " shots; the last: " << last;
   }
 
   void Keys(unsigned long window, std::initializer_list<std::string> keys) {
@@ -500,7 +522,7 @@ class WindowTarget : public ::testing::Test {
     ASSERT_EQ(display_->XdoTool(arguments), 0);
   }
 
-  std::optional<int> ExitCode() { return program_->WaitForExit(5s); }
+  std::optional<int> ExitCode() { return program_->WaitForExit(kSettleLimit); }
   std::string Output() { return ReadFile(directory_ / "stdout.txt"); }
 
   static XDisplay* display_;
@@ -520,11 +542,11 @@ TEST_F(WindowTarget, ShowsTheStartUpScreenThenTheDialogOnF1AndEndsOnEsc) {
   ASSERT_GE(shown.size(), 3u);
   ASSERT_TRUE(shown[2].screen != shown[0].screen) << "F1 drew no dialog";
 
-  const unsigned long window = Start();
+  unsigned long window = Start();
   ASSERT_NE(window, 0u);
-  EXPECT_EQ(WaitForPicture(window, kWholeWindow, shown[0].Draw()), 0) << "start-up screen";
+  EXPECT_TRUE(WaitForPicture(window, kWholeWindow, shown[0].Draw())) << "start-up screen";
   Keys(window, {"F1"});
-  EXPECT_EQ(WaitForPicture(window, kWholeWindow, shown[2].Draw()), 0) << "dialog";
+  EXPECT_TRUE(WaitForPicture(window, kWholeWindow, shown[2].Draw())) << "dialog";
   Keys(window, {"Escape", "Escape"});
   EXPECT_EQ(ExitCode(), 0);
   EXPECT_EQ(Output(), "");
@@ -534,15 +556,15 @@ TEST_F(WindowTarget, ShowsTheStartUpScreenThenTheDialogOnF1AndEndsOnEsc) {
 TEST_F(WindowTarget, KeysWithModifiersCloseTheDialog) {
   const std::vector<Shown> shown = RunHeadless({0, 59, 27, 27});
   ASSERT_GE(shown.size(), 3u);
-  const unsigned long window = Start();
+  unsigned long window = Start();
   ASSERT_NE(window, 0u);
-  ASSERT_EQ(WaitForPicture(window, kWholeWindow, shown[0].Draw()), 0);
+  ASSERT_TRUE(WaitForPicture(window, kWholeWindow, shown[0].Draw()));
   for (const char* key : {"ctrl+a", "alt+x", "shift+Tab", "ctrl+Left", "shift+F1", "ctrl+Next"}) {
     SCOPED_TRACE(key);
     Keys(window, {"F1"});
-    ASSERT_EQ(WaitForPicture(window, kWholeWindow, shown[2].Draw()), 0) << "dialog";
+    ASSERT_TRUE(WaitForPicture(window, kWholeWindow, shown[2].Draw())) << "dialog";
     Keys(window, {key});
-    ASSERT_EQ(WaitForPicture(window, kWholeWindow, shown[0].Draw()), 0) << "the dialog stayed";
+    ASSERT_TRUE(WaitForPicture(window, kWholeWindow, shown[0].Draw())) << "the dialog stayed";
   }
   Keys(window, {"Escape"});
   EXPECT_EQ(ExitCode(), 0);
@@ -556,8 +578,9 @@ struct WindowSize {
 
 TEST_F(WindowTarget, KeepsThePictureAtFourToThreeWhenResized) {
   const Picture start_up = StartUpScreen().Draw();
-  const unsigned long window = Start();
+  unsigned long window = Start();
   ASSERT_NE(window, 0u);
+  ASSERT_TRUE(WaitForPicture(window, kWholeWindow, start_up));
   ASSERT_EQ(display_->XdoTool({"windowmove", "--sync", std::to_string(window), "0", "0"}), 0);
   for (const WindowSize& size :
        {WindowSize{1000, 700, {140, 80, 720, 540}}, WindowSize{600, 500, {0, 25, 600, 450}},
@@ -566,7 +589,7 @@ TEST_F(WindowTarget, KeepsThePictureAtFourToThreeWhenResized) {
     ASSERT_EQ(display_->XdoTool({"windowsize", "--sync", std::to_string(window),
                                  std::to_string(size.width), std::to_string(size.height)}),
               0);
-    EXPECT_EQ(WaitForPicture(window, size.picture, start_up), 0);
+    EXPECT_TRUE(WaitForPicture(window, size.picture, start_up));
     const auto shot = display_->Capture(window);
     ASSERT_TRUE(shot);
     EXPECT_EQ(CountNonBlackOutside(*shot, size.picture), 0) << "the bars are not black";
@@ -576,9 +599,9 @@ TEST_F(WindowTarget, KeepsThePictureAtFourToThreeWhenResized) {
 }
 
 TEST_F(WindowTarget, ClosingTheWindowEndsWithExitCodeZero) {
-  const unsigned long window = Start();
+  unsigned long window = Start();
   ASSERT_NE(window, 0u);
-  ASSERT_EQ(WaitForPicture(window, kWholeWindow, StartUpScreen().Draw()), 0);
+  ASSERT_TRUE(WaitForPicture(window, kWholeWindow, StartUpScreen().Draw()));
   display_->RequestClose(window);
   EXPECT_EQ(ExitCode(), 0);
   EXPECT_EQ(Output(), "");
@@ -587,9 +610,9 @@ TEST_F(WindowTarget, ClosingTheWindowEndsWithExitCodeZero) {
 TEST_F(WindowTarget, BreaksEndWithExitCode255) {
   for (const char* how : {"SIGINT", "SIGTERM", "ctrl+c"}) {
     SCOPED_TRACE(how);
-    const unsigned long window = Start();
+    unsigned long window = Start();
     ASSERT_NE(window, 0u);
-    ASSERT_EQ(WaitForPicture(window, kWholeWindow, StartUpScreen().Draw()), 0);
+    ASSERT_TRUE(WaitForPicture(window, kWholeWindow, StartUpScreen().Draw()));
     if (std::string(how) == "SIGINT")
       kill(program_->pid(), SIGINT);
     else if (std::string(how) == "SIGTERM")
@@ -623,7 +646,7 @@ TEST_P(WindowTargetWithoutDisplay, RejectsTheMachineWithTheMessageAndNoMusic) {
                      GetParam().environment.end());
   {
     ChildProcess program(kProgram, directory, environment);
-    EXPECT_EQ(program.WaitForExit(5s), 0);
+    EXPECT_EQ(program.WaitForExit(kSettleLimit), 0);
   }
   EXPECT_EQ(ReadFile(directory / "stdout.txt"),
             "\r\nSorry, mistrzu, ale nie masz nawet 286 i VGA! Nic z tego!\r\n\r\n");

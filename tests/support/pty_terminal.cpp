@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utmp.h>
 
 #include <cerrno>
 #include <csignal>
@@ -16,28 +17,12 @@
 #include <thread>
 #include <utility>
 
+#include "support/shown_text.h"
+
 namespace testing_support {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-void AppendUtf8(std::string& into, std::uint32_t letter) {
-  if (letter < 0x80) {
-    into += static_cast<char>(letter);
-  } else if (letter < 0x800) {
-    into += static_cast<char>(0xC0 | (letter >> 6));
-    into += static_cast<char>(0x80 | (letter & 0x3F));
-  } else if (letter < 0x10000) {
-    into += static_cast<char>(0xE0 | (letter >> 12));
-    into += static_cast<char>(0x80 | ((letter >> 6) & 0x3F));
-    into += static_cast<char>(0x80 | (letter & 0x3F));
-  } else {
-    into += static_cast<char>(0xF0 | (letter >> 18));
-    into += static_cast<char>(0x80 | ((letter >> 12) & 0x3F));
-    into += static_cast<char>(0x80 | ((letter >> 6) & 0x3F));
-    into += static_cast<char>(0x80 | (letter & 0x3F));
-  }
-}
 
 // The sanitizers' settings reach the program so that its reports come out as the tests'.
 std::vector<std::string> ChildEnvironment(const PtyOptions& options) {
@@ -72,12 +57,6 @@ std::vector<std::string> ChildEnvironment(const PtyOptions& options) {
     const int error = open(options.stderr_file->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (error < 0 || dup2(error, STDERR_FILENO) < 0) _exit(126);
   }
-  if (!options.translate_newlines) {
-    termios modes = {};
-    tcgetattr(STDOUT_FILENO, &modes);
-    modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-    tcsetattr(STDOUT_FILENO, TCSANOW, &modes);
-  }
   std::vector<char*> env;
   for (const std::string& entry : environment) env.push_back(const_cast<char*>(entry.c_str()));
   env.push_back(nullptr);
@@ -87,6 +66,13 @@ std::vector<std::string> ChildEnvironment(const PtyOptions& options) {
   argv.push_back(nullptr);
   execve(binary.c_str(), argv.data(), env.data());
   _exit(127);
+}
+
+void KeepNewlinesAsWritten(int fd) {
+  termios modes = {};
+  tcgetattr(fd, &modes);
+  modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  tcsetattr(fd, TCSANOW, &modes);
 }
 
 // xterm's own values for 16-255 (this libvterm's cube and grey ramp differ from xterm's).
@@ -227,12 +213,23 @@ PtyTerminal::PtyTerminal(const std::filesystem::path& binary, PtyOptions options
   winsize size = {};
   size.ws_row = static_cast<unsigned short>(rows);
   size.ws_col = static_cast<unsigned short>(columns);
-  child_ = forkpty(&master_, nullptr, nullptr, &size);
-  if (child_ < 0) throw std::runtime_error("forkpty failed");
-  if (child_ == 0) ExecChild(binary, options, environment);
-  // Read on the master, which shares the modes; the child changes them only
-  // when told to keep newlines as written.
-  modes_at_start_ = ModesOf(master_);
+  int slave = -1;
+  if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0)
+    throw std::runtime_error("openpty failed");
+  if (!options.translate_newlines) KeepNewlinesAsWritten(slave);
+  // Read before the program exists, so that it cannot have changed them yet.
+  modes_at_start_ = ModesOf(slave);
+  child_ = fork();
+  if (child_ < 0) {
+    close(slave);
+    throw std::runtime_error("fork failed");
+  }
+  if (child_ == 0) {
+    close(master_);
+    if (login_tty(slave) != 0) _exit(126);
+    ExecChild(binary, options, environment);
+  }
+  close(slave);
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
 }
 

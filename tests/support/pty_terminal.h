@@ -130,7 +130,7 @@ struct PtyOptions {
   bool translate_newlines = true;
 };
 
-// One run of a program under forkpty, read back through a VtScreen.
+// One run of a program on a pseudo-terminal of its own, read back through a VtScreen.
 class PtyTerminal {
  public:
   // Starts `binary` with `options.arguments` in the pty; throws when the pty cannot be had.

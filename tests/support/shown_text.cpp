@@ -5,7 +5,6 @@
 #include "platform/terminal/cells.h"
 
 namespace testing_support {
-namespace {
 
 void AppendUtf8(std::string& into, char32_t letter) {
   if (letter < 0x80) {
@@ -13,14 +12,17 @@ void AppendUtf8(std::string& into, char32_t letter) {
   } else if (letter < 0x800) {
     into += static_cast<char>(0xC0 | (letter >> 6));
     into += static_cast<char>(0x80 | (letter & 0x3F));
-  } else {
+  } else if (letter < 0x10000) {
     into += static_cast<char>(0xE0 | (letter >> 12));
+    into += static_cast<char>(0x80 | ((letter >> 6) & 0x3F));
+    into += static_cast<char>(0x80 | (letter & 0x3F));
+  } else {
+    into += static_cast<char>(0xF0 | (letter >> 18));
+    into += static_cast<char>(0x80 | ((letter >> 12) & 0x3F));
     into += static_cast<char>(0x80 | ((letter >> 6) & 0x3F));
     into += static_cast<char>(0x80 | (letter & 0x3F));
   }
 }
-
-}  // namespace
 
 std::string ShownCodes(std::span<const std::uint8_t> codes) {
   std::string text;

@@ -164,40 +164,52 @@ XDisplay::~XDisplay() {
   }
 }
 
+std::optional<unsigned long> XDisplay::FindWindow(pid_t pid, const std::string& title) {
+  Display* display = AsDisplay(display_);
+  Window root, parent, *children = nullptr;
+  unsigned count = 0;
+  XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+  std::optional<unsigned long> found;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    char* name = nullptr;
+    XWindowAttributes attributes;
+    if (XFetchName(display, children[i], &name) && name != nullptr) {
+      if (title == name && OwnerOf(display, children[i]) == pid &&
+          XGetWindowAttributes(display, children[i], &attributes) &&
+          attributes.map_state == IsViewable)
+        found = children[i];
+      XFree(name);
+    }
+  }
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
 std::optional<unsigned long> XDisplay::WaitForWindow(pid_t pid, const std::string& title,
                                                      std::chrono::milliseconds timeout) {
-  Display* display = AsDisplay(display_);
   const auto deadline = Clock::now() + timeout;
   while (Clock::now() < deadline) {
-    Window root, parent, *children = nullptr;
-    unsigned count = 0;
-    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
-    std::optional<unsigned long> found;
-    for (unsigned i = 0; i < count && !found; ++i) {
-      char* name = nullptr;
-      XWindowAttributes attributes;
-      if (XFetchName(display, children[i], &name) && name != nullptr) {
-        if (title == name && OwnerOf(display, children[i]) == pid &&
-            XGetWindowAttributes(display, children[i], &attributes) &&
-            attributes.map_state == IsViewable)
-          found = children[i];
-        XFree(name);
-      }
-    }
-    if (children != nullptr) XFree(children);
-    if (found) return found;
+    if (const auto found = FindWindow(pid, title)) return found;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return std::nullopt;
 }
 
-std::optional<Screenshot> XDisplay::Capture(unsigned long window) {
+std::optional<Screenshot> XDisplay::Capture(unsigned long window, std::string* why_not) {
   Display* display = AsDisplay(display_);
+  auto fail = [&](const std::string& reason) {
+    if (why_not != nullptr) *why_not = reason;
+    return std::nullopt;
+  };
   XWindowAttributes attributes;
-  if (!XGetWindowAttributes(display, window, &attributes)) return std::nullopt;
+  if (!XGetWindowAttributes(display, window, &attributes)) return fail("the window is gone");
+  if (attributes.map_state != IsViewable) return fail("the window is not viewable");
   XImage* image =
       XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
-  if (image == nullptr) return std::nullopt;
+  if (image == nullptr) {
+    return fail("XGetImage refused the window's " + std::to_string(attributes.width) + "x" +
+                std::to_string(attributes.height));
+  }
   Screenshot shot{attributes.width, attributes.height, {}};
   shot.pixels.reserve(static_cast<std::size_t>(shot.width) * shot.height);
   for (int y = 0; y < shot.height; ++y) {

@@ -37,10 +37,15 @@ class XDisplay {
   // ":N", for DISPLAY.
   const std::string& name() const { return name_; }
 
-  // The mapped top-level window of process `pid` with this title, waited for up to `timeout`.
+  // The mapped top-level window of process `pid` with this title, if there is one now.
+  // The program's first window may not be its last: SDL makes it again for a renderer
+  // that needs other properties.
+  std::optional<unsigned long> FindWindow(pid_t pid, const std::string& title);
+  // The same, waited for up to `timeout`.
   std::optional<unsigned long> WaitForWindow(pid_t pid, const std::string& title,
                                              std::chrono::milliseconds timeout);
-  std::optional<Screenshot> Capture(unsigned long window);
+  // The window's contents; nullopt, with the reason in `why_not`, when X gives none.
+  std::optional<Screenshot> Capture(unsigned long window, std::string* why_not = nullptr);
   // WM_DELETE_WINDOW, as a window manager sends it for the close button.
   void RequestClose(unsigned long window);
   // Runs xdotool with these arguments on this display; its exit code.

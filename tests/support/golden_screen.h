@@ -1,0 +1,49 @@
+#pragma once
+// Whole text screens compared with files under tests/golden/: 25 lines of the
+// characters as the screen font shows them (UTF-8), then 25 lines of the
+// attributes, two hex digits a cell. WPINFO_UPDATE_GOLDEN=1 rewrites the files
+// from what the tests see.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/pc.h"
+
+namespace testing_support {
+
+class PtyTerminal;
+class VtScreen;
+
+// Character and attribute bytes, row by row, as in the adapter's memory.
+using ScreenBytes = std::array<std::uint8_t, platform::pc::kScreenBytes>;
+using ScreenView = std::span<const std::uint8_t, platform::pc::kScreenBytes>;
+
+// The golden file's form of a screen.
+std::string GoldenText(ScreenView screen);
+// The screen a golden file's text stands for; nullopt when it is not of that form.
+std::optional<ScreenBytes> ParseGolden(std::string_view text);
+
+// Success when `screen` is the one in tests/golden/<name>.txt; otherwise the rows
+// and columns that differ, expected beside actual.
+::testing::AssertionResult MatchesGolden(ScreenView screen, std::string_view name);
+
+// What the terminal shows, read back as the screen memory that wpinfo drew it
+// from: characters through the Mazovia table (00h where none fits), each colour
+// as the VGA colour that looks nearest to it.
+ScreenBytes ScreenBytesOf(const VtScreen& terminal);
+
+}  // namespace testing_support
+
+namespace testing_support {
+
+// MatchesGolden for what `terminal` shows, once its output has brought that screen or
+// its wait has run out: a pause in the output is no sign that the drawing is done.
+::testing::AssertionResult TerminalShowsGolden(PtyTerminal& terminal, std::string_view name);
+
+}  // namespace testing_support
