@@ -97,7 +97,7 @@ TEST_F(Installed, ProgramsRunAndTurnDownAMachineWithoutTheirScreen) {
   };
   const std::vector<Case> cases = {
       {"wpinfo", {"TERM=dumb"}},
-      {"wpinfo-vga", {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11"}},
+      {"wpinfo-vga", {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}},
   };
   for (Case run : cases) {
     run.environment.push_back("SDL_AUDIODRIVER=dummy");

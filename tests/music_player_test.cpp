@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -168,6 +169,14 @@ TEST(ModuleFile, MissingOrNotAFileCannotBeOpened) {
   EXPECT_EQ(platform::music::LoadModuleFile(directory.path().string(), kFullVolume).status, 1);
 }
 
+// A FIFO would hold the open until some process wrote to it.
+TEST(ModuleFile, AFifoIsNoModuleAndIsNotWaitedFor) {
+  TempDirectory directory;
+  const fs::path path = directory.path() / "WP_INFO.MOD";
+  ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+  EXPECT_EQ(platform::music::LoadModuleFile(path.string(), kFullVolume).status, 1);
+}
+
 TEST(ModuleFile, AHugeFileIsRefusedForWantOfMemoryAtOnce) {
   TempDirectory directory;
   const fs::path path = directory.path() / "WP_INFO.MOD";
@@ -270,6 +279,34 @@ TEST(Mixer, TheSongRepeatsInModeFourAndEndsOtherwise) {
       EXPECT_GE(loaded.engine->LoopCount(), 2);
     }
   }
+}
+
+// Position 0 plays the tone, position 1 stops it; the restart byte names position 1.
+// Mode 4 goes on from the first position, so the tone comes back; a jump of the
+// module's own is still played as written.
+TEST(Mixer, ModeFourRepeatsFromTheFirstPositionWhateverTheRestartByte) {
+  tools::Module module = tools::MinimalModule();
+  tools::Pattern silent;
+  silent.rows[0][0] = tools::Note{.effect = 0xC, .parameter = 0};  // volume 0
+  silent.rows[15][0] = tools::Note{.effect = 0xD};
+  module.patterns.push_back(silent);
+  module.order[1] = 1;
+  module.song_length = 2;
+  module.restart = 1;
+  const std::size_t pattern = static_cast<std::size_t>(1.92 * kMixRateHz);
+  const std::size_t margin = pattern / 8;
+  const auto heard_in_third_pattern = [&](const tools::Module& played) {
+    LoadedModule loaded = platform::music::LoadModuleBytes(WithTrailer(played), kFullVolume);
+    EXPECT_TRUE(loaded.engine);
+    if (!loaded.engine) return 0;
+    Mix(*loaded.engine, 2 * pattern + margin);
+    return Peak(Mix(*loaded.engine, pattern - 2 * margin));
+  };
+  EXPECT_GT(heard_in_third_pattern(module), 10) << "the repeat started at the restart position";
+
+  module.patterns[0].rows[15][0] = tools::Note{.effect = 0xB, .parameter = 1};  // jump to 1
+  module.patterns[1].rows[15][0] = tools::Note{.effect = 0xB, .parameter = 1};  // and stay
+  EXPECT_EQ(heard_in_third_pattern(module), 0) << "the module's own jump was not played";
 }
 
 TEST(Mixer, VolumeSlidesCanBeIgnored) {

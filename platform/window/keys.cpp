@@ -1,6 +1,8 @@
 #include "platform/window/keys.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <span>
 
@@ -57,6 +59,37 @@ std::optional<std::uint8_t> ScanCodeOf(const ExtendedKey (&table)[N], SDL_Keycod
 
 KeyPress Codes(std::vector<std::uint8_t> codes) { return {KeyPress::Action::kCodes, codes}; }
 
+// What an extended key gives with the modifiers held: Alt before Ctrl before Shift.
+std::uint8_t WithModifiers(std::uint8_t scan_code, Uint16 modifiers) {
+  const auto codes =
+      std::ranges::find(pc::kModifiedScanCodes, scan_code, &pc::ModifiedScanCodes::key);
+  if (codes == std::end(pc::kModifiedScanCodes)) return scan_code;
+  if ((modifiers & KMOD_ALT) != 0) return codes->alt;
+  if ((modifiers & KMOD_CTRL) != 0) return codes->ctrl;
+  if ((modifiers & KMOD_SHIFT) != 0) return codes->shift;
+  return scan_code;
+}
+
+KeyPress InsteadOfText(std::vector<std::uint8_t> codes) {
+  KeyPress press = Codes(std::move(codes));
+  press.replaces_text = true;
+  return press;
+}
+
+// Ctrl with a letter, the left Alt with a key of the main block.
+std::optional<KeyPress> CharacterWithModifier(const SDL_Keysym& key) {
+  const bool ctrl = (key.mod & KMOD_CTRL) != 0;
+  const bool left_alt = (key.mod & KMOD_LALT) != 0;
+  if (ctrl && !left_alt && key.sym >= SDLK_a && key.sym <= SDLK_z) {
+    return InsteadOfText({static_cast<std::uint8_t>(key.sym - SDLK_a + 1)});
+  }
+  if (!left_alt || ctrl) return std::nullopt;
+  for (const pc::AltScanCode& alt : pc::kAltScanCodes) {
+    if (key.sym == alt.key) return InsteadOfText({pc::kExtendedKey, alt.scan_code});
+  }
+  return std::nullopt;
+}
+
 bool IsBreak(const SDL_Keysym& key) {
   return (key.mod & KMOD_CTRL) && (key.sym == SDLK_c || key.sym == SDLK_PAUSE);
 }
@@ -68,11 +101,14 @@ KeyPress TranslateKeyDown(const SDL_Keysym& key) {
   if ((key.mod & KMOD_ALT) && (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER))
     return {KeyPress::Action::kToggleFullScreen, {}};
   if (auto scan_code = ScanCodeOf(kExtendedKeys, key.sym))
-    return Codes({pc::kExtendedKey, *scan_code});
+    return Codes({pc::kExtendedKey, WithModifiers(*scan_code, key.mod)});
   if (!(key.mod & KMOD_NUM)) {
     if (auto scan_code = ScanCodeOf(kKeypadKeys, key.sym))
-      return Codes({pc::kExtendedKey, *scan_code});
+      return Codes({pc::kExtendedKey, WithModifiers(*scan_code, key.mod)});
   }
+  if (key.sym == SDLK_TAB && (key.mod & KMOD_SHIFT))
+    return Codes({pc::kExtendedKey, pc::kShiftTab});
+  if (auto press = CharacterWithModifier(key)) return *press;
   for (const PlainKey& plain : kPlainKeys) {
     if (plain.key == key.sym) return Codes({plain.code});
   }
