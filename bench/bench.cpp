@@ -1,7 +1,10 @@
 // wpinfo against the tools people use instead, in one run: start-up time, bytes
-// sent to the terminal, key latency, the music's CPU time and memory, and the
-// instruction count of the scripted headless run. `--short` runs each part a few
-// times only, to keep the harness working; no figure here passes or fails.
+// sent to the terminal, key latency, the music's CPU time and memory, the
+// largest spur of a pure tone through each device emulation, the music through
+// a real sound server on a machine busy on every core (its dropouts, the delay
+// from the sound dialog's Enter to the sound and from F3 to silence), and the
+// instruction count of the scripted headless run. `--short` runs each part a
+// few times only, to keep the harness working; no figure here passes or fails.
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -23,6 +26,10 @@
 #include <vector>
 
 #include "data/blocks.h"
+#include "platform/music/device_emulation.h"
+#include "platform/music/module_loader.h"
+#include "sound_server.h"
+#include "support/device_signal.h"
 #include "support/process_stats.h"
 #include "support/pty_terminal.h"
 #include "support/shown_text.h"
@@ -44,6 +51,8 @@ struct Settings {
   int startup_runs;
   int latency_presses;
   double music_seconds;
+  double playback_seconds;
+  int restarts;  // more sessions of a second each, for the start and stop delays
 };
 
 const fs::path kBuild = WPINFO_BUILD_DIR;
@@ -323,6 +332,8 @@ struct Peers {
   std::optional<fs::path> less = FindProgram("less");
   std::optional<fs::path> xmp = FindProgram("xmp");
   std::optional<fs::path> valgrind = FindProgram("valgrind");
+  std::optional<fs::path> pulseaudio = FindProgram("pulseaudio");
+  std::optional<fs::path> parec = FindProgram("parec");
 };
 
 void ReportStartup(const Settings& settings, const Peers& peers, const fs::path& directory,
@@ -437,11 +448,152 @@ void ReportInstructions(const Peers& peers) {
       instructions ? std::to_string(*instructions) : "valgrind missing or failed", "", "");
 }
 
+// The devices' spurs.
+void ReportSpurs() {
+  using platform::music::Device;
+  std::printf("\ndevices at 48 kHz: the largest spur from 20 Hz to 7 kHz that no hardware made\n");
+  const std::pair<Device, const char*> devices[] = {{Device::kPcSpeaker, "PC speaker"},
+                                                    {Device::kCovox, "D/A converter"},
+                                                    {Device::kSoundBlaster, "Sound Blaster"}};
+  for (const auto& [device, name] : devices) {
+    std::string figures;
+    for (int cycles : {1, 3}) {
+      const testing_support::ToneAndSpur heard = testing_support::PureToneThrough(device, cycles);
+      const double tone_hz = testing_support::MixRateOf(device) * cycles / 16.0;
+      char text[80];
+      std::snprintf(text, sizeof text, "%.0f Hz: %.1f dBc   ", tone_hz, heard.SpurDbc());
+      figures += text;
+    }
+    Row(name, figures, "", "");
+  }
+}
+
+// ---- Playback through a sound server ------------------------------------------
+
+constexpr char kDialogTitle[] = "Konfiguracja";
+
+// What the player should have sent: the module through the device, offline,
+// from the song's start.
+std::vector<float> OfflineRender(const fs::path& module, std::uint8_t device_number,
+                                 double seconds) {
+  const platform::music::Device device = platform::music::DeviceForNumber(device_number);
+  const int mixing_rate_hz =
+      platform::music::DeviceMixingRateHz(device, platform::pc::kMixingRateHz);
+  auto loaded = platform::music::LoadModuleFile(
+      module.string(), {.mixing_rate_hz = mixing_rate_hz, .volumes = {255, 255, 255, 255}});
+  if (!loaded.engine) Die("the music file cannot be played offline");
+  platform::music::DeviceEmulation emulation(
+      device, mixing_rate_hz, bench::kServerRateHz,
+      [&](std::span<std::int8_t> samples) { loaded.engine->Render(samples); });
+  std::vector<float> render(static_cast<std::size_t>(seconds * bench::kServerRateHz));
+  emulation.Render(render);
+  return render;
+}
+
+struct PlaybackRun {
+  Clock::time_point enter, f3;
+};
+
+// The sound dialog at the start, the Sound Blaster chosen, the music for `seconds`, then F3.
+PlaybackRun PlayThroughServer(const fs::path& directory, const bench::SoundServer& server,
+                              double seconds) {
+  PtyOptions options = Options(directory);
+  options.environment = {"SDL_AUDIODRIVER=pulseaudio", "PULSE_SERVER=" + server.address(),
+                         "LESSHISTFILE=-"};
+  PtyTerminal terminal(kBuild / "wpinfo", options);
+  if (!terminal.WaitForText(8, kDialogTitle)) Die("wpinfo shows no sound dialog");
+  for (int down = 0; down < 3; ++down) terminal.Press(Key::kDown);  // 3. SoundBlaster
+  terminal.WaitForQuiet(300ms);
+  PlaybackRun run;
+  run.enter = Clock::now();
+  terminal.Press(Key::kEnter);
+  terminal.WaitUntil([] { return false; },
+                     std::chrono::milliseconds(static_cast<int>(seconds * 1000)));
+  run.f3 = Clock::now();
+  terminal.Press(Key::kF3);
+  if (!terminal.WaitForText(8, kDialogTitle)) Die("F3 shows no sound dialog");
+  terminal.Press(Key::kEsc);
+  terminal.WaitUntil([&] { return !RowHolds(terminal, 8, kDialogTitle); });
+  terminal.Press(Key::kEsc);
+  terminal.WaitForExit();
+  return run;
+}
+
+std::string DelaySpread(std::vector<double> ms) {
+  char text[96];
+  std::snprintf(text, sizeof text, "median %.1f ms, max %.1f ms, n=%zu", Quantile(ms, 0.5),
+                Quantile(ms, 1), ms.size());
+  return text;
+}
+
+void ReportPlayback(const Settings& settings, const Peers& peers, const fs::path& directory) {
+  std::printf(
+      "\nplayback through PulseAudio (null sink, its monitor recorded), %.0f s, "
+      "one busy process per core\n",
+      settings.playback_seconds);
+  if (!peers.pulseaudio || !peers.parec) {
+    Row("dropouts", "pulseaudio or parec missing", "", "");
+    return;
+  }
+  const bench::SoundServer server(*peers.pulseaudio, directory / "pulse");
+  if (!server.running()) {
+    Row("dropouts", "the sound server did not start", "", "");
+    return;
+  }
+  fs::copy_file(kBuild / "WP_INFO.MOD", directory / "WP_INFO.MOD",
+                fs::copy_options::overwrite_existing);
+  bench::MonitorRecording recording(*peers.parec, server);
+  if (!recording.WaitUntilRecorded(Clock::now(), 10s)) {
+    Row("dropouts", "the monitor cannot be recorded", "", "");
+    return;
+  }
+  std::vector<PlaybackRun> runs;
+  int busy_processes = 0;
+  {
+    const bench::BusyMachine busy;
+    busy_processes = busy.processes();
+    runs.push_back(PlayThroughServer(directory, server, settings.playback_seconds));
+    for (int restart = 0; restart < settings.restarts; ++restart) {
+      runs.push_back(PlayThroughServer(directory, server, 1.0));
+    }
+  }
+  recording.WaitUntilRecorded(Clock::now() + 300ms, 10s);
+  recording.Stop();
+  const std::vector<float> render = OfflineRender(
+      directory / "WP_INFO.MOD", platform::pc::kSoundBlaster, settings.playback_seconds + 5);
+  fs::remove(directory / "WP_INFO.MOD");
+  const std::span<const float> heard(recording.samples());
+  const auto end_of = [&](std::size_t run) {
+    return run + 1 < runs.size() ? std::min(recording.IndexOf(runs[run + 1].enter), heard.size())
+                                 : heard.size();
+  };
+  const bench::Gaps gaps = bench::FindGaps(heard.first(end_of(0)), render);
+  if (!gaps.aligned) {
+    Row("dropouts", "the recording does not match the render", "", "");
+    return;
+  }
+  Row("dropouts", Format("%.0f", gaps.count), Format("longest %.1f ms", gaps.longest_ms),
+      Format("%.1f s heard", gaps.heard_seconds) + ", " + std::to_string(busy_processes) + " busy");
+  // The render's first sound comes this long after the song's start.
+  const auto lead_in = std::chrono::duration_cast<Clock::duration>(
+      std::chrono::duration<double>(static_cast<double>(gaps.render_start) / bench::kServerRateHz));
+  std::vector<double> starts, stops;
+  for (std::size_t run = 0; run < runs.size(); ++run) {
+    const std::size_t first = bench::FirstSoundFrom(heard, recording.IndexOf(runs[run].enter));
+    const std::size_t last = bench::LastSoundBefore(heard, end_of(run));
+    starts.push_back(Milliseconds(recording.TimeOf(first) - lead_in - runs[run].enter));
+    stops.push_back(Milliseconds(recording.TimeOf(last) - runs[run].f3));
+  }
+  Row("dialog Enter to sound", DelaySpread(starts), "", "");
+  Row("F3 to silence", DelaySpread(stops), "", "");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const bool short_mode = argc > 1 && std::string(argv[1]) == "--short";
-  const Settings settings = short_mode ? Settings{3, 10, 1.0} : Settings{21, 200, 10.0};
+  const Settings settings =
+      short_mode ? Settings{3, 10, 1.0, 2.0, 1} : Settings{21, 200, 10.0, 120.0, 10};
   const Scratch scratch;
   const Peers peers;
   const fs::path export_file = MakeExportInUtf8(scratch.path());
@@ -452,6 +604,8 @@ int main(int argc, char** argv) {
   ReportBytes(peers, scratch.path(), export_file);
   ReportLatency(settings, scratch.path());
   ReportMusic(settings, peers, scratch.path());
+  ReportSpurs();
+  ReportPlayback(settings, peers, scratch.path());
   ReportInstructions(peers);
   return 0;
 }

@@ -97,6 +97,45 @@ enum ScanCode : std::uint8_t {
   kDelete = 0x53,
   kF11 = 0x85,
   kF12 = 0x86,
+  kShiftTab = 0x0F,
+};
+
+// What the extended keys give with Shift, Ctrl or Alt held (Ctrl before Shift, Alt before
+// both), as an enhanced keyboard gives them through INT 16h: Shift leaves the cursor and
+// editing keys as they are.
+struct ModifiedScanCodes {
+  std::uint8_t key, shift, ctrl, alt;
+};
+
+inline constexpr ModifiedScanCodes kModifiedScanCodes[] = {
+    {kF1, 0x54, 0x5E, 0x68},        {kF2, 0x55, 0x5F, 0x69},
+    {kF3, 0x56, 0x60, 0x6A},        {kF4, 0x57, 0x61, 0x6B},
+    {kF5, 0x58, 0x62, 0x6C},        {kF6, 0x59, 0x63, 0x6D},
+    {kF7, 0x5A, 0x64, 0x6E},        {kF8, 0x5B, 0x65, 0x6F},
+    {kF9, 0x5C, 0x66, 0x70},        {kF10, 0x5D, 0x67, 0x71},
+    {kF11, 0x87, 0x89, 0x8B},       {kF12, 0x88, 0x8A, 0x8C},
+    {kHome, kHome, 0x77, 0x97},     {kUp, kUp, 0x8D, 0x98},
+    {kPageUp, kPageUp, 0x84, 0x99}, {kLeft, kLeft, 0x73, 0x9B},
+    {kRight, kRight, 0x74, 0x9D},   {kEnd, kEnd, 0x75, 0x9F},
+    {kDown, kDown, 0x91, 0xA0},     {kPageDown, kPageDown, 0x76, 0xA1},
+    {kInsert, kInsert, 0x92, 0xA2}, {kDelete, kDelete, 0x93, 0xA3},
+};
+
+// Alt with a key of the main block gives that key's scan code as an extended key.
+// Alt+] is left out: its scan code, 1Bh, would end the viewer as Esc does.
+struct AltScanCode {
+  char key;  // the key's unshifted character
+  std::uint8_t scan_code;
+};
+
+inline constexpr AltScanCode kAltScanCodes[] = {
+    {'q', 0x10}, {'w', 0x11},  {'e', 0x12}, {'r', 0x13},  {'t', 0x14},  {'y', 0x15},  {'u', 0x16},
+    {'i', 0x17}, {'o', 0x18},  {'p', 0x19}, {'[', 0x1A},  {'\r', 0x1C}, {'a', 0x1E},  {'s', 0x1F},
+    {'d', 0x20}, {'f', 0x21},  {'g', 0x22}, {'h', 0x23},  {'j', 0x24},  {'k', 0x25},  {'l', 0x26},
+    {';', 0x27}, {'\'', 0x28}, {'`', 0x29}, {'\\', 0x2B}, {'z', 0x2C},  {'x', 0x2D},  {'c', 0x2E},
+    {'v', 0x2F}, {'b', 0x30},  {'n', 0x31}, {'m', 0x32},  {',', 0x33},  {'.', 0x34},  {'/', 0x35},
+    {'1', 0x78}, {'2', 0x79},  {'3', 0x7A}, {'4', 0x7B},  {'5', 0x7C},  {'6', 0x7D},  {'7', 0x7E},
+    {'8', 0x7F}, {'9', 0x80},  {'0', 0x81}, {'-', 0x82},  {'=', 0x83},  {'\b', 0x0E}, {'\t', 0xA5},
 };
 
 // The player's own device numbers, as the settings trailer keeps them.

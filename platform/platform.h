@@ -66,11 +66,18 @@ class Files {
  public:
   virtual ~Files() = default;
   // INT 21h, 3Dh with access code 2: opens an existing file for reading and writing.
-  // Never creates one; nullopt when the file is missing or cannot be written.
+  // Never creates one and never waits; nullopt when the file is missing, cannot be
+  // written or is not a regular file (a FIFO, a device, a directory).
   virtual std::optional<FileHandle> OpenReadWrite(std::string_view name) = 0;
-  // INT 21h, 3Ch: creates a file for writing, emptying one of that name.
-  // nullopt when it cannot be created or emptied.
-  virtual std::optional<FileHandle> Create(std::string_view name) = 0;
+  // INT 21h, 3Ch, made safe: a new, empty file that takes the place of `name` only at
+  // CommitReplacement, so that a failed write leaves an earlier file as it was.
+  // nullopt when `name` is read-only or not a regular file (a link is replaced, not
+  // followed), or when no file can be created.
+  virtual std::optional<FileHandle> CreateReplacement(std::string_view name) = 0;
+  // Closes a file from CreateReplacement and puts it in place of its name.
+  // false, with the earlier file kept and the new one gone, on an error.
+  // Close instead of this call throws the new file away.
+  virtual bool CommitReplacement(FileHandle file) = 0;
   // INT 21h, 42h: moves the file position; gives the new position from the start.
   // A position before the start of the file fails.
   virtual std::optional<std::int64_t> Seek(FileHandle file, std::int64_t offset, SeekFrom from) = 0;

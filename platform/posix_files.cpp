@@ -7,32 +7,98 @@
 #include <string>
 
 namespace platform {
+namespace {
+
+constexpr int kTemporaryNameAttempts = 100;
 
 // The DOS read-only attribute: a file that nobody may write stays unwritten,
 // even for a user whom the system would let write it anyway.
-bool PosixFiles::IsReadOnly(const std::string& path) const {
-  struct stat status;
-  return ::fstatat(directory_fd_, path.c_str(), &status, 0) == 0 && S_ISREG(status.st_mode) &&
-         (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+bool IsReadOnly(const struct stat& status) {
+  return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
-std::optional<FileHandle> PosixFiles::OpenAt(std::string_view name, int flags) {
-  const std::string path(name);
-  if (IsReadOnly(path)) return std::nullopt;
+// A name for a new file in the directory of `path`, hidden and unlikely to be taken.
+std::string TemporaryPath(const std::string& path, int attempt) {
+  const std::size_t name_at = path.rfind('/') + 1;  // 0 when there is no directory part
+  return path.substr(0, name_at) + "." + path.substr(name_at) + "." + std::to_string(::getpid()) +
+         "." + std::to_string(attempt) + ".tmp";
+}
+
+}  // namespace
+
+int PosixFiles::OpenAt(const std::string& path, int flags) const {
   int fd;
   do {
-    fd = ::openat(directory_fd_, path.c_str(), flags | O_CLOEXEC, 0666);
+    fd = ::openat(directory_fd_, path.c_str(), flags | O_CLOEXEC | O_NOCTTY, 0666);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return std::nullopt;
   return fd;
 }
 
+// Only a regular file is opened, and without waiting: a FIFO or a device would
+// block the open or the reads, and is no file of ours.
 std::optional<FileHandle> PosixFiles::OpenReadWrite(std::string_view name) {
-  return OpenAt(name, O_RDWR);
+  const std::string path(name);
+  struct stat status;
+  if (::fstatat(directory_fd_, path.c_str(), &status, 0) != 0 || !S_ISREG(status.st_mode) ||
+      IsReadOnly(status)) {
+    return std::nullopt;
+  }
+  const int fd = OpenAt(path, O_RDWR | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {  // swapped since the check
+    ::close(fd);
+    return std::nullopt;
+  }
+  return fd;
 }
 
-std::optional<FileHandle> PosixFiles::Create(std::string_view name) {
-  return OpenAt(name, O_WRONLY | O_CREAT | O_TRUNC);
+// Nothing, a symbolic link (replaced, never followed) or a regular file that may be written.
+bool PosixFiles::MayReplace(const std::string& path) const {
+  struct stat status;
+  if (::fstatat(directory_fd_, path.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+    return errno == ENOENT;
+  }
+  return S_ISLNK(status.st_mode) || (S_ISREG(status.st_mode) && !IsReadOnly(status));
+}
+
+std::optional<FileHandle> PosixFiles::CreateTemporaryBeside(const std::string& path) {
+  for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+    std::string temporary_path = TemporaryPath(path, attempt);
+    const int fd = OpenAt(temporary_path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
+    if (fd >= 0) {
+      replacements_[fd] = {std::move(temporary_path), path};
+      return fd;
+    }
+    if (errno != EEXIST) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+std::optional<FileHandle> PosixFiles::CreateReplacement(std::string_view name) {
+  const std::string path(name);
+  if (!MayReplace(path)) return std::nullopt;
+  const std::optional<FileHandle> file = CreateTemporaryBeside(path);
+  // The new file keeps the permissions of the one it replaces, as an emptied file would.
+  struct stat earlier;
+  if (file && ::fstatat(directory_fd_, path.c_str(), &earlier, AT_SYMLINK_NOFOLLOW) == 0 &&
+      S_ISREG(earlier.st_mode)) {
+    ::fchmod(*file, earlier.st_mode & 07777);
+  }
+  return file;
+}
+
+bool PosixFiles::CommitReplacement(FileHandle file) {
+  const auto found = replacements_.find(file);
+  if (found == replacements_.end()) return false;
+  const Replacement replacement = found->second;
+  replacements_.erase(found);
+  // A close can report a write that failed late; the name is checked again in
+  // case it has become read-only or something else in the meantime.
+  const bool committed = ::close(file) == 0 && MayReplace(replacement.path) &&
+                         ::renameat(directory_fd_, replacement.temporary_path.c_str(),
+                                    directory_fd_, replacement.path.c_str()) == 0;
+  if (!committed) ::unlinkat(directory_fd_, replacement.temporary_path.c_str(), 0);
+  return committed;
 }
 
 std::optional<std::int64_t> PosixFiles::Seek(FileHandle file, std::int64_t offset, SeekFrom from) {
@@ -64,6 +130,14 @@ std::optional<std::size_t> PosixFiles::Write(FileHandle file, std::span<const st
   return done;
 }
 
-bool PosixFiles::Close(FileHandle file) { return ::close(file) == 0; }
+// A replacement closed without its commit is thrown away.
+bool PosixFiles::Close(FileHandle file) {
+  const bool closed = ::close(file) == 0;
+  if (const auto found = replacements_.find(file); found != replacements_.end()) {
+    ::unlinkat(directory_fd_, found->second.temporary_path.c_str(), 0);
+    replacements_.erase(found);
+  }
+  return closed;
+}
 
 }  // namespace platform

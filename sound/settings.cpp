@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/music/protracker.h"
+
 namespace sound {
 namespace {
 
@@ -41,10 +43,26 @@ void ReadTrailer(core::Program& program, platform::FileHandle file) {
   program.SoundDevice = trailer[2];
 }
 
+// Whether the file holds a four-channel module that ends before the trailer; the
+// header alone tells where the module ends.
+bool HoldsModuleBefore(platform::Files& files, platform::FileHandle file,
+                       std::int64_t trailer_start) {
+  std::array<std::uint8_t, platform::music::kProTrackerHeaderBytes> header;
+  if (!files.Seek(file, 0, platform::SeekFrom::kStart)) return false;
+  const auto got = files.Read(file, header);
+  if (!got || *got != header.size()) return false;
+  const auto layout = platform::music::ReadProTrackerLayout(header);
+  return layout.kind != platform::music::ProTrackerLayout::Kind::kOther &&
+         layout.module_bytes <= static_cast<std::uint64_t>(trailer_start);
+}
+
+// A file that is not a module (a link to some other file among them) is never written.
 void WriteDeviceByte(core::Program& program, platform::FileHandle file) {
   platform::Files& files = program.platform.files;
   const auto start = TrailerStart(files, file);
-  if (!start || !files.Seek(file, *start + kTrailerBytes - 1, platform::SeekFrom::kStart)) return;
+  if (!start || !HoldsModuleBefore(files, file, *start) ||
+      !files.Seek(file, *start + kTrailerBytes - 1, platform::SeekFrom::kStart))
+    return;
   const std::array<std::uint8_t, 1> device = {program.SoundDevice};
   files.Write(file, device);
 }

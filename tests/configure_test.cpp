@@ -14,6 +14,7 @@
 #include "frame/startup.h"
 #include "support/golden_screen.h"
 #include "support/headless_program.h"
+#include "tools/module_writer.h"
 
 namespace {
 
@@ -66,9 +67,10 @@ class ConfigureSound : public ::testing::Test {
     };
   }
   void Answer(std::vector<std::uint8_t> keys) { answers_.push_back(std::move(keys)); }
-  // A module body, then the trailer: 606 lines and the device byte.
+  // A module, then the trailer: 606 lines and the device byte.
   void WriteMusicFile(std::uint8_t device) {
-    std::string bytes(2000, '\x11');
+    const std::vector<std::uint8_t> module = tools::Serialise(tools::MinimalModule());
+    std::string bytes(module.begin(), module.end());
     bytes += "\x5E\x02";
     bytes += static_cast<char>(device);
     std::ofstream(MusicPath(), std::ios::binary) << bytes;

@@ -1,6 +1,6 @@
 // Damaged music files in the real program: it neither crashes, hangs nor retries the
 // start without end; it idles at the key wait, the view works, and the file keeps
-// every byte but the device byte that the sound dialog's answer goes into.
+// every byte; only a whole module takes the sound dialog's answer into its device byte.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -21,6 +21,7 @@ using testing_support::Key;
 using namespace std::chrono_literals;
 
 constexpr std::uint8_t kPcSpeaker = 0;
+constexpr std::uint8_t kNoDevice = 0xFF;
 
 // A music file: `head`, then `zeros` bytes of 0 (a hole in the file), then the
 // trailer (606 lines, no device stored) when `trailer`.
@@ -78,6 +79,7 @@ Bytes WithSignature(Bytes bytes) {
 struct DamageCase {
   const char* name;
   MusicFile file;
+  bool whole_module = false;  // a module that ends before the trailer: the answer is stored
 };
 
 void PrintTo(const DamageCase& damage, std::ostream* out) { *out << damage.name; }
@@ -96,7 +98,7 @@ const DamageCase kDamage[] = {
     {"OrderBeyondThePatterns", {tools::WithOrderBeyondPatterns(GoodModule())}},
     {"RandomBytes", {tools::RandomBytes(4096, 1)}},
     {"RandomBytesWithSignature", {WithSignature(tools::RandomBytes(70000, 2))}},
-    {"HundredMebibytes", {GoodModule(), 100 * 1024 * 1024 - GoodModule().size() - 3}},
+    {"HundredMebibytes", {GoodModule(), 100 * 1024 * 1024 - GoodModule().size() - 3}, true},
 };
 
 class DamagedModule : public testing::TestWithParam<DamageCase> {};
@@ -125,7 +127,7 @@ TEST_P(DamagedModule, LeavesTheViewWorkingAndTheFileAsItWas) {
   terminal->Press(Key::kEsc);
   EXPECT_EQ(terminal->WaitForExit(), 0);
   testing_support::ExpectTerminalGivenBack(*terminal);
-  ExpectKept(file, directory.MusicFile(), kPcSpeaker);
+  ExpectKept(file, directory.MusicFile(), GetParam().whole_module ? kPcSpeaker : kNoDevice);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedModule, testing::ValuesIn(kDamage),

@@ -1,15 +1,14 @@
 #include "text/export.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "data/blocks.h"
-#include "sound/settings.h"
 #include "support/file_bytes.h"
 #include "support/headless_program.h"
 #include "support/recording_files.h"
@@ -208,61 +207,98 @@ TEST_F(Export, AReadOnlyFileStaysAsItWasAndTheProgramGoesOn) {
   EXPECT_EQ(Exported(), ExportOf(SmallTextLines(18)));
 }
 
-// Files may grow to `limit_bytes` only, as on a disk that fills up; a write past
-// the limit fails instead of ending the process.
-class FileSizeLimit {
+// A disk with room for `free_bytes` more: a write beyond that is cut short, as a
+// full disk or a file-size limit (with SIGXFSZ ignored) cuts it.
+class FullDiskFiles : public testing_support::RecordingFiles {
  public:
-  explicit FileSizeLimit(rlim_t limit_bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &saved_limit_);
-    saved_signal_ = ::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved_limit_;
-    limit.rlim_cur = limit_bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
+  FullDiskFiles(platform::Files& files, std::size_t free_bytes)
+      : RecordingFiles(files), free_bytes_(free_bytes) {}
+  std::optional<std::size_t> Write(platform::FileHandle file,
+                                   std::span<const std::uint8_t> bytes) override {
+    const auto written =
+        RecordingFiles::Write(file, bytes.first(std::min(bytes.size(), free_bytes_)));
+    if (written) free_bytes_ -= *written;
+    return written;
   }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &saved_limit_);
-    ::signal(SIGXFSZ, saved_signal_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
  private:
-  rlimit saved_limit_;
-  sighandler_t saved_signal_;
+  std::size_t free_bytes_;
 };
 
-TEST_F(Export, AFullDiskEndsTheExportAndLeavesLaterCallsWorking) {
+// The names in the export's directory.
+std::vector<std::string> NamesIn(const std::filesystem::path& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory))
+    names.push_back(entry.path().filename().string());
+  std::ranges::sort(names);
+  return names;
+}
+
+TEST_F(Export, AFullDiskLeavesTheEarlierExportAsItWasAndNoStrayFile) {
   const TextBlock text = testing_support::NumberedText(606);
   UseText(text, 606);
   std::vector<std::string> lines;
   for (int i = 0; i < 606; ++i) lines.push_back(NumberedLine(i));
-  const Bytes whole = ExportOf(lines);
-  const auto music_path = run.machine.PathOf(sound::kMusicFileName);
-  testing_support::WriteBytes(music_path, {'M', 'O', 'D', 0x5E, 0x02, 0x00});
-  program.MusicAvailable = 1;
+  const Bytes earlier = {'o', 'l', 'd', 0x0D, 0x0A};
+  testing_support::WriteBytes(ExportPath(), earlier);
+  FullDiskFiles full_disk(run.machine.files, 1000);
+  platform::Platform machine = testing_support::WithFiles(run.machine.platform, full_disk);
+  core::Program on_full_disk{machine};
+  on_full_disk.TextBase = program.TextBase;
+  on_full_disk.LineCount = program.LineCount;
   const auto screen_before = run.machine.video.screen;
-  {
-    FileSizeLimit full_disk(1000);
-    text::ExportText(program);
-    EXPECT_EQ(files.write_sizes.size(), 1u) << "writing goes on after a short write";
 
-    // The settings routines write inside the limit and still work.
-    sound::LoadSettings(program);
-    program.SoundDevice = 7;
-    sound::SaveSettings(program);
-  }
-  const auto cut = Exported();
-  ASSERT_TRUE(cut);
-  EXPECT_EQ(cut->size(), 1000u);
-  EXPECT_TRUE(std::equal(cut->begin(), cut->end(), whole.begin())) << "not the start of the text";
-  EXPECT_EQ(files.opens, files.closes);
+  text::ExportText(on_full_disk);
+  EXPECT_EQ(full_disk.write_sizes.size(), 1u) << "writing goes on after a short write";
+  EXPECT_EQ(Exported(), earlier);
+  EXPECT_EQ(NamesIn(ExportPath().parent_path()), std::vector<std::string>{kExportName});
+  EXPECT_EQ(full_disk.opens, full_disk.closes);
   EXPECT_EQ(run.machine.video.screen, screen_before);
-  EXPECT_EQ(program.LineCount, 606);
-  EXPECT_EQ(program.MusicAvailable, 1);
-  EXPECT_EQ(testing_support::ReadBytes(music_path), (Bytes{'M', 'O', 'D', 0x5E, 0x02, 0x07}));
 
   text::ExportText(program);
-  EXPECT_EQ(Exported(), whole);
+  EXPECT_EQ(Exported(), ExportOf(lines));
+}
+
+TEST_F(Export, ASymbolicLinkIsReplacedAndWhatItNamesLeftAlone) {
+  const auto target = ExportPath().parent_path() / "WP_INFO.MOD";
+  const Bytes module = {'M', '.', 'K', '.', 0x5E, 0x02, 0x07};
+  testing_support::WriteBytes(target, module);
+  for (const char* link_to : {"WP_INFO.MOD", "nowhere"}) {
+    std::filesystem::remove(ExportPath());
+    std::filesystem::create_symlink(link_to, ExportPath());
+    UseText(kSmallText, 18);
+
+    text::ExportText(program);
+    EXPECT_FALSE(std::filesystem::is_symlink(ExportPath())) << link_to;
+    EXPECT_EQ(Exported(), ExportOf(SmallTextLines(18))) << link_to;
+    EXPECT_EQ(testing_support::ReadBytes(target), module) << link_to;
+  }
+  EXPECT_EQ(NamesIn(ExportPath().parent_path()),
+            (std::vector<std::string>{"W-PARTY.NFO", "WP_INFO.MOD"}));
+}
+
+TEST_F(Export, TheReplacementKeepsThePermissionsOfTheEarlierFile) {
+  testing_support::WriteBytes(ExportPath(), {'o', 'l', 'd'}, 0600);
+  UseText(kSmallText, 18);
+  text::ExportText(program);
+  EXPECT_EQ(Exported(), ExportOf(SmallTextLines(18)));
+  EXPECT_EQ(std::filesystem::status(ExportPath()).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+// A FIFO would hold the export until some other process read it; no such file is ours.
+TEST_F(Export, AFifoOrADirectoryOfThatNameFailsQuietly) {
+  UseText(kSmallText, 18);
+  ASSERT_EQ(::mkfifo(ExportPath().c_str(), 0644), 0);
+  text::ExportText(program);
+  EXPECT_TRUE(std::filesystem::is_fifo(ExportPath()));
+
+  std::filesystem::remove(ExportPath());
+  std::filesystem::create_directory(ExportPath());
+  text::ExportText(program);
+  EXPECT_TRUE(std::filesystem::is_directory(ExportPath()));
+  EXPECT_EQ(NamesIn(ExportPath().parent_path()), std::vector<std::string>{kExportName});
+  EXPECT_EQ(files.opens, files.closes);
 }
 
 }  // namespace

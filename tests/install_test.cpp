@@ -76,10 +76,18 @@ TEST_F(Installed, PutsEachFileInItsPlace) {
   }
 }
 
-// Not the build folder's copy, whose last byte keeps the device chosen there: a fresh module
-// that brings up the sound dialog at the first start.
+// Not the build folder's copy, whose last byte keeps the device chosen there (and which may
+// come from an older score): the module of today's score, which asks for a device at first.
 TEST_F(Installed, ModuleHasNoDeviceChosen) {
-  EXPECT_EQ(ReadBytes(Usr() / "share/wpinfo/WP_INFO.MOD"), testing_support::DefaultModule(255));
+  const path fresh = scratch_.path() / "fresh.mod";
+  const Finished compose = RunShell(
+      scratch_.path(), Quoted(WPINFO_COMPOSER) + " " +
+                           Quoted(WPINFO_SOURCE_DIR "/data/music/score.txt") + " " + Quoted(fresh));
+  ASSERT_EQ(compose.status, 0) << compose.output;
+  const auto installed = ReadBytes(Usr() / "share/wpinfo/WP_INFO.MOD");
+  ASSERT_TRUE(installed && !installed->empty());
+  EXPECT_EQ(installed->back(), 0xFF);
+  EXPECT_EQ(installed, ReadBytes(fresh));
 }
 
 TEST_F(Installed, ProgramsRunAndTurnDownAMachineWithoutTheirScreen) {
@@ -89,7 +97,7 @@ TEST_F(Installed, ProgramsRunAndTurnDownAMachineWithoutTheirScreen) {
   };
   const std::vector<Case> cases = {
       {"wpinfo", {"TERM=dumb"}},
-      {"wpinfo-vga", {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11"}},
+      {"wpinfo-vga", {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}},
   };
   for (Case run : cases) {
     run.environment.push_back("SDL_AUDIODRIVER=dummy");

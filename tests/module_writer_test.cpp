@@ -324,10 +324,10 @@ TEST_F(ComposedModule, UsesTheEffectsOfItsStyle) {
   }
 }
 
-TEST_F(ComposedModule, PlaysForOverAMinuteBeforeItLoops) {
+TEST_F(ComposedModule, PlaysForTwoAndAHalfMinutesBeforeItLoops) {
   const Playback playback = Play(File(), 300);
   ASSERT_EQ(playback.load_status, 0);
-  EXPECT_GE(playback.total_time_ms, 60'000);
+  EXPECT_GE(playback.total_time_ms, 150'000);
   EXPECT_EQ(playback.samples_with_data, 7);
   ASSERT_TRUE(playback.looped);
   const double played_ms = 1000.0 * static_cast<double>(playback.audio.size()) / kRenderRate_hz;
@@ -338,6 +338,26 @@ TEST_F(ComposedModule, PlaysForOverAMinuteBeforeItLoops) {
     EXPECT_GT(Rms(audio.subspan(start, kRenderRate_hz)), 300.0)
         << "second " << start / kRenderRate_hz;
   }
+}
+
+// After the intro the song drops to a quiet part somewhere past its first
+// minute and builds back up to full strength after it.
+TEST_F(ComposedModule, HasAQuietPartAndBuildsBackUpAfterIt) {
+  const Playback playback = Play(File(), 300);
+  ASSERT_EQ(playback.load_status, 0);
+  const std::span<const std::int16_t> audio(playback.audio);
+  const auto half_pattern = static_cast<std::size_t>(3.84 * kRenderRate_hz);
+  std::vector<double> levels;  // from the end of the intro, half a pattern each
+  for (std::size_t start = 2 * half_pattern; start + half_pattern <= audio.size();
+       start += half_pattern) {
+    levels.push_back(Rms(audio.subspan(start, half_pattern)));
+  }
+  ASSERT_GT(levels.size(), 20u);
+  const auto quietest = std::min_element(levels.begin() + 14, levels.end());
+  const double loudest_before = *std::max_element(levels.begin(), quietest);
+  const double loudest_after = *std::max_element(quietest, levels.end());
+  EXPECT_LT(*quietest, loudest_before / 2) << "pattern " << quietest - levels.begin() + 1;
+  EXPECT_GT(loudest_after, 0.8 * loudest_before);
 }
 
 TEST_F(ComposedModule, TrailerChangesNothingThatIsPlayed) {

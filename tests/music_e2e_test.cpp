@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/music/device_emulation.h"
 #include "support/file_bytes.h"
 #include "support/pty_terminal.h"
 #include "support/wpinfo_session.h"
@@ -25,6 +26,15 @@ using namespace std::chrono_literals;
 using testing_support::Key;
 using testing_support::PtyOptions;
 using testing_support::PtyTerminal;
+
+// The level of music, not of silence (or of the speaker's faint carrier), over
+// the first half second of the song, relative to the device's full scale.
+bool Audible(const std::vector<float>& samples, platform::music::Device device) {
+  double sum = 0;
+  for (float sample : samples) sum += double{sample} * sample;
+  const double rms = samples.empty() ? 0 : std::sqrt(sum / static_cast<double>(samples.size()));
+  return rms > 0.02 * platform::music::DeviceEmulation::OutputLevel(device);
+}
 
 class MusicOnTerminal : public ::testing::Test {
  protected:
@@ -69,7 +79,7 @@ TEST_F(MusicOnTerminal, PlaysTheChosenDeviceUntilF3AndSilenceThenStaysOff) {
   terminal_->Press(Key::kEnter);
   ASSERT_TRUE(terminal_->WaitUntil([&] { return Heard().size() > 48000 / 2; }))
       << "no audio half a second after the choice";
-  EXPECT_GT(Rms(Heard(), 0), 0.02) << "the music is silent";
+  EXPECT_TRUE(Audible(Heard(), platform::music::Device::kPcSpeaker)) << "the music is silent";
   EXPECT_EQ(StoredDevice(), 0x00);
 
   terminal_->Press(Key::kF3);
@@ -91,7 +101,7 @@ TEST_F(MusicOnTerminal, AStoredDevicePlaysAtOnceAndEscAtTheKeyWaitEndsIt) {
   ASSERT_TRUE(terminal_->WaitForText(24, testing_support::kStatusRowText));
   ASSERT_TRUE(terminal_->WaitUntil([&] { return Heard().size() > 48000 / 2; }))
       << "no audio half a second after the start";
-  EXPECT_GT(Rms(Heard(), 0), 0.02);
+  EXPECT_TRUE(Audible(Heard(), platform::music::Device::kSoundBlaster));
 
   terminal_->Press(Key::kEsc);
   EXPECT_EQ(terminal_->WaitForExit(), 0);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "platform/music/module_loader.h"
 #include "platform/music/player.h"
 #include "platform/music/protracker.h"
+#include "support/device_signal.h"
 #include "support/file_bytes.h"
 #include "support/headless_program.h"
 #include "tools/module_writer.h"
@@ -167,6 +169,14 @@ TEST(ModuleFile, MissingOrNotAFileCannotBeOpened) {
   EXPECT_EQ(platform::music::LoadModuleFile(directory.path().string(), kFullVolume).status, 1);
 }
 
+// A FIFO would hold the open until some process wrote to it.
+TEST(ModuleFile, AFifoIsNoModuleAndIsNotWaitedFor) {
+  TempDirectory directory;
+  const fs::path path = directory.path() / "WP_INFO.MOD";
+  ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+  EXPECT_EQ(platform::music::LoadModuleFile(path.string(), kFullVolume).status, 1);
+}
+
 TEST(ModuleFile, AHugeFileIsRefusedForWantOfMemoryAtOnce) {
   TempDirectory directory;
   const fs::path path = directory.path() / "WP_INFO.MOD";
@@ -271,6 +281,34 @@ TEST(Mixer, TheSongRepeatsInModeFourAndEndsOtherwise) {
   }
 }
 
+// Position 0 plays the tone, position 1 stops it; the restart byte names position 1.
+// Mode 4 goes on from the first position, so the tone comes back; a jump of the
+// module's own is still played as written.
+TEST(Mixer, ModeFourRepeatsFromTheFirstPositionWhateverTheRestartByte) {
+  tools::Module module = tools::MinimalModule();
+  tools::Pattern silent;
+  silent.rows[0][0] = tools::Note{.effect = 0xC, .parameter = 0};  // volume 0
+  silent.rows[15][0] = tools::Note{.effect = 0xD};
+  module.patterns.push_back(silent);
+  module.order[1] = 1;
+  module.song_length = 2;
+  module.restart = 1;
+  const std::size_t pattern = static_cast<std::size_t>(1.92 * kMixRateHz);
+  const std::size_t margin = pattern / 8;
+  const auto heard_in_third_pattern = [&](const tools::Module& played) {
+    LoadedModule loaded = platform::music::LoadModuleBytes(WithTrailer(played), kFullVolume);
+    EXPECT_TRUE(loaded.engine);
+    if (!loaded.engine) return 0;
+    Mix(*loaded.engine, 2 * pattern + margin);
+    return Peak(Mix(*loaded.engine, pattern - 2 * margin));
+  };
+  EXPECT_GT(heard_in_third_pattern(module), 10) << "the repeat started at the restart position";
+
+  module.patterns[0].rows[15][0] = tools::Note{.effect = 0xB, .parameter = 1};  // jump to 1
+  module.patterns[1].rows[15][0] = tools::Note{.effect = 0xB, .parameter = 1};  // and stay
+  EXPECT_EQ(heard_in_third_pattern(module), 0) << "the module's own jump was not played";
+}
+
 TEST(Mixer, VolumeSlidesCanBeIgnored) {
   tools::Module module = tools::MinimalModule();
   for (int row = 1; row < 15; ++row) module.patterns[0].rows[row][0].effect = 0xA;
@@ -290,98 +328,220 @@ TEST(Mixer, VolumeSlidesCanBeIgnored) {
 
 // --- The devices ---
 
-// Feeds a device a signal made by `wave` from the sample index, at the mixing rate.
-std::vector<float> Through(Device device, std::function<std::int8_t(std::size_t)> wave,
-                           std::size_t output_samples,
-                           DeviceEmulation::Stage stage = DeviceEmulation::Stage::kAnalogue) {
-  std::size_t next = 0;
-  DeviceEmulation emulation(
-      device, kMixRateHz, kOutputRateHz,
-      [&](std::span<std::int8_t> samples) {
-        for (std::int8_t& sample : samples) sample = wave(next++);
-      },
-      stage);
-  std::vector<float> output(output_samples);
-  emulation.Render(output);
-  return output;
+using testing_support::Decibels;
+using testing_support::Spectrum;
+
+const Device kDevices[] = {Device::kPcSpeaker, Device::kCovox, Device::kSoundBlaster};
+
+std::string DeviceName(Device device) {
+  return device == Device::kPcSpeaker ? "pc_speaker"
+         : device == Device::kCovox   ? "covox"
+                                      : "sound_blaster";
 }
 
-std::int8_t Ramp(std::size_t i) { return static_cast<std::int8_t>(i * 7 % 256 - 128); }
+using testing_support::Heard;
+using testing_support::MixRateOf;
+using testing_support::Sine;
+using testing_support::Through;
+using testing_support::Wave;
 
-double GainAt(Device device, double frequency_hz) {
-  auto sine = [frequency_hz](std::size_t i) {
-    return static_cast<std::int8_t>(
-        std::lround(100 * std::sin(2 * std::numbers::pi * frequency_hz * i / kMixRateHz)));
+Wave Constant(int level) {
+  return [level](std::size_t) { return static_cast<std::int8_t>(level); };
+}
+
+// A full-scale square wave, `half_period` mixed samples up and as many down.
+Wave Square(std::size_t half_period) {
+  return [half_period](std::size_t i) {
+    return static_cast<std::int8_t>(i / half_period % 2 == 0 ? 127 : -128);
   };
-  const auto output = Through(device, sine, kOutputRateHz);
-  const auto settled = std::span(output).last(kOutputRateHz / 2);
-  return AmplitudeAt(settled, frequency_hz, kOutputRateHz) / (100.0 / 128);
 }
 
-TEST(Devices, CovoxHoldsEachOf256LevelsForExactlyOneMixingPeriod) {
-  const auto held = Through(Device::kCovox, Ramp, kOutputRateHz, DeviceEmulation::Stage::kHeld);
-  std::set<float> levels;
-  for (std::size_t i = 0; i < held.size(); ++i) {
-    const std::size_t mixed = i * kMixRateHz / kOutputRateHz;
-    ASSERT_EQ(held[i], Ramp(mixed) / 128.0f) << "output sample " << i;
-    levels.insert(held[i]);
+struct ToneCase {
+  Device device;
+  int cycles;  // per 16 mixed samples: 1 is about 1 kHz, 3 about 3 kHz
+};
+
+void PrintTo(const ToneCase& tone, std::ostream* out) {
+  *out << DeviceName(tone.device) << " " << tone.cycles << "/16";
+}
+
+class PureTone : public ::testing::TestWithParam<ToneCase> {};
+
+// A hold shown at 48 kHz without band-limiting folds its images at 3 x 16,384
+// +- f back to 1,152 -+ f Hz, 30 dB or less under the tone.
+TEST_P(PureTone, EverySpurInTheBandIsAtLeast60dBUnderTheTone) {
+  const auto [device, cycles] = GetParam();
+  const testing_support::ToneAndSpur heard = testing_support::PureToneThrough(device, cycles);
+  EXPECT_LE(heard.SpurDbc(), -60) << "spur at " << heard.spur_hz << " Hz";
+}
+
+std::vector<ToneCase> ToneCases() {
+  std::vector<ToneCase> cases;
+  for (Device device : kDevices) {
+    for (int cycles : {1, 3}) cases.push_back({device, cycles});
   }
-  EXPECT_EQ(levels.size(), 256u);
+  return cases;
 }
 
-TEST(Devices, PcSpeakerHasOnly72PulseWidths) {
-  const auto held = Through(Device::kPcSpeaker, Ramp, kOutputRateHz, DeviceEmulation::Stage::kHeld);
-  EXPECT_EQ(std::set<float>(held.begin(), held.end()).size(), 72u);
-  EXPECT_EQ(*std::ranges::min_element(held), -1.0f);
-  EXPECT_EQ(*std::ranges::max_element(held), 1.0f);
+INSTANTIATE_TEST_SUITE_P(Devices, PureTone, ::testing::ValuesIn(ToneCases()),
+                         [](const ::testing::TestParamInfo<ToneCase>& info) {
+                           return DeviceName(info.param.device) + "_" +
+                                  std::to_string(info.param.cycles) + "_in_16";
+                         });
+
+// Silence is a train of half-width pulses: on a line of -1 and +1 its
+// fundamental is 4/pi, and the cone's fourth order takes it down by
+// (16,572 / 4,300)^4, 47 dB: about -62 dB under full scale at the output.
+TEST(PcSpeaker, ItsCarrierWhinesAtThePulseRateAtTheConesLevel) {
+  const double carrier_hz = MixRateOf(Device::kPcSpeaker);
+  const Spectrum spectrum = Heard(Device::kPcSpeaker, Constant(0));
+  const double cone = 1 / std::sqrt(1 + std::pow(carrier_hz / 4300, 8));
+  const double expected =
+      DeviceEmulation::OutputLevel(Device::kPcSpeaker) * 4 / std::numbers::pi * cone;
+  const double carrier = spectrum.AmplitudeNear(carrier_hz, spectrum.LobeHz());
+  EXPECT_NEAR(Decibels(carrier / expected), 0, 1);
+  EXPECT_LT(Decibels(carrier), -55);
+  for (Device card : {Device::kCovox, Device::kSoundBlaster}) {
+    EXPECT_LT(Heard(card, Constant(0)).AmplitudeNear(carrier_hz, 100), 1e-6) << DeviceName(card);
+  }
+}
+
+TEST(Devices, TheSpeakerIsClearlyQuieterThanTheCardsWhichPlayAlike) {
+  std::map<Device, double> tone;
+  for (Device device : kDevices) {
+    tone[device] = Heard(device, Sine(1)).AmplitudeNear(MixRateOf(device) / 16.0, 5);
+  }
+  EXPECT_NEAR(Decibels(tone[Device::kSoundBlaster] / tone[Device::kCovox]), 0, 1);
+  for (Device card : {Device::kCovox, Device::kSoundBlaster}) {
+    const double speaker = Decibels(tone[Device::kPcSpeaker] / tone[card]);
+    EXPECT_LE(speaker, -9) << DeviceName(card);
+    EXPECT_GE(speaker, -18) << DeviceName(card);
+  }
+}
+
+// The speaker's high-pass lets each edge of a slow square through whole: it
+// swings to nearly twice the square's own level.
+TEST(Devices, AFullScaleSquareIsNotClippedOnAnyDevice) {
+  for (Device device : kDevices) {
+    for (std::size_t half_period : {1, 8, 200}) {
+      const auto output = Through(device, Square(half_period), kOutputRateHz / 2);
+      float peak = 0;
+      for (float sample : output) peak = std::max(peak, std::abs(sample));
+      EXPECT_LT(peak, 0.95f) << DeviceName(device) << ", half period " << half_period;
+    }
+  }
+}
+
+struct LevelsCase {
+  Device device;
+  std::size_t levels;
+  double lowest, highest;
+};
+
+// Each of the 256 port values held long enough to read its level off the
+// device's own output, before the analogue filter.
+TEST(Devices, ThePortGivesTheConvertersAllLevelsAndTheSpeakerItsPulseWidths) {
+  const double widths = platform::music::PulseWidths(MixRateOf(Device::kPcSpeaker));
+  EXPECT_EQ(widths, 72);
+  const LevelsCase cases[] = {{Device::kCovox, 256, -1, 127 / 128.0},
+                              {Device::kSoundBlaster, 256, -1, 127 / 128.0},
+                              {Device::kPcSpeaker, 72, -1, 2 * 71 / widths - 1}};
+  for (const LevelsCase& expected : cases) {
+    std::set<long> steps;
+    double lowest = 1, highest = -1;
+    for (int value = -128; value < 128; ++value) {
+      const auto held =
+          Through(expected.device, Constant(value), 8192 + 64, DeviceEmulation::Stage::kHeld);
+      double sum = 0;
+      for (float sample : std::span(held).last(8192)) sum += sample;
+      const double level = sum / 8192;
+      steps.insert(std::lround(level * 512));  // finer than 1/128 and 2/72 apart
+      lowest = std::min(lowest, level);
+      highest = std::max(highest, level);
+    }
+    EXPECT_EQ(steps.size(), expected.levels) << DeviceName(expected.device);
+    EXPECT_NEAR(lowest, expected.lowest, 2e-3) << DeviceName(expected.device);
+    EXPECT_NEAR(highest, expected.highest, 2e-3) << DeviceName(expected.device);
+  }
+}
+
+constexpr double kResponseAmplitude = 100;
+
+// The analogue filters as the hardware had them, each after its hold's own
+// droop: sin(x)/x towards the mixing rate on the converters; on the speaker,
+// whose pulses end where the sample says, the droop of pulse-width modulation,
+// 2 J1(x m) / (x m) at modulation depth m.
+double ExpectedGain(Device device, double hz) {
+  const double x = std::numbers::pi * hz / MixRateOf(device);
+  switch (device) {
+    case Device::kPcSpeaker: {
+      const double xm = x * kResponseAmplitude / 128;
+      const double widths = 2 * std::cyl_bessel_j(1.0, xm) / xm;
+      const double low = std::pow(hz / 120, 4), high = std::pow(hz / 4300, 4);
+      return widths * low / std::sqrt(1 + low * low) / std::sqrt(1 + high * high);
+    }
+    case Device::kCovox:
+      return std::sin(x) / x / (1 + (hz / 9000) * (hz / 9000));  // two RC stages
+    case Device::kSoundBlaster:
+      return std::sin(x) / x / std::sqrt(1 + std::pow(hz / 4000, 4));
+  }
+  return 0;
 }
 
 struct ResponseCase {
   Device device;
   double frequency_hz;
-  double lowest_gain, highest_gain;
 };
 
 void PrintTo(const ResponseCase& response, std::ostream* out) {
-  *out << static_cast<int>(response.device) << " at " << response.frequency_hz << " Hz";
+  *out << DeviceName(response.device) << " at " << response.frequency_hz << " Hz";
 }
 
 class DeviceResponse : public ::testing::TestWithParam<ResponseCase> {};
 
 TEST_P(DeviceResponse, FollowsTheDevicesAnalogueFilter) {
-  const ResponseCase& response = GetParam();
-  const double gain = GainAt(response.device, response.frequency_hz);
-  EXPECT_GE(gain, response.lowest_gain);
-  EXPECT_LE(gain, response.highest_gain);
+  const auto [device, frequency_hz] = GetParam();
+  const int mix_rate_hz = MixRateOf(device);
+  auto sine = [&](std::size_t i) {
+    return static_cast<std::int8_t>(std::lround(
+        kResponseAmplitude * std::sin(2 * std::numbers::pi * frequency_hz * i / mix_rate_hz)));
+  };
+  const auto output = Through(device, sine, kOutputRateHz);
+  const auto settled = std::span(output).last(kOutputRateHz / 2);
+  const double gain = AmplitudeAt(settled, frequency_hz, kOutputRateHz) /
+                      (kResponseAmplitude / 128 * DeviceEmulation::OutputLevel(device));
+  EXPECT_NEAR(Decibels(gain / ExpectedGain(device, frequency_hz)), 0, 0.5);
 }
 
 std::string ResponseName(const ::testing::TestParamInfo<ResponseCase>& info) {
-  const std::string device = info.param.device == Device::kPcSpeaker ? "pc_speaker"
-                             : info.param.device == Device::kCovox   ? "covox"
-                                                                     : "sound_blaster";
-  return device + "_" + std::to_string(static_cast<int>(info.param.frequency_hz)) + "hz";
+  return DeviceName(info.param.device) + "_" +
+         std::to_string(static_cast<int>(info.param.frequency_hz)) + "hz";
 }
 
-// The held steps add their own droop, sin(x)/x, towards the mixing rate's half.
-INSTANTIATE_TEST_SUITE_P(Filters, DeviceResponse,
-                         ::testing::Values(
-                             // The small speaker: steep at both ends of 120 Hz - 4.3 kHz.
-                             ResponseCase{Device::kPcSpeaker, 40, 0, 0.03},
-                             ResponseCase{Device::kPcSpeaker, 80, 0, 0.25},
-                             ResponseCase{Device::kPcSpeaker, 1000, 0.85, 1.1},
-                             ResponseCase{Device::kPcSpeaker, 6000, 0, 0.2},
-                             ResponseCase{Device::kPcSpeaker, 7500, 0, 0.1},
-                             // The Sound Blaster's 4 kHz second order.
-                             ResponseCase{Device::kSoundBlaster, 40, 0.95, 1.05},
-                             ResponseCase{Device::kSoundBlaster, 1000, 0.9, 1.05},
-                             ResponseCase{Device::kSoundBlaster, 4000, 0.55, 0.75},
-                             ResponseCase{Device::kSoundBlaster, 7500, 0.1, 0.3},
-                             // The converter's gentle 9 kHz: bass whole, the top little touched.
-                             ResponseCase{Device::kCovox, 40, 0.95, 1.05},
-                             ResponseCase{Device::kCovox, 1000, 0.95, 1.05},
-                             ResponseCase{Device::kCovox, 4000, 0.7, 0.9},
-                             ResponseCase{Device::kCovox, 7500, 0.35, 0.65}),
-                         ResponseName);
+INSTANTIATE_TEST_SUITE_P(
+    Filters, DeviceResponse,
+    ::testing::Values(
+        ResponseCase{Device::kPcSpeaker, 40}, ResponseCase{Device::kPcSpeaker, 80},
+        ResponseCase{Device::kPcSpeaker, 1000}, ResponseCase{Device::kPcSpeaker, 6000},
+        ResponseCase{Device::kPcSpeaker, 7500}, ResponseCase{Device::kSoundBlaster, 40},
+        ResponseCase{Device::kSoundBlaster, 1000}, ResponseCase{Device::kSoundBlaster, 4000},
+        ResponseCase{Device::kSoundBlaster, 7500}, ResponseCase{Device::kCovox, 40},
+        ResponseCase{Device::kCovox, 1000}, ResponseCase{Device::kCovox, 4000},
+        ResponseCase{Device::kCovox, 7500}),
+    ResponseName);
+
+// The hold's first image, at the mixing rate - f, is part of the converters'
+// sound: only the hold's own droop and the analogue filter take it down.
+TEST(Devices, TheConvertersKeepTheirHoldsFirstImage) {
+  for (Device card : {Device::kCovox, Device::kSoundBlaster}) {
+    const double tone_hz = MixRateOf(card) / 16.0, image_hz = MixRateOf(card) - tone_hz;
+    const Spectrum spectrum = Heard(card, Sine(1));
+    const double heard = spectrum.AmplitudeNear(image_hz, spectrum.LobeHz()) /
+                         spectrum.AmplitudeNear(tone_hz, spectrum.LobeHz());
+    const double expected = ExpectedGain(card, image_hz) / ExpectedGain(card, tone_hz);
+    EXPECT_NEAR(Decibels(heard / expected), 0, 1) << DeviceName(card);
+  }
+}
 
 // The mean power above `cutoff_hz`, split off by an eighth-order high-pass.
 double PowerAbove(std::span<const float> samples, double cutoff_hz) {
@@ -394,19 +554,21 @@ double PowerAbove(std::span<const float> samples, double cutoff_hz) {
     for (auto& section : high_pass) sample = section.Process(sample);
     power += double{sample} * sample;
   }
-  return power / samples.size();
+  return power / static_cast<double>(samples.size());
 }
 
 TEST(Devices, MusicThroughEachDeviceIsAudibleAndTheCovoxIsBrightest) {
   std::map<Device, std::vector<float>> heard;
-  for (Device device : {Device::kPcSpeaker, Device::kCovox, Device::kSoundBlaster}) {
-    LoadedModule loaded = platform::music::LoadModuleBytes(WithTrailer(ChordModule()), kFullVolume);
+  for (Device device : kDevices) {
+    ModuleOptions options = kFullVolume;
+    options.mixing_rate_hz = MixRateOf(device);
+    LoadedModule loaded = platform::music::LoadModuleBytes(WithTrailer(ChordModule()), options);
     ASSERT_TRUE(loaded.engine);
-    DeviceEmulation emulation(device, kMixRateHz, kOutputRateHz,
+    DeviceEmulation emulation(device, options.mixing_rate_hz, kOutputRateHz,
                               [&](std::span<std::int8_t> s) { loaded.engine->Render(s); });
     heard[device].resize(kOutputRateHz);
     emulation.Render(heard[device]);
-    EXPECT_GT(Rms(heard[device]), 0.05) << static_cast<int>(device);
+    EXPECT_GT(Rms(heard[device]), 0.1 * DeviceEmulation::OutputLevel(device)) << DeviceName(device);
   }
   const double covox = PowerAbove(heard[Device::kCovox], 5000);
   EXPECT_GT(covox, 2 * PowerAbove(heard[Device::kSoundBlaster], 5000));
@@ -647,7 +809,7 @@ TEST_F(ProgramWithPlayer, MusicPlaysAfterTheChoiceAndStopsOnF3AndAtTheEnd) {
                {{0, 80, 13}, {0, 61}, {27}, {27}});
   EXPECT_EQ(Rms(under_dialog), 0.0);
   EXPECT_GE(after_choice.size(), kSomeAudio);
-  EXPECT_GT(Rms(after_choice), 0.05);
+  EXPECT_GT(Rms(after_choice), 0.2 * DeviceEmulation::OutputLevel(Device::kPcSpeaker));
   EXPECT_TRUE(under_second_dialog.empty()) << "F3 stops the music before the dialog";
   EXPECT_TRUE(after_silence.empty());
   EXPECT_EQ(Heard().size(), heard_at_end);
@@ -657,7 +819,7 @@ TEST_F(ProgramWithPlayer, EscAtTheKeyWaitStopsTheStoredDevicesMusic) {
   WriteModule(0x07);
   std::vector<float> playing;
   RunWithWaits({[&] { playing = NextAudio(kSomeAudio); }}, {{27}});
-  EXPECT_GT(Rms(playing), 0.05);
+  EXPECT_GT(Rms(playing), 0.2 * DeviceEmulation::OutputLevel(Device::kSoundBlaster));
   const std::size_t at_end = Heard().size();
   Wait(100);
   EXPECT_EQ(Heard().size(), at_end) << "nothing plays after the program has ended";

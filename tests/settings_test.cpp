@@ -14,10 +14,20 @@ using testing_support::Bytes;
 using testing_support::ReadBytes;
 using testing_support::WriteBytes;
 
-// A stand-in module: bytes that differ from each other, then the trailer.
+// A four-channel module's header and its one pattern.
+constexpr std::size_t kSmallestModule = 1084 + 1024;
+
+// A stand-in module of `module_bytes` (kSmallestModule or more): bytes that differ
+// from each other, laid out as a module with one pattern and no samples, then the trailer.
 Bytes MusicFile(std::size_t module_bytes, const Bytes& trailer) {
   Bytes bytes;
   for (std::size_t i = 0; i < module_bytes; ++i) bytes.push_back(static_cast<std::uint8_t>(i * 7));
+  for (std::size_t sample = 0; sample < 31; ++sample) {
+    bytes[20 + sample * 30 + 22] = 0;  // length 0
+    bytes[20 + sample * 30 + 23] = 0;
+  }
+  std::fill_n(bytes.begin() + 952, 128, 0);  // every order plays pattern 0
+  std::copy_n("M.K.", 4, bytes.begin() + 1080);
   bytes.insert(bytes.end(), trailer.begin(), trailer.end());
   return bytes;
 }
@@ -48,7 +58,7 @@ class TrailerCases : public Settings, public ::testing::WithParamInterface<Trail
 
 TEST_P(TrailerCases, LoadTakesTheTrailerAndMendsOnlyAnInvalidDevice) {
   const TrailerCase& c = GetParam();
-  const Bytes before = MusicFile(300, c.trailer);
+  const Bytes before = MusicFile(kSmallestModule + 300, c.trailer);
   PutMusicFile(before);
 
   sound::LoadSettings(program);
@@ -72,16 +82,72 @@ INSTANTIATE_TEST_SUITE_P(
                       TrailerCase{"invalid_80h_count_0", {0x00, 0x00, 0x80}, 0, 255, 0xFF}),
     [](const auto& info) { return info.param.name; });
 
-TEST_F(Settings, AThreeByteFileIsAllTrailer) {
-  PutMusicFile({0x5E, 0x02, 0x02});
+// Files whose last byte is no device: taken as the trailer, but only a module is
+// written, so each stays as it was.
+struct NotAModuleCase {
+  const char* name;
+  Bytes bytes;
+};
+
+Bytes Without(Bytes bytes, std::size_t at, std::size_t count) {
+  bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+              bytes.begin() + static_cast<std::ptrdiff_t>(at + count));
+  return bytes;
+}
+
+Bytes WithSampleWords(Bytes bytes, std::uint8_t high, std::uint8_t low) {
+  bytes[20 + 22] = high;
+  bytes[20 + 23] = low;
+  return bytes;
+}
+
+class NotAModule : public Settings, public ::testing::WithParamInterface<NotAModuleCase> {};
+
+TEST_P(NotAModule, IsNeverWritten) {
+  const Bytes before = GetParam().bytes;
+  PutMusicFile(before);
+
   sound::LoadSettings(program);
-  EXPECT_EQ(program.LineCount, 606);
   EXPECT_EQ(program.SoundDevice, 255);
-  EXPECT_EQ(MusicFileNow(), (Bytes{0x5E, 0x02, 0xFF}));
+  EXPECT_EQ(program.MusicAvailable, 1);
+  program.SoundDevice = 7;
+  sound::SaveSettings(program);
+  EXPECT_EQ(MusicFileNow(), before);
+}
+
+const Bytes kModule = MusicFile(kSmallestModule, {0x5E, 0x02, 0x02});
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, NotAModule,
+    ::testing::Values(
+        NotAModuleCase{"all_trailer", {0x5E, 0x02, 0x02}}, NotAModuleCase{"text", Bytes(5000, 'x')},
+        NotAModuleCase{"no_signature", Without(kModule, 1080, 4)},
+        // One sample word more than the file holds: the module would end inside the trailer.
+        NotAModuleCase{"trailer_inside_the_module", WithSampleWords(kModule, 0, 1)},
+        NotAModuleCase{"cut_short", WithSampleWords(kModule, 0x10, 0)}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(Settings, ALinkToAModuleIsWrittenAndALinkToAnythingElseNever) {
+  const auto module = run.machine.PathOf("real.mod");
+  const auto other = run.machine.PathOf("notes.txt");
+  const Bytes module_before = MusicFile(kSmallestModule + 7, {0x5E, 0x02, 0x08});
+  WriteBytes(module, module_before);
+  WriteBytes(other, Bytes(200, 'x'));
+
+  std::filesystem::create_symlink("real.mod", MusicPath());
+  sound::LoadSettings(program);
+  Bytes module_after = module_before;
+  module_after.back() = 0xFF;
+  EXPECT_EQ(ReadBytes(module), module_after);
+
+  std::filesystem::remove(MusicPath());
+  std::filesystem::create_symlink("notes.txt", MusicPath());
+  sound::LoadSettings(program);
+  EXPECT_EQ(ReadBytes(other), Bytes(200, 'x'));
 }
 
 TEST_F(Settings, SaveWritesTheDeviceIntoTheLastByteOnly) {
-  const Bytes before = MusicFile(1000, {0x5E, 0x02, 0x00});
+  const Bytes before = MusicFile(kSmallestModule + 1000, {0x5E, 0x02, 0x00});
   PutMusicFile(before);
   program.SoundDevice = 7;
 
@@ -109,7 +175,7 @@ TEST_F(Settings, AMissingFileTurnsTheMusicOffAndIsNeverCreated) {
 // Both routines open the file for writing too, so a read-only file counts as missing
 // even where the user could write it anyway (the tests run as root).
 TEST_F(Settings, AReadOnlyFileCountsAsMissingAndStaysAsItWas) {
-  const Bytes before = MusicFile(50, {0x5E, 0x02, 0x02});
+  const Bytes before = MusicFile(kSmallestModule, {0x5E, 0x02, 0x02});
   PutMusicFile(before, 0444);
 
   sound::LoadSettings(program);
@@ -150,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, ShortFiles,
                          });
 
 TEST_F(Settings, EachCallOpensTheFileAnewAndClosesIt) {
-  PutMusicFile(MusicFile(10, {0x5E, 0x02, 0x02}));
+  PutMusicFile(MusicFile(kSmallestModule + 10, {0x5E, 0x02, 0x02}));
   testing_support::RecordingFiles files(run.machine.files);
   platform::Platform recorded = testing_support::WithFiles(run.machine.platform, files);
   core::Program watched(recorded);

@@ -49,6 +49,7 @@ TEST_P(KeyMapping, GivesTheDosCodes) {
 
 TerminalKey Keypad(int code) { return {true, static_cast<std::uint32_t>(code)}; }
 TerminalKey Letter(char32_t letter) { return {false, letter}; }
+TerminalKey Alt(char32_t letter) { return {false, letter, true}; }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, KeyMapping,
@@ -68,7 +69,17 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"Backspace", Letter(0x7F), {8}}, KeyCase{"Plain", Letter(U'a'), {'a'}},
         // Ctrl+Space: as a lone 0 it would make the next key an extended one.
         KeyCase{"CtrlAt", Letter(0), {0, 0x03}},
-        KeyCase{"AltOrUnknownSequence", platform::terminal::kKeyWithoutCode, {}},
+        KeyCase{"UnknownSequence", platform::terminal::kKeyWithoutCode, {}},
+        KeyCase{"ShiftTab", Keypad(KEY_BTAB), {0, 0x0F}},
+        KeyCase{"ShiftHomeAsHome", Keypad(KEY_SHOME), {0, 0x47}},
+        KeyCase{"ModifiedKeyByItsScanCode",
+                Keypad(static_cast<int>(platform::terminal::kPcScanCodeKey) + 0x73),
+                {0, 0x73}},
+        KeyCase{"AltA", Alt(U'a'), {0, 0x1E}}, KeyCase{"AltShiftA", Alt(U'A'), {0, 0x1E}},
+        KeyCase{"AltDigit", Alt(U'0'), {0, 0x81}}, KeyCase{"AltBackspace", Alt(0x7F), {0, 0x0E}},
+        // 0,1Bh would end the viewer as Esc does.
+        KeyCase{"AltClosingBracketHasNoCode", Alt(U']'), {}},
+        KeyCase{"AltPolishLetterHasNoCode", Alt(U'ą'), {}}, KeyCase{"CtrlA", Letter(1), {1}},
         KeyCase{"Space", Letter(U' '), {' '}}, KeyCase{"PolishSmallL", Letter(U'ł'), {0x92}},
         KeyCase{"PolishCapitalZDot", Letter(U'Ż'), {0xA1}},
         KeyCase{"PolishSmallO", Letter(U'ó'), {0xA2}}, KeyCase{"Cp437Letter", Letter(U'ü'), {0x81}},

@@ -22,6 +22,7 @@
 #include "platform/vga/vga_raster.h"
 #include "platform/window/keys.h"
 #include "support/headless_program.h"
+#include "support/wpinfo_session.h"
 #include "support/x_display.h"
 
 namespace {
@@ -326,7 +327,28 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"letter_comes_as_text", SDLK_a, 0, KeyPress::Action::kNone, {}},
         KeyCase{"Ctrl_C", SDLK_c, KMOD_LCTRL, KeyPress::Action::kBreak, {}},
         KeyCase{"Ctrl_Break", SDLK_PAUSE, KMOD_RCTRL, KeyPress::Action::kBreak, {}},
-        KeyCase{"Alt_Enter", SDLK_RETURN, KMOD_LALT, KeyPress::Action::kToggleFullScreen, {}}),
+        KeyCase{"Alt_Enter", SDLK_RETURN, KMOD_LALT, KeyPress::Action::kToggleFullScreen, {}},
+        // With modifiers, as INT 21h/08h gives them on a PC.
+        KeyCase{"Shift_Tab", SDLK_TAB, KMOD_LSHIFT, kCodes, {0, 0x0F}},
+        KeyCase{"Shift_Up_as_Up", SDLK_UP, KMOD_RSHIFT, kCodes, {0, 0x48}},
+        KeyCase{"Ctrl_Left", SDLK_LEFT, KMOD_LCTRL, kCodes, {0, 0x73}},
+        KeyCase{"Ctrl_Right", SDLK_RIGHT, KMOD_RCTRL, kCodes, {0, 0x74}},
+        KeyCase{"Ctrl_PgDn", SDLK_PAGEDOWN, KMOD_LCTRL, kCodes, {0, 0x76}},
+        KeyCase{"Ctrl_PgUp", SDLK_PAGEUP, KMOD_LCTRL, kCodes, {0, 0x84}},
+        KeyCase{"Ctrl_Home", SDLK_HOME, KMOD_LCTRL, kCodes, {0, 0x77}},
+        KeyCase{"Ctrl_End", SDLK_END, KMOD_LCTRL, kCodes, {0, 0x75}},
+        KeyCase{"Ctrl_Home_on_the_keypad", SDLK_KP_7, KMOD_LCTRL, kCodes, {0, 0x77}},
+        KeyCase{"Shift_F1", SDLK_F1, KMOD_LSHIFT, kCodes, {0, 0x54}},
+        KeyCase{"Ctrl_F1", SDLK_F1, KMOD_LCTRL, kCodes, {0, 0x5E}},
+        KeyCase{"Alt_F1", SDLK_F1, KMOD_LALT, kCodes, {0, 0x68}},
+        KeyCase{"Ctrl_Shift_F1_as_Ctrl_F1", SDLK_F1, KMOD_LCTRL | KMOD_LSHIFT, kCodes, {0, 0x5E}},
+        KeyCase{"Alt_F12", SDLK_F12, KMOD_LALT, kCodes, {0, 0x8C}},
+        KeyCase{"Alt_A", SDLK_a, KMOD_LALT, kCodes, {0, 0x1E}},
+        KeyCase{"Alt_1", SDLK_1, KMOD_LALT, kCodes, {0, 0x78}},
+        KeyCase{"Ctrl_A", SDLK_a, KMOD_LCTRL, kCodes, {0x01}},
+        KeyCase{"Ctrl_Z", SDLK_z, KMOD_RCTRL, kCodes, {0x1A}},
+        // AltGr types Polish letters as text.
+        KeyCase{"AltGr_A_comes_as_text", SDLK_a, KMOD_RALT, KeyPress::Action::kNone, {}}),
     [](const auto& info) { return info.param.name; });
 
 struct TextCase {
@@ -530,6 +552,24 @@ TEST_F(WindowTarget, ShowsTheStartUpScreenThenTheDialogOnF1AndEndsOnEsc) {
   EXPECT_EQ(Output(), "");
 }
 
+// Keys with Shift, Ctrl or Alt give a code as on a PC: the dialog closes on each.
+TEST_F(WindowTarget, KeysWithModifiersCloseTheDialog) {
+  const std::vector<Shown> shown = RunHeadless({0, 59, 27, 27});
+  ASSERT_GE(shown.size(), 3u);
+  unsigned long window = Start();
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(WaitForPicture(window, kWholeWindow, shown[0].Draw()));
+  for (const char* key : {"ctrl+a", "alt+x", "shift+Tab", "ctrl+Left", "shift+F1", "ctrl+Next"}) {
+    SCOPED_TRACE(key);
+    Keys(window, {"F1"});
+    ASSERT_TRUE(WaitForPicture(window, kWholeWindow, shown[2].Draw())) << "dialog";
+    Keys(window, {key});
+    ASSERT_TRUE(WaitForPicture(window, kWholeWindow, shown[0].Draw())) << "the dialog stayed";
+  }
+  Keys(window, {"Escape"});
+  EXPECT_EQ(ExitCode(), 0);
+}
+
 struct WindowSize {
   int width;
   int height;
@@ -583,22 +623,46 @@ TEST_F(WindowTarget, BreaksEndWithExitCode255) {
   }
 }
 
-// Needs no X server: with no display to open, SDL video cannot start.
-TEST(WindowTargetWithoutDisplay, RejectsTheMachineWithTheMessage) {
+// Needs no X server. Without a display SDL would fall back to a driver that shows
+// nothing; that is a machine without VGA, unless the user names such a driver.
+struct NoDisplayCase {
+  const char* name;
+  std::vector<std::string> environment;
+};
+
+void PrintTo(const NoDisplayCase& machine, std::ostream* out) { *out << machine.name; }
+
+class WindowTargetWithoutDisplay : public testing::TestWithParam<NoDisplayCase> {};
+
+TEST_P(WindowTargetWithoutDisplay, RejectsTheMachineWithTheMessageAndNoMusic) {
   std::string pattern = (std::filesystem::temp_directory_path() / "wpinfo-vga-XXXXXX").string();
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   const std::filesystem::path directory = pattern;
+  testing_support::WriteBytes(directory / "WP_INFO.MOD", testing_support::DefaultModule(0x00));
+  std::vector<std::string> environment = {"SDL_AUDIODRIVER=disk",
+                                          "SDL_DISKAUDIOFILE=" + (directory / "audio.raw").string(),
+                                          WithoutLeakCheck()};
+  environment.insert(environment.end(), GetParam().environment.begin(),
+                     GetParam().environment.end());
   {
-    ChildProcess program(kProgram, directory,
-                         {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11",
-                          "SDL_AUDIODRIVER=dummy", WithoutLeakCheck()});
+    ChildProcess program(kProgram, directory, environment);
     EXPECT_EQ(program.WaitForExit(kSettleLimit), 0);
   }
   EXPECT_EQ(ReadFile(directory / "stdout.txt"),
             "\r\nSorry, mistrzu, ale nie masz nawet 286 i VGA! Nic z tego!\r\n\r\n");
   EXPECT_FALSE(ReadFile(directory / "stderr.txt").empty()) << "no reason given";
+  EXPECT_FALSE(std::filesystem::exists(directory / "audio.raw")) << "the music started";
   std::error_code ignored;
   std::filesystem::remove_all(directory, ignored);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Machines, WindowTargetWithoutDisplay,
+    testing::Values(NoDisplayCase{"no_display", {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}},
+                    NoDisplayCase{"display_that_does_not_exist",
+                                  {"DISPLAY=:4097", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}},
+                    NoDisplayCase{"x11_asked_without_display",
+                                  {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

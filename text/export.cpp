@@ -14,7 +14,7 @@ constexpr char kExportFileName[] = "W-PARTY.NFO";
 constexpr std::array<std::uint8_t, 2> kLineEnd = {0x0D, 0x0A};
 
 // A file written in blocks: bytes gather in memory and go out when the buffer
-// is full and at the close. After a short write nothing more is written.
+// is full and at the end. After a short write nothing more is written.
 class BufferedFile {
  public:
   BufferedFile(platform::Files& files, platform::FileHandle file) : files_(files), file_(file) {}
@@ -29,9 +29,14 @@ class BufferedFile {
     }
   }
 
-  void Close() {
+  // The file takes the place of the earlier export only when every byte went out.
+  void Finish() {
     Flush();
-    files_.Close(file_);
+    if (failed_) {
+      files_.Close(file_);
+    } else {
+      files_.CommitReplacement(file_);
+    }
   }
 
   bool failed() const { return failed_; }
@@ -59,8 +64,8 @@ std::span<const std::uint8_t> WithoutTrailingSpaces(std::span<const std::uint8_t
 }  // namespace
 
 void ExportText(core::Program& program) {
-  // INT 21h, 3Ch: an existing file is emptied without a question.
-  const auto file = program.platform.files.Create(kExportFileName);
+  // An existing file is replaced without a question, but only by a whole export.
+  const auto file = program.platform.files.CreateReplacement(kExportFileName);
   if (!file) return;
   BufferedFile out(program.platform.files, *file);
   const int line_count = EffectiveLineCount(program);
@@ -68,7 +73,7 @@ void ExportText(core::Program& program) {
     out.Put(WithoutTrailingSpaces(TextLine(program, index)));
     out.Put(kLineEnd);
   }
-  out.Close();
+  out.Finish();
 }
 
 }  // namespace text

@@ -93,14 +93,16 @@ int main(int argc, char** argv) {
                  {Device::kCovox, "covox"},
                  {Device::kSoundBlaster, "sound-blaster"}};
   for (const auto& [device, name] : devices) {
-    auto loaded =
-        platform::music::LoadModuleFile(arguments.module, {.volumes = {255, 255, 255, 255}});
+    const int mixing_rate_hz =
+        platform::music::DeviceMixingRateHz(device, platform::pc::kMixingRateHz);
+    auto loaded = platform::music::LoadModuleFile(
+        arguments.module, {.mixing_rate_hz = mixing_rate_hz, .volumes = {255, 255, 255, 255}});
     if (!loaded.engine) {
       std::cerr << arguments.module << ": cannot be played (status " << loaded.status << ")\n";
       return 1;
     }
     DeviceEmulation emulation(
-        device, platform::pc::kMixingRateHz, arguments.rate_hz,
+        device, mixing_rate_hz, arguments.rate_hz,
         [&](std::span<std::int8_t> samples) { loaded.engine->Render(samples); }, arguments.stage);
     std::vector<float> samples(static_cast<std::size_t>(arguments.seconds * arguments.rate_hz));
     emulation.Render(samples);

@@ -45,15 +45,45 @@ constexpr NamedKey kNamedKeys[] = {
     {"Tab", {}, false, pc::kTab},
 };
 
+const NamedKey* KeyNamed(std::string_view name) {
+  for (const NamedKey& key : kNamedKeys) {
+    if (key.name == name || (!key.sdl_name.empty() && key.sdl_name == name)) return &key;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
-std::vector<std::uint8_t> DosCodesOfKeyName(std::string_view name) {
-  for (const NamedKey& key : kNamedKeys) {
-    if (key.name != name && key.sdl_name != name) continue;
-    if (key.extended) return {pc::kExtendedKey, key.code};
-    return {key.code};
+std::optional<std::uint8_t> ExtendedScanCodeOfKeyName(std::string_view name) {
+  const NamedKey* key = KeyNamed(name);
+  if (key == nullptr || !key->extended) return std::nullopt;
+  return key->code;
+}
+
+std::optional<std::uint8_t> PlainCodeOfKeyName(std::string_view name) {
+  const NamedKey* key = KeyNamed(name);
+  if (key == nullptr || key->extended) return std::nullopt;
+  return key->code;
+}
+
+std::uint8_t WithModifiers(std::uint8_t scan_code, KeyModifiers modifiers) {
+  for (const pc::ModifiedScanCodes& codes : pc::kModifiedScanCodes) {
+    if (codes.key != scan_code) continue;
+    if (modifiers.alt) return codes.alt;
+    if (modifiers.ctrl) return codes.ctrl;
+    if (modifiers.shift) return codes.shift;
+    return scan_code;
   }
-  return {};
+  return scan_code;
+}
+
+std::vector<std::uint8_t> DosCodesOfKeyName(std::string_view name, KeyModifiers modifiers) {
+  if (const auto scan_code = ExtendedScanCodeOfKeyName(name))
+    return {pc::kExtendedKey, WithModifiers(*scan_code, modifiers)};
+  const std::optional<std::uint8_t> code = PlainCodeOfKeyName(name);
+  if (!code) return {};
+  if (*code == pc::kTab && modifiers.shift) return {pc::kExtendedKey, pc::kShiftTab};
+  return {*code};
 }
 
 std::vector<std::uint8_t> MazoviaCodesOfText(std::string_view utf8) {

@@ -4,13 +4,30 @@
 // 0 then the scan code for an extended key, the character's code otherwise.
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 namespace platform {
 
-// One code, or 0 and a scan code; empty for a name that is no such key.
-std::vector<std::uint8_t> DosCodesOfKeyName(std::string_view name);
+struct KeyModifiers {
+  bool shift = false;
+  bool ctrl = false;
+  bool alt = false;
+};
+
+// The scan code of an extended key (F1-F12, the cursor and editing keys) by its name.
+std::optional<std::uint8_t> ExtendedScanCodeOfKeyName(std::string_view name);
+
+// The code of a plain key (Esc, Enter, Backspace, Tab) by its name.
+std::optional<std::uint8_t> PlainCodeOfKeyName(std::string_view name);
+
+// What an extended key gives with the modifiers held: Alt before Ctrl before Shift.
+std::uint8_t WithModifiers(std::uint8_t scan_code, KeyModifiers modifiers);
+
+// A whole key press by name: 0 and the scan code as the modifiers make it
+// (Shift+Tab included), or the plain key's code; empty for a name that is no such key.
+std::vector<std::uint8_t> DosCodesOfKeyName(std::string_view name, KeyModifiers modifiers = {});
 
 // The Mazovia codes of the characters of a UTF-8 text, in order; characters
 // that Mazovia cannot show are left out, and so is the rest after a malformed one.

@@ -28,7 +28,7 @@ class HostAudio {
   ~HostAudio();
   HostAudio(const HostAudio&) = delete;
   HostAudio& operator=(const HostAudio&) = delete;
-  // Whether an output can be opened now.
+  // Whether the driver knows of an output to open.
   bool CanOpen();
   // The default output, paused until Start; nullptr when none can be opened.
   std::unique_ptr<AudioOutput> Open();

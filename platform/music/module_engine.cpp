@@ -30,6 +30,12 @@ std::variant<std::unique_ptr<ModuleEngine>, ModuleEngine::LoadError> ModuleEngin
   if (loaded == -XMP_ERROR_SYSTEM) return LoadError::kNoMemory;
   if (loaded != 0) return LoadError::kNotAModule;
   context->loaded = true;
+  if (repeat) {
+    // End-of-song mode 4 goes on from the first position, whatever restart the module names.
+    xmp_module_info info;
+    xmp_get_module_info(context->xmp, &info);
+    info.mod->rst = 0;
+  }
   if (xmp_start_player(context->xmp, mixing_rate_hz, XMP_FORMAT_8BIT | XMP_FORMAT_MONO) != 0)
     return LoadError::kNoMemory;
   context->started = true;

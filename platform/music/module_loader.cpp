@@ -47,7 +47,9 @@ bool ReadFully(int fd, std::span<std::uint8_t> into) {
 
 FileBytes ReadWholeFile(std::string_view name) {
   FileBytes file;
-  const FileDescriptor fd(::open(std::string(name).c_str(), O_RDONLY | O_CLOEXEC));
+  // Without waiting: a FIFO put under the name would hold the open; it is no module anyway.
+  const FileDescriptor fd(
+      ::open(std::string(name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   struct stat about;
   if (fd.get() < 0 || ::fstat(fd.get(), &about) != 0 || !S_ISREG(about.st_mode)) {
     file.status = pc::kStartBadFile;

@@ -46,8 +46,9 @@ class ModulePlayer : public MusicPlayer {
       status = pc::kStartAlreadyPlaying;
       return;
     }
+    const Device playing_device = DeviceForNumber(device);
     const ModuleOptions options{
-        .mixing_rate_hz = mixing_rate_hz,
+        .mixing_rate_hz = DeviceMixingRateHz(playing_device, mixing_rate_hz),
         .ignore_volume_slides = volume_slide_switch == pc::kVolumeSlidesIgnored,
         .repeat = end_of_song_mode == pc::kRepeatFromFirstPosition,
         .volumes = volumes_};
@@ -55,7 +56,7 @@ class ModulePlayer : public MusicPlayer {
     status = loaded.status;
     if (status != pc::kStartPlays) return;
     try {
-      Play(std::move(loaded.engine), DeviceForNumber(device), options.mixing_rate_hz);
+      Play(std::move(loaded.engine), playing_device, options.mixing_rate_hz);
     } catch (const std::exception&) {  // no memory, or no thread for the silent output
       playback_.reset();
       status = pc::kStartNoMemory;

@@ -19,6 +19,7 @@ struct SdlAudio {
   decltype(&SDL_SetHint) SetHint;
   decltype(&SDL_InitSubSystem) InitSubSystem;
   decltype(&SDL_QuitSubSystem) QuitSubSystem;
+  decltype(&SDL_GetNumAudioDevices) GetNumAudioDevices;
   decltype(&SDL_OpenAudioDevice) OpenAudioDevice;
   decltype(&SDL_PauseAudioDevice) PauseAudioDevice;
   decltype(&SDL_CloseAudioDevice) CloseAudioDevice;
@@ -39,6 +40,7 @@ std::optional<SdlAudio> LoadSdlAudio() {
                      Bind(library, "SDL_SetHint", sdl.SetHint) &&
                      Bind(library, "SDL_InitSubSystem", sdl.InitSubSystem) &&
                      Bind(library, "SDL_QuitSubSystem", sdl.QuitSubSystem) &&
+                     Bind(library, "SDL_GetNumAudioDevices", sdl.GetNumAudioDevices) &&
                      Bind(library, "SDL_OpenAudioDevice", sdl.OpenAudioDevice) &&
                      Bind(library, "SDL_PauseAudioDevice", sdl.PauseAudioDevice) &&
                      Bind(library, "SDL_CloseAudioDevice", sdl.CloseAudioDevice);
@@ -53,8 +55,18 @@ const std::optional<SdlAudio>& Sdl() {
 }
 
 constexpr int kWantedRateHz = 48000;
-// About 10 ms at 48 kHz: a stop is heard within a buffer or two.
-constexpr Uint16 kBufferFrames = 512;
+// 32 ms at 48 kHz. SDL hands the sound server a buffer at a time and the
+// server's queue is about one buffer long: it carries the music over a moment
+// when a busy machine keeps SDL's thread waiting, and a stop waits for that
+// thread to wake, about half a buffer. Measured through PulseAudio with one
+// busy process on every core of a machine busy already (./build.sh bench),
+// frames: dropouts in 120 s / Enter to sound / F3 to silence, medians:
+//    512: 24 / 12 ms / 5 ms     1024: 9 / 17 ms / 11 ms
+//   1536:  0 / 17 ms / 19 ms    2048: 0 / 17 ms / 26 ms
+// The start does not wait for the buffer: its first one is the music's own.
+// The stop cannot beat SDL's wait for the buffer in play: 1024 frames would
+// keep F3 under 16 ms, but not the music whole.
+constexpr Uint16 kBufferFrames = 1536;
 
 // The sound libraries under SDL, ALSA above all, write their complaints (a
 // machine without a sound card, for one) straight to standard error: the
@@ -162,7 +174,15 @@ HostAudio::~HostAudio() {
   if (initialised_) Sdl()->QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-bool HostAudio::CanOpen() { return Open() != nullptr; }
+// The driver's own list, instead of a device opened and closed again: the
+// close waits for the server's next request, which on a busy machine kept the
+// music's start 85 ms after the dialog's Enter. -1 is a driver that cannot
+// tell; the start then finds out, and falls back to silence.
+bool HostAudio::CanOpen() {
+  if (!initialised_) return false;
+  const QuietStandardError quiet;
+  return Sdl()->GetNumAudioDevices(0) != 0;
+}
 
 std::unique_ptr<AudioOutput> HostAudio::Open() {
   if (!initialised_) return nullptr;

@@ -77,6 +77,9 @@ TerminalColours ColoursForAttribute(std::uint8_t attribute, ColourDepth depth) {
   const auto foreground = static_cast<std::uint8_t>(attribute & 0x0F);
   const auto background = static_cast<std::uint8_t>(attribute >> 4);
   switch (depth) {
+    case ColourDepth::kDirect:
+      return {static_cast<int>(pc::kVgaPalette[foreground]),
+              static_cast<int>(pc::kVgaPalette[background]), false};
     case ColourDepth::k256:
       return {Colour256(foreground), Colour256(background), false};
     case ColourDepth::k16:

@@ -12,16 +12,17 @@ using FontTable = std::array<char32_t, 256>;
 // The character a code shows as: never a control character; 00h, 20h and FFh are blank.
 char32_t CellCharacter(std::uint8_t code, const FontTable& font);
 
-// How many colours the terminal has, as far as the mapping cares.
-enum class ColourDepth { k8, k16, k256 };
+// How many colours the terminal has, as far as the mapping cares; kDirect takes
+// any RGB value.
+enum class ColourDepth { k8, k16, k256, kDirect };
 
 ColourDepth DepthForColours(int colours);
 
-// A VGA attribute as the terminal shows it: colour numbers and whether bold
-// stands in for a bright foreground.
+// A VGA attribute as the terminal shows it: colour numbers (0xRRGGBB values at
+// kDirect) and whether bold stands in for a bright foreground.
 struct TerminalColours {
-  short foreground;
-  short background;
+  int foreground;
+  int background;
   bool bold;
   bool operator==(const TerminalColours&) const = default;
 };

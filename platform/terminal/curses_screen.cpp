@@ -2,30 +2,97 @@
 
 #include <curses.h>
 #include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <clocale>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <stdexcept>
+#include <string>
 
 namespace platform::terminal {
 namespace {
 
 constexpr int kEscapeDelayMs = 25;
+// Far beyond any real terminal, and small enough for ncurses' screens in memory.
+constexpr int kMostRows = 256;
+constexpr int kMostColumns = 512;
 
-// ncursesw writes UTF-8 only in a UTF-8 locale; without one the letters would
-// come out as escapes, so C.UTF-8 stands in for a locale of another code set.
-void UseUtf8Locale() {
+int ClampedRows(int rows) { return std::min(rows, kMostRows); }
+int ClampedColumns(int columns) { return std::min(columns, kMostColumns); }
+
+// The user's locale, whose code set the terminal is taken to speak.
+// true for UTF-8; an 8-bit code set otherwise (ISO-8859-2, or C/POSIX's ASCII).
+bool UseUserLocale() {
   std::setlocale(LC_ALL, "");
-  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+  return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+}
+
+// ncurses is told the size that the terminal reports (and the machine check
+// measured), not one left in LINES and COLUMNS, and never one beyond what it can
+// hold: a huge size would crash it.
+void TellSizeOf(std::FILE* out) {
+  winsize size = {};
+  if (ioctl(fileno(out), TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
+    use_env(FALSE);  // no size to tell: the terminfo entry's
+    return;
+  }
+  setenv("LINES", std::to_string(ClampedRows(size.ws_row)).c_str(), 1);
+  setenv("COLUMNS", std::to_string(ClampedColumns(size.ws_col)).c_str(), 1);
 }
 
 // A character the locale would show wider or narrower than one cell would shift the row.
 wchar_t OneCellWide(char32_t letter) {
   const auto wide = static_cast<wchar_t>(letter);
   return wcwidth(wide) == 1 ? wide : L'?';
+}
+
+// A character in the locale's 8-bit code set, where it has one. Never a byte in
+// 80h-9Fh, which an 8-bit terminal takes for a C1 control.
+wchar_t InEightBitCodeSet(char32_t letter) {
+  char bytes[MB_LEN_MAX];
+  std::mbstate_t state{};
+  const std::size_t length = std::wcrtomb(bytes, static_cast<wchar_t>(letter), &state);
+  const auto byte = static_cast<unsigned char>(bytes[0]);
+  return length == 1 && (byte < 0x80 || byte >= 0xA0) ? static_cast<wchar_t>(letter) : L'?';
+}
+
+struct LineDrawing {
+  char32_t letter;
+  char acs;  // the terminal's line-drawing character of the nearest shape
+};
+
+// The box, line and block characters of the fonts; double lines as single ones.
+constexpr LineDrawing kLineDrawings[] = {
+    {U'─', 'q'}, {U'═', 'q'}, {U'│', 'x'}, {U'║', 'x'}, {U'┌', 'l'}, {U'╔', 'l'}, {U'╒', 'l'},
+    {U'╓', 'l'}, {U'┐', 'k'}, {U'╗', 'k'}, {U'╕', 'k'}, {U'╖', 'k'}, {U'└', 'm'}, {U'╚', 'm'},
+    {U'╘', 'm'}, {U'╙', 'm'}, {U'┘', 'j'}, {U'╝', 'j'}, {U'╛', 'j'}, {U'╜', 'j'}, {U'├', 't'},
+    {U'╠', 't'}, {U'╞', 't'}, {U'╟', 't'}, {U'┤', 'u'}, {U'╣', 'u'}, {U'╡', 'u'}, {U'╢', 'u'},
+    {U'┬', 'w'}, {U'╦', 'w'}, {U'╤', 'w'}, {U'╥', 'w'}, {U'┴', 'v'}, {U'╩', 'v'}, {U'╧', 'v'},
+    {U'╨', 'v'}, {U'┼', 'n'}, {U'╬', 'n'}, {U'╪', 'n'}, {U'╫', 'n'}, {U'█', '0'}, {U'▀', '0'},
+    {U'▄', '0'}, {U'▌', '0'}, {U'▐', '0'}, {U'▓', 'a'}, {U'▒', 'a'}, {U'░', 'h'},
+};
+
+// ncurses' rendition of the line-drawing character, through the terminal's acsc
+// (or the ASCII stand-in ncurses keeps for one the terminal lacks).
+const cchar_t* LineDrawingFor(char32_t letter) {
+  for (const LineDrawing& drawing : kLineDrawings) {
+    if (drawing.letter == letter) return NCURSES_WACS(drawing.acs);
+  }
+  return nullptr;
+}
+
+// A terminfo entry whose colours are RGB values: the RGB capability, or 2^24 colours.
+bool HasDirectColour() {
+  constexpr int kDirectColours = 1 << 24;
+  return tigetflag("RGB") > 0 || COLORS >= kDirectColours;
 }
 
 // Keys some terminals send in the other cursor-key mode, or as the VT220 and
@@ -56,8 +123,9 @@ void KnowOtherKeySequences() {
 
 }  // namespace
 
-CursesScreen::CursesScreen(std::FILE* out, std::FILE* in, const char* term) {
-  UseUtf8Locale();
+CursesScreen::CursesScreen(std::FILE* out, std::FILE* in, const char* term)
+    : input_fd_(fileno(in)), utf8_(UseUserLocale()) {
+  TellSizeOf(out);
   screen_ = newterm(term, out, in);
   if (screen_ == nullptr) throw std::runtime_error("ncurses cannot take the terminal");
   set_term(screen_);
@@ -67,13 +135,28 @@ CursesScreen::CursesScreen(std::FILE* out, std::FILE* in, const char* term) {
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);
   KnowOtherKeySequences();
+  KnowModifiedKeys();
   wtimeout(stdscr, 0);
   if (std::getenv("ESCDELAY") == nullptr) set_escdelay(kEscapeDelayMs);  // the user's, if set
   idlok(stdscr, TRUE);  // lets doupdate send moved lines as scrolls
   scrollok(stdscr, FALSE);
   leaveok(stdscr, TRUE);  // the cursor is hidden; no need to park it after each update
   if (has_colors()) start_color();
-  depth_ = DepthForColours(COLORS);
+  depth_ = HasDirectColour() ? ColourDepth::kDirect : DepthForColours(COLORS);
+}
+
+// Keys with Shift, Ctrl or Alt: a sequence the entry names keeps ncurses' code,
+// which is read as ours; one it does not name is taught with our code.
+void CursesScreen::KnowModifiedKeys() {
+  for (const ModifiedKey& key : ModifiedKeys()) {
+    const int own = static_cast<int>(kPcScanCodeKey + key.scan_code);
+    const int named = key_defined(key.sequence.c_str());
+    if (named == 0) {
+      define_key(key.sequence.c_str(), own);
+    } else if (named > 0) {
+      modified_key_codes_.emplace(named, own);
+    }
+  }
 }
 
 CursesScreen::~CursesScreen() {
@@ -81,11 +164,12 @@ CursesScreen::~CursesScreen() {
   delscreen(screen_);
 }
 
-short CursesScreen::PairFor(TerminalColours colours) {
+int CursesScreen::PairFor(TerminalColours colours) {
   const std::pair key{colours.foreground, colours.background};
   if (const auto found = pairs_.find(key); found != pairs_.end()) return found->second;
-  const auto pair = static_cast<short>(pairs_.size() + 1);
-  if (pair >= COLOR_PAIRS || init_pair(pair, colours.foreground, colours.background) == ERR) {
+  const auto pair = static_cast<int>(pairs_.size() + 1);
+  if (pair >= COLOR_PAIRS ||
+      init_extended_pair(pair, colours.foreground, colours.background) == ERR) {
     return 0;
   }
   pairs_.emplace(key, pair);
@@ -94,9 +178,18 @@ short CursesScreen::PairFor(TerminalColours colours) {
 
 void CursesScreen::WriteCell(int row, int column, Shown cell) {
   const TerminalColours colours = ColoursForAttribute(cell.attribute, depth_);
-  const wchar_t text[2] = {OneCellWide(cell.letter), L'\0'};
+  attr_t attributes = colours.bold ? A_BOLD : A_NORMAL;
+  wchar_t text[CCHARW_MAX + 1] = {OneCellWide(cell.letter), L'\0'};
+  if (!utf8_) text[0] = InEightBitCodeSet(cell.letter);
+  if (const cchar_t* drawing = utf8_ ? nullptr : LineDrawingFor(cell.letter)) {
+    attr_t drawing_attributes = A_NORMAL;
+    short unused_pair = 0;
+    getcchar(drawing, text, &drawing_attributes, &unused_pair, nullptr);
+    attributes |= drawing_attributes & A_ALTCHARSET;
+  }
   cchar_t rendition;
-  setcchar(&rendition, text, colours.bold ? A_BOLD : A_NORMAL, PairFor(colours), nullptr);
+  int pair = PairFor(colours);
+  setcchar(&rendition, text, attributes, 0, &pair);  // the pair as an int, beyond a short's range
   // The bottom right cell reports ERR without scrolling; it is still written.
   mvwadd_wch(stdscr, row, column, &rendition);
 }
@@ -123,7 +216,7 @@ void CursesScreen::Present(std::span<const std::uint8_t, pc::kScreenBytes> memor
 void CursesScreen::RepaintAll() { repaint_all_ = true; }
 
 void CursesScreen::Resize(int rows, int columns) {
-  resizeterm(rows, columns);
+  resizeterm(ClampedRows(rows), ClampedColumns(columns));
   RepaintAll();
 }
 
@@ -142,19 +235,41 @@ namespace {
 
 constexpr std::uint32_t kEscape = 27;
 
-std::optional<TerminalKey> ReadOneKey() {
-  wint_t key = 0;
-  const int status = wget_wch(stdscr, &key);
-  if (status == ERR) return std::nullopt;
-  return TerminalKey{status == KEY_CODE_YES, static_cast<std::uint32_t>(key)};
-}
-
 bool IsCharacter(const std::optional<TerminalKey>& key, std::uint32_t character) {
   return key && !key->is_keypad && key->code == character;
 }
 
+}  // namespace
+
+// Bytes are decoded here, in the locale's code set, rather than by wget_wch: a
+// byte that cannot go on a character is dropped without taking the key after
+// it along (wget_wch swallows the next key into the bad sequence).
+std::optional<TerminalKey> CursesScreen::ReadOneKey() {
+  for (;;) {
+    const int key = wgetch(stdscr);
+    if (key == ERR) return std::nullopt;
+    if (key >= KEY_MIN) {
+      decoding_ = {};  // a keypad key cuts a character short
+      const auto modified = modified_key_codes_.find(key);
+      return TerminalKey{true, static_cast<std::uint32_t>(
+                                   modified != modified_key_codes_.end() ? modified->second : key)};
+    }
+    const char byte = static_cast<char>(key);
+    const bool went_on = !std::mbsinit(&decoding_);
+    wchar_t letter = 0;
+    const std::size_t used = std::mbrtowc(&letter, &byte, 1, &decoding_);
+    if (used == static_cast<std::size_t>(-2)) continue;  // more bytes to come
+    if (used == static_cast<std::size_t>(-1)) {
+      decoding_ = {};
+      if (went_on) ungetch(key);  // the byte that broke a character may start the next
+      continue;
+    }
+    return TerminalKey{false, static_cast<std::uint32_t>(letter)};
+  }
+}
+
 // The rest of a control sequence ncurses did not know: up to its final byte.
-void DropRestOfSequence(std::uint32_t introducer) {
+void CursesScreen::DropRestOfSequence(std::uint32_t introducer) {
   if (introducer == 'O') {
     ReadOneKey();
     return;
@@ -163,8 +278,6 @@ void DropRestOfSequence(std::uint32_t introducer) {
     if (key->code >= 0x40 && key->code <= 0x7E) return;
   }
 }
-
-}  // namespace
 
 // ncurses hands over the Esc of a sequence it cannot match on its own, the
 // rest following at once; the Esc key alone has nothing behind it.
@@ -181,8 +294,25 @@ std::optional<TerminalKey> CursesScreen::ReadTypedKey() {
     }
     return key;
   }
-  if (next->code == '[' || next->code == 'O') DropRestOfSequence(next->code);
-  return kKeyWithoutCode;
+  if (next->code == '[' || next->code == 'O') {
+    DropRestOfSequence(next->code);
+    return kKeyWithoutCode;
+  }
+  return TerminalKey{false, next->code, true};  // Alt with the key
+}
+
+bool CursesScreen::InputHasEnded() {
+  pollfd input = {input_fd_, POLLIN, 0};
+  if (poll(&input, 1, 0) <= 0) return false;  // ncurses took the bytes
+  if ((input.revents & (POLLERR | POLLNVAL)) != 0) return true;
+  if ((input.revents & POLLIN) == 0) return (input.revents & POLLHUP) != 0;
+  unsigned char byte = 0;
+  const ssize_t got = read(input_fd_, &byte, 1);
+  if (got == 1) {
+    ungetch(byte);
+    return false;
+  }
+  return got == 0 || (errno != EAGAIN && errno != EINTR);
 }
 
 void CursesScreen::DropTypedKeys() { flushinp(); }

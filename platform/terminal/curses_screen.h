@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cwchar>
 #include <map>
 #include <optional>
 #include <utility>
@@ -21,6 +22,8 @@ class CursesScreen {
  public:
   // Takes the terminal on `out` and `in` (alternate screen, cbreak, no echo,
   // keypad keys); `term` null means $TERM. Throws when ncurses cannot start.
+  // Output and keys follow the user's locale: UTF-8, or its 8-bit code set with
+  // lines and blocks through the terminal's line-drawing set.
   CursesScreen(std::FILE* out, std::FILE* in, const char* term = nullptr);
   // Gives the terminal back and frees ncurses' screen.
   ~CursesScreen();
@@ -45,6 +48,10 @@ class CursesScreen {
 
   // A key already typed, without waiting; nullopt when none could be read.
   std::optional<TerminalKey> ReadTypedKey();
+  // After input was readable and no key came of it: true when the input has ended
+  // for good (a read gives 0, a hang-up, an error); false when bytes that make no
+  // key were dropped. A byte still waiting is handed back to ncurses.
+  bool InputHasEnded();
   // Drops every key typed ahead, in the terminal and in ncurses.
   void DropTypedKeys();
 
@@ -56,14 +63,21 @@ class CursesScreen {
   };
   static constexpr std::size_t kCells = pc::kScreenBytes / 2;
 
+  void KnowModifiedKeys();
+  std::optional<TerminalKey> ReadOneKey();
+  void DropRestOfSequence(std::uint32_t introducer);
   void WriteCell(int row, int column, Shown cell);
-  short PairFor(TerminalColours colours);
+  int PairFor(TerminalColours colours);
 
   ::screen* screen_;
+  int input_fd_;
+  bool utf8_;  // the locale's code set; an 8-bit one otherwise
   ColourDepth depth_;
   std::array<Shown, kCells> shown_{};
   bool repaint_all_ = true;
-  std::map<std::pair<short, short>, short> pairs_;
+  std::map<std::pair<int, int>, int> pairs_;
+  std::map<int, int> modified_key_codes_;  // ncurses' code of a modified key, to ours
+  std::mbstate_t decoding_{};              // a character whose first bytes have come
 };
 
 }  // namespace platform::terminal

@@ -2,6 +2,9 @@
 
 #include <curses.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <optional>
 
 #include "data/codepage.h"
@@ -17,16 +20,94 @@ struct ScanCodeOf {
 
 // The PC scan codes of the extended keys (the keypad's own keys as their cursor keys).
 const ScanCodeOf kScanCodes[] = {
-    {KEY_F(1), pc::kF1},      {KEY_F(2), pc::kF2},        {KEY_F(3), pc::kF3},
-    {KEY_F(4), pc::kF4},      {KEY_F(5), pc::kF5},        {KEY_F(6), pc::kF6},
-    {KEY_F(7), pc::kF7},      {KEY_F(8), pc::kF8},        {KEY_F(9), pc::kF9},
-    {KEY_F(10), pc::kF10},    {KEY_F(11), pc::kF11},      {KEY_F(12), pc::kF12},
-    {KEY_UP, pc::kUp},        {KEY_DOWN, pc::kDown},      {KEY_LEFT, pc::kLeft},
-    {KEY_RIGHT, pc::kRight},  {KEY_HOME, pc::kHome},      {KEY_END, pc::kEnd},
-    {KEY_PPAGE, pc::kPageUp}, {KEY_NPAGE, pc::kPageDown}, {KEY_IC, pc::kInsert},
-    {KEY_DC, pc::kDelete},    {KEY_A1, pc::kHome},        {KEY_A3, pc::kPageUp},
-    {KEY_C1, pc::kEnd},       {KEY_C3, pc::kPageDown},
+    {KEY_F(1), pc::kF1},
+    {KEY_F(2), pc::kF2},
+    {KEY_F(3), pc::kF3},
+    {KEY_F(4), pc::kF4},
+    {KEY_F(5), pc::kF5},
+    {KEY_F(6), pc::kF6},
+    {KEY_F(7), pc::kF7},
+    {KEY_F(8), pc::kF8},
+    {KEY_F(9), pc::kF9},
+    {KEY_F(10), pc::kF10},
+    {KEY_F(11), pc::kF11},
+    {KEY_F(12), pc::kF12},
+    {KEY_UP, pc::kUp},
+    {KEY_DOWN, pc::kDown},
+    {KEY_LEFT, pc::kLeft},
+    {KEY_RIGHT, pc::kRight},
+    {KEY_HOME, pc::kHome},
+    {KEY_END, pc::kEnd},
+    {KEY_PPAGE, pc::kPageUp},
+    {KEY_NPAGE, pc::kPageDown},
+    {KEY_IC, pc::kInsert},
+    {KEY_DC, pc::kDelete},
+    {KEY_A1, pc::kHome},
+    {KEY_A3, pc::kPageUp},
+    {KEY_C1, pc::kEnd},
+    {KEY_C3, pc::kPageDown},
+    // Shift with a key, as terminfo names some of them: Shift+Tab, and the plain key's code.
+    {KEY_BTAB, pc::kShiftTab},
+    {KEY_SLEFT, pc::kLeft},
+    {KEY_SRIGHT, pc::kRight},
+    {KEY_SHOME, pc::kHome},
+    {KEY_SEND, pc::kEnd},
+    {KEY_SIC, pc::kInsert},
+    {KEY_SDC, pc::kDelete},
+    {KEY_SNEXT, pc::kPageDown},
+    {KEY_SPREVIOUS, pc::kPageUp},
+    {KEY_SR, pc::kUp},
+    {KEY_SF, pc::kDown},
 };
+
+// How xterm sends each extended key with a modifier: `%d` is the modifier's number.
+struct XtermKey {
+  std::uint8_t key;
+  const char* sequence;
+};
+
+constexpr XtermKey kXtermKeys[] = {
+    {pc::kF1, "\x1b[1;%dP"},     {pc::kF2, "\x1b[1;%dQ"},       {pc::kF3, "\x1b[1;%dR"},
+    {pc::kF4, "\x1b[1;%dS"},     {pc::kF5, "\x1b[15;%d~"},      {pc::kF6, "\x1b[17;%d~"},
+    {pc::kF7, "\x1b[18;%d~"},    {pc::kF8, "\x1b[19;%d~"},      {pc::kF9, "\x1b[20;%d~"},
+    {pc::kF10, "\x1b[21;%d~"},   {pc::kF11, "\x1b[23;%d~"},     {pc::kF12, "\x1b[24;%d~"},
+    {pc::kHome, "\x1b[1;%dH"},   {pc::kUp, "\x1b[1;%dA"},       {pc::kPageUp, "\x1b[5;%d~"},
+    {pc::kLeft, "\x1b[1;%dD"},   {pc::kRight, "\x1b[1;%dC"},    {pc::kEnd, "\x1b[1;%dF"},
+    {pc::kDown, "\x1b[1;%dB"},   {pc::kPageDown, "\x1b[6;%d~"}, {pc::kInsert, "\x1b[2;%d~"},
+    {pc::kDelete, "\x1b[3;%d~"},
+};
+
+// xterm's modifier numbers: 1 + (1 Shift, 2 Alt, 4 Ctrl). Ctrl wins over Shift, Alt over both.
+std::uint8_t ScanCodeWith(const pc::ModifiedScanCodes& codes, int modifier) {
+  const int held = modifier - 1;
+  if ((held & 2) != 0) return codes.alt;
+  if ((held & 4) != 0) return codes.ctrl;
+  return codes.shift;
+}
+
+std::vector<ModifiedKey> XtermModifiedKeys() {
+  std::vector<ModifiedKey> keys = {{"\x1b[Z", pc::kShiftTab}};
+  for (const XtermKey& xterm : kXtermKeys) {
+    const auto codes =
+        std::ranges::find(pc::kModifiedScanCodes, xterm.key, &pc::ModifiedScanCodes::key);
+    for (int modifier = 2; modifier <= 8; ++modifier) {
+      char sequence[16];
+      std::snprintf(sequence, sizeof sequence, xterm.sequence, modifier);
+      keys.push_back({sequence, ScanCodeWith(*codes, modifier)});
+    }
+  }
+  return keys;
+}
+
+std::vector<std::uint8_t> AltCodes(char32_t letter) {
+  const char32_t key =
+      letter < 0x80 ? static_cast<char32_t>(std::tolower(static_cast<int>(letter))) : letter;
+  for (const pc::AltScanCode& alt : pc::kAltScanCodes) {
+    if (static_cast<char32_t>(alt.key) == key) return {pc::kExtendedKey, alt.scan_code};
+  }
+  if (key == 0x7F) return {pc::kExtendedKey, 0x0E};  // Alt+Backspace, as most terminals send it
+  return {};
+}
 
 std::optional<std::uint8_t> ScanCode(std::uint32_t keypad_code) {
   for (const ScanCodeOf& entry : kScanCodes) {
@@ -36,6 +117,9 @@ std::optional<std::uint8_t> ScanCode(std::uint32_t keypad_code) {
 }
 
 std::vector<std::uint8_t> KeypadCodes(std::uint32_t keypad_code) {
+  if (keypad_code > kPcScanCodeKey && keypad_code <= kPcScanCodeKey + 0xFF) {
+    return {pc::kExtendedKey, static_cast<std::uint8_t>(keypad_code - kPcScanCodeKey)};
+  }
   if (keypad_code == KEY_ENTER) return {pc::kEnter};
   if (keypad_code == KEY_BACKSPACE) return {pc::kBackspace};
   if (const auto scan_code = ScanCode(keypad_code)) return {pc::kExtendedKey, *scan_code};
@@ -53,8 +137,14 @@ std::vector<std::uint8_t> CharacterCodes(char32_t letter) {
 
 }  // namespace
 
+const std::vector<ModifiedKey>& ModifiedKeys() {
+  static const std::vector<ModifiedKey> keys = XtermModifiedKeys();
+  return keys;
+}
+
 std::vector<std::uint8_t> DosCodesForKey(TerminalKey key) {
-  return key.is_keypad ? KeypadCodes(key.code) : CharacterCodes(key.code);
+  if (key.is_keypad) return KeypadCodes(key.code);
+  return key.alt ? AltCodes(key.code) : CharacterCodes(key.code);
 }
 
 bool IsBreakKey(TerminalKey key) { return !key.is_keypad && key.code == pc::kCtrlC; }

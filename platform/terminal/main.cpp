@@ -6,10 +6,12 @@
 #include "frame/startup.h"
 #include "platform/music/player.h"
 #include "platform/posix_files.h"
+#include "platform/process_start.h"
 #include "platform/processor.h"
 #include "platform/terminal/terminal.h"
 
 int main() {
+  platform::PrepareProcess();
   const std::unique_ptr<platform::MusicPlayer> music = platform::music::MakeMusicPlayer();
   platform::terminal::Terminal terminal(*music);
   platform::HostProcessor processor;

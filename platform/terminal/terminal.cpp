@@ -14,13 +14,15 @@
 namespace platform::terminal {
 namespace {
 
-// Reads that fail while poll keeps reporting input: the input has ended for good.
-constexpr int kFailedReadsAtEnd = 3;
-
 std::optional<winsize> TerminalSize() {
   winsize size = {};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return std::nullopt;
   return size;
+}
+
+bool IsInBackground() {
+  const pid_t foreground = tcgetpgrp(STDOUT_FILENO);
+  return foreground > 0 && foreground != getpgrp();
 }
 
 bool IsBreakSignal(int signal_number) {
@@ -76,25 +78,39 @@ void Terminal::Flush() {
 void Terminal::WaitForKey() {
   CursesScreen& curses = Curses();
   HandleSignals();
+  WaitForForeground();
   curses.Present(memory_.bytes, *font_);
   if (const std::optional<TerminalKey> key = curses.ReadTypedKey()) return TakeKey(*key);
   pollfd waits[2] = {{STDIN_FILENO, POLLIN, 0}, {SignalEventFd(), POLLIN, 0}};
   if (poll(waits, 2, -1) <= 0 || waits[0].revents == 0) return;
   if (const std::optional<TerminalKey> key = curses.ReadTypedKey()) return TakeKey(*key);
-  input_ended_ = ++failed_reads_ >= kFailedReadsAtEnd;
+  input_ended_ = curses.InputHasEnded();
 }
 
 void Terminal::TakeKey(TerminalKey key) {
-  failed_reads_ = 0;
   if (IsBreakKey(key)) Exit(pc::kExitBreak);
   for (const std::uint8_t code : DosCodesForKey(key)) typed_codes_.push_back(code);
 }
 
+// Until none is left: a stop returns with the signals that came while stopped
+// (the SIGTERM of a `kill` of the stopped job) still to be handled.
 void Terminal::HandleSignals() {
-  for (const int signal_number : TakeSignals()) {
-    if (IsBreakSignal(signal_number)) Exit(pc::kExitBreak);
-    if (signal_number == SIGTSTP) Suspend();
-    FollowTerminalSize();  // SIGWINCH and SIGCONT, and after a stop
+  for (std::vector<int> signals = TakeSignals(); !signals.empty(); signals = TakeSignals()) {
+    for (const int signal_number : signals) {
+      if (IsBreakSignal(signal_number)) Exit(pc::kExitBreak);
+      if (signal_number == SIGTSTP) Suspend();
+      FollowTerminalSize();  // SIGWINCH and SIGCONT, and after a stop
+    }
+  }
+}
+
+// Continued in the background (a `kill` of the stopped job, or `bg`): the terminal
+// stays the shell's until the job is in the foreground again, and only signals count.
+void Terminal::WaitForForeground() {
+  while (IsInBackground()) {
+    pollfd signal_wait = {SignalEventFd(), POLLIN, 0};
+    poll(&signal_wait, 1, -1);
+    HandleSignals();
   }
 }
 
@@ -119,6 +135,8 @@ void Terminal::Write(std::string_view bytes) {
 
 // INT 21h, AH=4Ch.
 void Terminal::Exit(int code) {
+  // Giving the terminal back from the background must not stop the program again.
+  std::signal(SIGTTOU, SIG_IGN);
   music_.Stop();
   if (curses_) curses_->Release();
   std::fflush(stdout);

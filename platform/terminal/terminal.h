@@ -39,6 +39,7 @@ class Terminal : public Video, public Keyboard, public Console {
   CursesScreen& Curses();
   void WaitForKey();
   void HandleSignals();
+  void WaitForForeground();
   void FollowTerminalSize();
   void Suspend();
   void TakeKey(TerminalKey key);
@@ -48,7 +49,6 @@ class Terminal : public Video, public Keyboard, public Console {
   TextScreen memory_;
   const FontTable* font_;
   std::deque<std::uint8_t> typed_codes_;
-  int failed_reads_ = 0;
   bool input_ended_ = false;
 };
 

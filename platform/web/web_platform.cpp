@@ -138,39 +138,46 @@ void WebKeyboard::Swipe(int rows) {
 
 std::optional<FileHandle> WebFiles::OpenReadWrite(std::string_view name) {
   const std::optional<FileHandle> file = PosixFiles::OpenReadWrite(name);
-  if (file) open_[*file] = OpenFile{std::string(name), false};
+  if (file) opened_[*file] = OpenFile{std::string(name)};
   return file;
 }
 
-std::optional<FileHandle> WebFiles::Create(std::string_view name) {
-  const std::optional<FileHandle> file = PosixFiles::Create(name);
-  if (file) open_[*file] = OpenFile{std::string(name), true};
+std::optional<FileHandle> WebFiles::CreateReplacement(std::string_view name) {
+  const std::optional<FileHandle> file = PosixFiles::CreateReplacement(name);
+  if (file) made_[*file] = std::string(name);
   return file;
+}
+
+// A made file in place is the user's download; it is then removed, so that only
+// the music file stays in the browser's storage.
+bool WebFiles::CommitReplacement(FileHandle file) {
+  const bool committed = PosixFiles::CommitReplacement(file);
+  const auto made = made_.find(file);
+  if (made == made_.end()) return committed;
+  const std::string name = made->second;
+  made_.erase(made);
+  if (committed) {
+    OfferDownload(name.c_str());
+    std::remove(name.c_str());
+  }
+  return committed;
 }
 
 std::optional<std::size_t> WebFiles::Write(FileHandle file, std::span<const std::uint8_t> bytes) {
-  const std::optional<std::size_t> written = PosixFiles::Write(file, bytes);
-  if (const auto open = open_.find(file); open != open_.end()) {
-    open->second.written = true;
-    if (written != bytes.size()) open->second.failed = true;
-  }
-  return written;
+  if (const auto opened = opened_.find(file); opened != opened_.end())
+    opened->second.written = true;
+  return PosixFiles::Write(file, bytes);
 }
 
-// The user's file is kept once it is closed; a made file is the user's download,
-// and is then removed, so that only the music file stays in the browser's storage.
+// The music file is kept once it is closed after a change.
 bool WebFiles::Close(FileHandle file) {
   const bool closed = PosixFiles::Close(file);
-  const auto open = open_.find(file);
-  if (open == open_.end()) return closed;
-  const OpenFile done = open->second;
-  open_.erase(open);
-  if (done.created) {
-    if (closed && !done.failed) OfferDownload(done.name.c_str());
-    std::remove(done.name.c_str());
-  } else if (done.written) {
-    KeepMusicFile();
-  }
+  made_.erase(file);
+  const auto opened = opened_.find(file);
+  if (opened == opened_.end()) return closed;
+  const bool written = opened->second.written;
+  opened_.erase(opened);
+  if (written) KeepMusicFile();
   return closed;
 }
 

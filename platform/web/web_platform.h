@@ -69,22 +69,22 @@ class WebKeyboard : public Keyboard {
 };
 
 // Files in the page's file system; the music file is kept in the browser's
-// storage after each change, and a created file goes to the user as a download.
+// storage after each change, and a file made anew goes to the user as a download.
 class WebFiles : public PosixFiles {
  public:
   std::optional<FileHandle> OpenReadWrite(std::string_view name) override;
-  std::optional<FileHandle> Create(std::string_view name) override;
+  std::optional<FileHandle> CreateReplacement(std::string_view name) override;
+  bool CommitReplacement(FileHandle file) override;
   std::optional<std::size_t> Write(FileHandle file, std::span<const std::uint8_t> bytes) override;
   bool Close(FileHandle file) override;
 
  private:
   struct OpenFile {
     std::string name;
-    bool created;
     bool written = false;
-    bool failed = false;
   };
-  std::map<FileHandle, OpenFile> open_;
+  std::map<FileHandle, OpenFile> opened_;   // by OpenReadWrite
+  std::map<FileHandle, std::string> made_;  // by CreateReplacement
 };
 
 class WebConsole : public Console {

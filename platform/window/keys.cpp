@@ -31,25 +31,56 @@ std::optional<std::uint8_t> ScanCodeOf(const ExtendedKey (&table)[N], SDL_Keycod
 
 KeyPress Codes(std::vector<std::uint8_t> codes) { return {KeyPress::Action::kCodes, codes}; }
 
+KeyModifiers ModifiersOf(Uint16 modifiers) {
+  return {.shift = (modifiers & KMOD_SHIFT) != 0,
+          .ctrl = (modifiers & KMOD_CTRL) != 0,
+          .alt = (modifiers & KMOD_ALT) != 0};
+}
+
+KeyPress InsteadOfText(std::vector<std::uint8_t> codes) {
+  KeyPress press = Codes(std::move(codes));
+  press.replaces_text = true;
+  return press;
+}
+
+// Ctrl with a letter, the left Alt with a key of the main block.
+std::optional<KeyPress> CharacterWithModifier(const SDL_Keysym& key) {
+  const bool ctrl = (key.mod & KMOD_CTRL) != 0;
+  const bool left_alt = (key.mod & KMOD_LALT) != 0;
+  if (ctrl && !left_alt && key.sym >= SDLK_a && key.sym <= SDLK_z) {
+    return InsteadOfText({static_cast<std::uint8_t>(key.sym - SDLK_a + 1)});
+  }
+  if (!left_alt || ctrl) return std::nullopt;
+  for (const pc::AltScanCode& alt : pc::kAltScanCodes) {
+    if (key.sym == alt.key) return InsteadOfText({pc::kExtendedKey, alt.scan_code});
+  }
+  return std::nullopt;
+}
+
 bool IsBreak(const SDL_Keysym& key) {
   return (key.mod & KMOD_CTRL) && (key.sym == SDLK_c || key.sym == SDLK_PAUSE);
 }
 
 }  // namespace
 
+// Keypad keys have names of their own ("Keypad 8"), so they never reach the shared table.
 KeyPress TranslateKeyDown(const SDL_Keysym& key) {
   if (IsBreak(key)) return {KeyPress::Action::kBreak, {}};
   if ((key.mod & KMOD_ALT) && (key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER))
     return {KeyPress::Action::kToggleFullScreen, {}};
-  if (key.sym == SDLK_KP_ENTER) return Codes({pc::kEnter});
+  const std::string_view name = SDL_GetKeyName(key.sym);
+  if (auto scan_code = ExtendedScanCodeOfKeyName(name))
+    return Codes({pc::kExtendedKey, WithModifiers(*scan_code, ModifiersOf(key.mod))});
   if (!(key.mod & KMOD_NUM)) {
     if (auto scan_code = ScanCodeOf(kKeypadKeys, key.sym))
-      return Codes({pc::kExtendedKey, *scan_code});
+      return Codes({pc::kExtendedKey, WithModifiers(*scan_code, ModifiersOf(key.mod))});
   }
-  // Keypad keys have names of their own ("Keypad 8"), so they never reach this table.
-  std::vector<std::uint8_t> codes = DosCodesOfKeyName(SDL_GetKeyName(key.sym));
-  if (codes.empty()) return {};
-  return Codes(std::move(codes));
+  if (key.sym == SDLK_TAB && (key.mod & KMOD_SHIFT))
+    return Codes({pc::kExtendedKey, pc::kShiftTab});
+  if (auto press = CharacterWithModifier(key)) return *press;
+  if (key.sym == SDLK_KP_ENTER) return Codes({pc::kEnter});
+  if (auto code = PlainCodeOfKeyName(name)) return Codes({*code});
+  return {};
 }
 
 std::vector<std::uint8_t> TranslateText(const char* utf8) { return MazoviaCodesOfText(utf8); }

@@ -6,11 +6,13 @@
 #include "frame/startup.h"
 #include "platform/music/player.h"
 #include "platform/posix_files.h"
+#include "platform/process_start.h"
 #include "platform/processor.h"
 #include "platform/window/window_platform.h"
 
 int main() {
   using namespace platform;
+  PrepareProcess();
   // Breaks are ours to handle: the music stopped and the window closed first.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   window::InstallBreakHandlers();

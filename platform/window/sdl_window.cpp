@@ -1,5 +1,7 @@
 #include "platform/window/sdl_window.h"
 
+#include <string>
+
 #include "platform/vga/picture_fit.h"
 
 namespace platform::window {
@@ -11,12 +13,25 @@ int CeilDiv(int value, int divisor) { return (value + divisor - 1) / divisor; }
 
 std::string SdlFailure(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
 
+// SDL falls back to a driver that shows nothing when no display can be had; such a
+// driver counts only when the user names it.
+bool ShowsNothingUnasked(const char* driver) {
+  const std::string name = driver != nullptr ? driver : "";
+  if (name != "offscreen" && name != "dummy") return false;
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  return asked == nullptr || std::string(asked).find(name) == std::string::npos;
+}
+
 }  // namespace
 
 std::optional<std::string> SdlWindow::Open() {
   if (is_open()) return std::nullopt;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return SdlFailure("SDL video");
   video_started_ = true;
+  if (ShowsNothingUnasked(SDL_GetCurrentVideoDriver())) {
+    Close();
+    return "no display to open a window on";
+  }
   window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              vga::kAspectWidth, vga::kAspectHeight, SDL_WINDOW_RESIZABLE);
   if (window_ != nullptr) {

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "data/blocks.h"
 #include "platform/window/keys.h"
@@ -94,6 +95,7 @@ void WindowKeyboard::Handle(const SDL_Event& event) {
       HandleKeyDown(event.key);
       break;
     case SDL_TEXTINPUT: {
+      if (std::exchange(text_replaced_, false)) break;
       const std::vector<std::uint8_t> codes = TranslateText(event.text.text);
       queue_.insert(queue_.end(), codes.begin(), codes.end());
       break;
@@ -112,6 +114,7 @@ void WindowKeyboard::Handle(const SDL_Event& event) {
 
 void WindowKeyboard::HandleKeyDown(const SDL_KeyboardEvent& key) {
   const KeyPress press = TranslateKeyDown(key.keysym);
+  text_replaced_ = press.replaces_text;  // its text input, if any, comes next
   switch (press.action) {
     case KeyPress::Action::kCodes:
       queue_.insert(queue_.end(), press.codes.begin(), press.codes.end());

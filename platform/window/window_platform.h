@@ -70,6 +70,7 @@ class WindowKeyboard : public Keyboard {
   Console& console_;
   std::deque<std::uint8_t> queue_;
   bool closed_ = false;
+  bool text_replaced_ = false;  // the last key down stood for its text input
 };
 
 }  // namespace platform::window

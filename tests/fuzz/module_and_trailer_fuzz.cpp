@@ -1,17 +1,22 @@
-// libFuzzer target over everything that reads an untrusted music file's bytes
-// outside libxmp: the ProTracker layout check and the settings trailer.
+// libFuzzer target over the whole path of an untrusted music file's bytes: the
+// ProTracker layout check, the settings trailer, the file read into the player,
+// libxmp's load from memory, and two seconds mixed and played through a device.
 // Any input as WP_INFO.MOD must keep its size and every byte but the last, which
-// stays as it was or becomes FF; the device read is always a valid one.
+// stays as it was or, in a module, becomes FF; the device read is always a valid one.
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <span>
 #include <vector>
 
 #include "core/program.h"
 #include "platform/headless/headless.h"
+#include "platform/music/device_emulation.h"
+#include "platform/music/module_loader.h"
 #include "platform/music/protracker.h"
 #include "sound/settings.h"
 
@@ -50,8 +55,13 @@ bool IsValidDevice(std::uint8_t device) {
   return device == 0 || device == 1 || device == 7 || device == 255;
 }
 
-void CheckTrailer(std::span<const std::uint8_t> file) {
+platform::headless::HeadlessMachine& Machine() {
   static platform::headless::HeadlessMachine machine;
+  return machine;
+}
+
+void CheckTrailer(std::span<const std::uint8_t> file) {
+  platform::headless::HeadlessMachine& machine = Machine();
   const auto path = machine.PathOf(sound::kMusicFileName);
   std::ofstream(path, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
@@ -72,9 +82,35 @@ void CheckTrailer(std::span<const std::uint8_t> file) {
     return;
   }
   Require(std::equal(after.begin(), after.end() - 1, file.begin()));
-  Require(after.back() == file.back() || after.back() == 0xFF);
-  Require(after.back() == program.SoundDevice);
+  if (after.back() != file.back()) {  // only a module ending before the trailer is written
+    Require(after.back() == 0xFF && program.SoundDevice == 0xFF);
+    Require(platform::music::ReadProTrackerLayout(file.first(file.size() - 3)).kind ==
+            ProTrackerLayout::Kind::kComplete);
+  }
   Require(program.LineCount == (file[file.size() - 3] | file[file.size() - 2] << 8));
+}
+
+// The file as the player reads it, mixed at a low rate to keep each input fast, and
+// heard through the device that the last byte names.
+void CheckPlayback(const std::filesystem::path& path, std::span<const std::uint8_t> file) {
+  constexpr int kMixingRateHz = 8000;
+  constexpr int kOutputRateHz = 11025;
+  constexpr int kSeconds = 2;
+  platform::music::ModuleOptions options;
+  options.mixing_rate_hz = kMixingRateHz;
+  options.ignore_volume_slides = !file.empty() && (file.front() & 1) != 0;
+  options.volumes = {255, 255, 255, 255};
+  const platform::music::LoadedModule loaded =
+      platform::music::LoadModuleFile(path.string(), options);
+  Require((loaded.engine != nullptr) == (loaded.status == platform::pc::kStartPlays));
+  if (!loaded.engine) return;
+  const auto device = platform::music::DeviceForNumber(file.empty() ? 0 : file.back());
+  platform::music::DeviceEmulation emulation(
+      device, kMixingRateHz, kOutputRateHz,
+      [&](std::span<std::int8_t> samples) { loaded.engine->Render(samples); });
+  std::vector<float> heard(kOutputRateHz * kSeconds);
+  emulation.Render(heard);
+  for (const float level : heard) Require(std::isfinite(level) && std::fabs(level) <= 4.0f);
 }
 
 }  // namespace
@@ -83,5 +119,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::span<const std::uint8_t> file(data, size);
   CheckLayout(file);
   CheckTrailer(file);
+  CheckPlayback(Machine().PathOf(sound::kMusicFileName), file);
   return 0;
 }

@@ -48,4 +48,10 @@ std::optional<int> ThreadCount(pid_t pid) {
   return static_cast<int>(*threads);
 }
 
+std::optional<long long> BytesRead(pid_t pid) {
+  const std::optional<std::string> io = ProcFile(pid, "io");
+  if (!io || io->rfind("rchar:", 0) != 0) return std::nullopt;
+  return std::stoll(io->substr(6));
+}
+
 }  // namespace testing_support

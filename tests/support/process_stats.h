@@ -1,5 +1,5 @@
 #pragma once
-// What /proc says about a running process: its CPU time, peak memory and threads.
+// What /proc says about a running process: its CPU time, peak memory, threads and reads.
 
 #include <sys/types.h>
 
@@ -12,5 +12,7 @@ std::optional<double> CpuSeconds(pid_t pid);
 // Peak resident set (VmHWM) in KiB.
 std::optional<long> PeakResidentKib(pid_t pid);
 std::optional<int> ThreadCount(pid_t pid);
+// Bytes that the process's reads have taken so far (rchar of /proc/<pid>/io).
+std::optional<long long> BytesRead(pid_t pid);
 
 }  // namespace testing_support

@@ -32,13 +32,23 @@ std::vector<std::string> ChildEnvironment(const PtyOptions& options) {
     if (const char* value = std::getenv(name))
       environment.push_back(std::string(name) + "=" + value);
   }
-  environment.insert(environment.end(), options.environment.begin(), options.environment.end());
+  for (const std::string& added : options.environment) {
+    const std::string name = added.substr(0, added.find('=') + 1);
+    std::erase_if(environment, [&](const std::string& entry) { return entry.starts_with(name); });
+    environment.push_back(added);
+  }
   return environment;
 }
 
 [[noreturn]] void ExecChild(const std::filesystem::path& binary, const PtyOptions& options,
                             const std::vector<std::string>& environment) {
   if (chdir(options.directory.c_str()) != 0) _exit(126);
+  if (options.stdin_closed) close(STDIN_FILENO);
+  if (options.file_size_limit) {
+    const rlimit limit = {*options.file_size_limit, *options.file_size_limit};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+    signal(SIGXFSZ, SIG_DFL);
+  }
   if (options.stdin_from_null) {
     const int null = open("/dev/null", O_RDONLY);
     if (null < 0 || dup2(null, STDIN_FILENO) < 0) _exit(126);
@@ -95,9 +105,9 @@ std::string ModesOf(int fd) {
 
 }  // namespace
 
-VtScreen::VtScreen(int rows, int columns) : columns_(columns) {
+VtScreen::VtScreen(int rows, int columns, bool utf8) : columns_(columns) {
   vterm_ = vterm_new(rows, columns);
-  vterm_set_utf8(vterm_, 1);
+  vterm_set_utf8(vterm_, utf8 ? 1 : 0);
   vterm_output_set_callback(vterm_, &VtScreen::OnOutput, this);
   screen_ = vterm_obtain_screen(vterm_);
   static const VTermScreenCallbacks callbacks = {.damage = nullptr,
@@ -169,7 +179,7 @@ std::string VtScreen::RowText(int row) const {
   return text;
 }
 
-std::string VtScreen::KeyBytes(Key key) {
+std::string VtScreen::KeyBytes(Key key, VTermModifier modifiers) {
   static constexpr VTermKey kKeys[] = {VTERM_KEY_ESCAPE,   VTERM_KEY_ENTER, VTERM_KEY_UP,
                                        VTERM_KEY_DOWN,     VTERM_KEY_LEFT,  VTERM_KEY_RIGHT,
                                        VTERM_KEY_HOME,     VTERM_KEY_END,   VTERM_KEY_PAGEUP,
@@ -181,18 +191,28 @@ std::string VtScreen::KeyBytes(Key key) {
           ? kKeys[index]
           : static_cast<VTermKey>(VTERM_KEY_FUNCTION(index - first_function_key + 1));
   const std::string earlier = TakeReplies();
-  vterm_keyboard_key(vterm_, vterm_key, VTERM_MOD_NONE);
+  vterm_keyboard_key(vterm_, vterm_key, modifiers);
+  const std::string bytes = TakeReplies();
+  replies_ = earlier;
+  return bytes;
+}
+
+std::string VtScreen::CharacterBytes(char32_t letter, VTermModifier modifiers) {
+  const std::string earlier = TakeReplies();
+  vterm_keyboard_unichar(vterm_, letter, modifiers);
   const std::string bytes = TakeReplies();
   replies_ = earlier;
   return bytes;
 }
 
 PtyTerminal::PtyTerminal(const std::filesystem::path& binary, PtyOptions options)
-    : screen_(options.rows, options.columns) {
+    : screen_(options.rows, options.columns, options.utf8) {
   const std::vector<std::string> environment = ChildEnvironment(options);
+  const auto [rows, columns] =
+      options.reported_size.value_or(std::pair{options.rows, options.columns});
   winsize size = {};
-  size.ws_row = static_cast<unsigned short>(options.rows);
-  size.ws_col = static_cast<unsigned short>(options.columns);
+  size.ws_row = static_cast<unsigned short>(rows);
+  size.ws_col = static_cast<unsigned short>(columns);
   int slave = -1;
   if (openpty(&master_, &slave, nullptr, nullptr, &size) != 0)
     throw std::runtime_error("openpty failed");

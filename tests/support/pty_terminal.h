@@ -2,6 +2,7 @@
 // The real binary in a pseudo-terminal, its output read back through libvterm:
 // what a user of the terminal would see, with every wait bounded.
 
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <vterm.h>
 
@@ -13,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace testing_support {
@@ -67,7 +69,8 @@ struct ScreenCell {
 // A libvterm terminal fed with bytes: the screen a terminal would show.
 class VtScreen {
  public:
-  VtScreen(int rows, int columns);
+  // `utf8` false: an 8-bit terminal (bytes A0h-FFh as ISO-8859-1, 80h-9Fh as C1 controls).
+  VtScreen(int rows, int columns, bool utf8 = true);
   ~VtScreen();
   VtScreen(const VtScreen&) = delete;
   VtScreen& operator=(const VtScreen&) = delete;
@@ -75,7 +78,9 @@ class VtScreen {
   void Feed(std::string_view bytes);
   // The bytes the terminal sends for `key` in the mode the program has set (normal or
   // application cursor keys).
-  std::string KeyBytes(Key key);
+  std::string KeyBytes(Key key, VTermModifier modifiers = VTERM_MOD_NONE);
+  // The bytes for a character typed with `modifiers` (Alt as an Esc before it).
+  std::string CharacterBytes(char32_t letter, VTermModifier modifiers);
   // The terminal's answers to queries, to be sent back to the program.
   std::string TakeReplies();
   void Resize(int rows, int columns);
@@ -106,10 +111,19 @@ struct PtyOptions {
   int rows = 25;
   int columns = 80;
   std::filesystem::path directory = std::filesystem::temp_directory_path();
-  // Added to the child's environment (TERM, LANG=C.UTF-8 and PATH are always set), "NAME=value".
+  // Added to the child's environment (TERM, LANG=C.UTF-8 and PATH are set unless named
+  // here), "NAME=value".
   std::vector<std::string> environment;
+  // The emulated terminal speaks UTF-8; false for an 8-bit one.
+  bool utf8 = true;
   // Standard input from /dev/null instead of the terminal.
   bool stdin_from_null = false;
+  // Standard input closed, as `<&-` leaves it.
+  bool stdin_closed = false;
+  // A file-size limit in bytes, as `ulimit -f` sets it, with SIGXFSZ at its default.
+  std::optional<rlim_t> file_size_limit;
+  // The size the pty reports, when it is not the emulator's rows x columns.
+  std::optional<std::pair<int, int>> reported_size;
   // Standard error into this file instead of the terminal.
   std::optional<std::filesystem::path> stderr_file;
   // false: the pty passes output as written (no LF to CR LF), for exact byte checks.
@@ -127,7 +141,9 @@ class PtyTerminal {
   PtyTerminal& operator=(const PtyTerminal&) = delete;
 
   void Send(std::string_view bytes);
-  void Press(Key key) { Send(screen_.KeyBytes(key)); }
+  void Press(Key key, VTermModifier modifiers = VTERM_MOD_NONE) {
+    Send(screen_.KeyBytes(key, modifiers));
+  }
   void SendSignal(int signal_number);
   // Sets the pty's size (the program gets SIGWINCH) and the emulator's.
   void Resize(int rows, int columns);

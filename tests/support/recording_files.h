@@ -17,8 +17,12 @@ class RecordingFiles : public platform::Files {
   std::optional<platform::FileHandle> OpenReadWrite(std::string_view name) override {
     return Opened(files_.OpenReadWrite(name));
   }
-  std::optional<platform::FileHandle> Create(std::string_view name) override {
-    return Opened(files_.Create(name));
+  std::optional<platform::FileHandle> CreateReplacement(std::string_view name) override {
+    return Opened(files_.CreateReplacement(name));
+  }
+  bool CommitReplacement(platform::FileHandle file) override {
+    ++closes;
+    return files_.CommitReplacement(file);
   }
   std::optional<std::int64_t> Seek(platform::FileHandle file, std::int64_t offset,
                                    platform::SeekFrom from) override {
@@ -38,8 +42,8 @@ class RecordingFiles : public platform::Files {
     return files_.Close(file);
   }
 
-  int opens = 0;  // successful opens and creates
-  int closes = 0;
+  int opens = 0;   // successful opens and creates
+  int closes = 0;  // closes and commits
   std::vector<std::size_t> write_sizes;
 
  private:
