@@ -29,9 +29,10 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE char* wpinfo_web_key_name() { return key_name; }
 
 // A keydown of the page: 0 not ours, 1 queued for the viewer, 2 full screen.
-EMSCRIPTEN_KEEPALIVE int wpinfo_web_key_down(const char* key, int alt, int ctrl) {
+EMSCRIPTEN_KEEPALIVE int wpinfo_web_key_down(const char* key, int shift, int ctrl, int alt) {
   if (keyboard == nullptr) return 0;
-  return static_cast<int>(keyboard->KeyDown(key, alt != 0, ctrl != 0));
+  const KeyModifiers modifiers{.shift = shift != 0, .ctrl = ctrl != 0, .alt = alt != 0};
+  return static_cast<int>(keyboard->KeyDown(key, modifiers));
 }
 
 EMSCRIPTEN_KEEPALIVE void wpinfo_web_tap(int column, int row) {

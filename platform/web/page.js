@@ -168,7 +168,8 @@
     // Not ccall: while the program waits for a key, ccall takes any call for an asynchronous one.
     const name = Module._wpinfo_web_key_name();
     stringToUTF8(event.key, name, kKeyNameBytes);
-    const result = Module._wpinfo_web_key_down(name, event.altKey, event.ctrlKey || event.metaKey);
+    const result = Module._wpinfo_web_key_down(name, event.shiftKey, event.ctrlKey || event.metaKey,
+                                               event.altKey);
     if (result === 2) {
       event.preventDefault();
       if (!event.repeat) toggleFullScreen();

@@ -94,11 +94,11 @@ void WebKeyboard::Queue(const std::vector<std::uint8_t>& codes) {
   queue_.insert(queue_.end(), codes.begin(), codes.end());
 }
 
-KeyResult WebKeyboard::KeyDown(std::string_view key, bool alt, bool ctrl) {
-  if (alt && key == "Enter") return KeyResult::kToggleFullScreen;
-  std::vector<std::uint8_t> codes = DosCodesOfKeyName(key);
+KeyResult WebKeyboard::KeyDown(std::string_view key, KeyModifiers modifiers) {
+  if (modifiers.alt && key == "Enter") return KeyResult::kToggleFullScreen;
+  std::vector<std::uint8_t> codes = DosCodesOfKeyName(key, modifiers);
   // A printable key's name is its character; with Ctrl or Alt it is the browser's shortcut.
-  const bool printable = codes.empty() && !alt && !ctrl && key.size() <= 4;
+  const bool printable = codes.empty() && !modifiers.alt && !modifiers.ctrl && key.size() <= 4;
   if (printable) codes = MazoviaCodesOfText(key);
   if (codes.empty()) return KeyResult::kIgnored;
   Queue(codes);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/keys/key_names.h"
 #include "platform/platform.h"
 #include "platform/posix_files.h"
 #include "platform/text_screen.h"
@@ -52,8 +53,9 @@ class WebKeyboard : public Keyboard {
   std::uint8_t ReadKey() override;
   void Flush() override { queue_.clear(); }
 
-  // A keydown: `key` is KeyboardEvent.key in UTF-8.
-  KeyResult KeyDown(std::string_view key, bool alt, bool ctrl);
+  // A keydown: `key` is KeyboardEvent.key in UTF-8; with Shift, Ctrl or Alt an
+  // extended key gives what it gives on a PC.
+  KeyResult KeyDown(std::string_view key, KeyModifiers modifiers);
   // A tap on text cell (column, row): a key name of the status row presses that
   // key, a tap anywhere else Enter.
   void Tap(int column, int row);

@@ -117,6 +117,21 @@ const tests = {
     assert.equal(background, 'rgb(0, 0, 0)');
   },
 
+  async 'Shift, Ctrl and Alt with a key give the PC\'s codes: they close the information box and do nothing else'(browser, site) {
+    site.replace(kMusicFile, null);
+    const { page } = await s.openPage(browser, site);
+    let downloads = 0;
+    page.on('download', () => { downloads += 1; });
+    for (const key of ['Shift+F2', 'Control+PageDown', 'Alt+F3', 'Control+End']) {
+      await s.press(page, key);
+      await expectTextAt(page, 0);
+    }
+    await s.press(page, 'F1');
+    await s.press(page, 'Shift+F1');
+    await expectTextAt(page, 0);
+    assert.equal(downloads, 0);
+  },
+
   async 'the browser\'s own meaning of the viewer\'s keys is held back'(browser, site) {
     site.replace(kMusicFile, null);
     const { page } = await s.openPage(browser, site);
