@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/pc.h"
 #include "support/file_bytes.h"
 #include "support/wpinfo_session.h"
 #include "support/x_display.h"
@@ -79,7 +80,8 @@ TEST_F(Installed, PutsEachFileInItsPlace) {
 // Not the build folder's copy, whose last byte keeps the device chosen there: a fresh module
 // that brings up the sound dialog at the first start.
 TEST_F(Installed, ModuleHasNoDeviceChosen) {
-  EXPECT_EQ(ReadBytes(Usr() / "share/wpinfo/WP_INFO.MOD"), testing_support::DefaultModule(255));
+  EXPECT_EQ(ReadBytes(Usr() / "share/wpinfo/WP_INFO.MOD"),
+            testing_support::DefaultModule(platform::pc::kNoDevice));
 }
 
 TEST_F(Installed, ProgramsRunAndTurnDownAMachineWithoutTheirScreen) {
