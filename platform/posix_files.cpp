@@ -92,9 +92,12 @@ bool PosixFiles::CommitReplacement(FileHandle file) {
   if (found == replacements_.end()) return false;
   const Replacement replacement = found->second;
   replacements_.erase(found);
-  // A close can report a write that failed late; the name is checked again in
-  // case it has become read-only or something else in the meantime.
-  const bool committed = ::close(file) == 0 && MayReplace(replacement.path) &&
+  // The bytes reach the disk before the name moves, so that a crash cannot leave an
+  // empty file in place of the earlier export. A close can report a write that failed
+  // late; the name is checked again in case it has become read-only or something else.
+  const bool synced = ::fsync(file) == 0;
+  const bool closed = ::close(file) == 0;
+  const bool committed = synced && closed && MayReplace(replacement.path) &&
                          ::renameat(directory_fd_, replacement.temporary_path.c_str(),
                                     directory_fd_, replacement.path.c_str()) == 0;
   if (!committed) ::unlinkat(directory_fd_, replacement.temporary_path.c_str(), 0);

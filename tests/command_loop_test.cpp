@@ -2,16 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/pc.h"
 #include "support/golden_screen.h"
 #include "support/headless_program.h"
 
 namespace {
 
+namespace pc = platform::pc;
 using testing_support::HeadlessProgram;
 using testing_support::MatchesGolden;
 namespace keys = testing_support::keys;
@@ -33,14 +38,14 @@ class CommandLoop : public ::testing::Test {
     const auto& screen = screens.at(wait);
     const std::string title = "Informacja";
     for (std::size_t i = 0; i < title.size(); ++i) {
-      if (screen[2 * (80 * 7 + 35 + i)] != title[i]) return false;
+      if (screen[2 * (pc::kColumns * 7 + 35 + i)] != title[i]) return false;
     }
     return true;
   }
 
   HeadlessProgram run;
-  std::vector<std::array<std::uint8_t, 4000>> screens;  // at each key wait
-  std::vector<int> top_lines;                           // at each key wait
+  std::vector<std::array<std::uint8_t, pc::kScreenBytes>> screens;  // at each key wait
+  std::vector<int> top_lines;                                       // at each key wait
 };
 
 TEST_F(CommandLoop, ExtendedKeysMoveTheView) {
@@ -74,8 +79,8 @@ TEST_F(CommandLoop, F2ExportsWithoutChangingTheScreen) {
 
 TEST_F(CommandLoop, F1ClosedWithF1DoesNotOpenAgain) {
   Type(keys::kF1);
-  Type(keys::kF1);  // its 0 closes the dialog; its 59 reaches the loop as a plain key
-  Type({0, 80});    // Down still works afterwards
+  Type(keys::kF1);    // its 0 closes the dialog; its 59 reaches the loop as a plain key
+  Type(keys::kDown);  // Down still works afterwards
   EXPECT_EQ(run.Run(), 0);
   ASSERT_EQ(screens.size(), 7u);
   EXPECT_FALSE(InformationShownAt(1));
@@ -98,12 +103,12 @@ TEST_F(CommandLoop, EscInsideTheInformationScreenDoesNotEndTheProgram) {
 TEST_F(CommandLoop, F3ShowsTheSoundDialogEvenWithADeviceStored) {
   Type(keys::kF3);
   EXPECT_EQ(run.Run(), 0);
-  EXPECT_EQ(run.program.SoundDevice, 255);  // the script ran out: Esc in the dialog
+  EXPECT_EQ(run.program.SoundDevice, pc::kNoDevice);  // the script ran out: Esc in the dialog
   EXPECT_TRUE(MatchesGolden(screens.at(2), "view_sound_dialog"));  // the picker's wait
 }
 
 TEST_F(CommandLoop, AnExtendedKeyWithScanCode27EndsLikeEsc) {
-  Type({0, 27});
+  Type({pc::kExtendedKey, pc::kEsc});
   Type(keys::kDown);
   EXPECT_EQ(run.Run(), 0);
   EXPECT_EQ(run.machine.keyboard.keys_read, 2u);
@@ -112,9 +117,11 @@ TEST_F(CommandLoop, AnExtendedKeyWithScanCode27EndsLikeEsc) {
 
 TEST_F(CommandLoop, OtherKeysChangeNothing) {
   // Plain codes (80 alone is not Down), Left, Right, Insert, Delete, F4-F10, F11, F12.
-  Type({13, 'a', '1', ' ', 80, 81, 59, 0, 75, 0, 77, 0, 82, 0, 83});
-  for (std::uint8_t scan_code = 62; scan_code <= 68; ++scan_code) Type({0, scan_code});
-  Type({0, 0x85, 0, 0x86});
+  constexpr std::uint8_t X = pc::kExtendedKey;
+  Type({pc::kEnter, 'a', '1', ' ', pc::kDown, pc::kPageDown, pc::kF1, X, pc::kLeft, X, pc::kRight,
+        X, pc::kInsert, X, pc::kDelete});
+  for (std::uint8_t scan_code = pc::kF4; scan_code <= pc::kF10; ++scan_code) Type({X, scan_code});
+  Type({X, pc::kF11, X, pc::kF12});
   EXPECT_EQ(run.Run(), 0);
   for (std::size_t wait = 1; wait < screens.size(); ++wait) {
     ASSERT_EQ(screens[wait], screens[0]) << "wait " << wait;
@@ -131,9 +138,9 @@ TEST_F(CommandLoop, EscTypedAheadEndsRightAfterStartUp) {
 }
 
 TEST(HeapOverflow, ADialogSlotBeyondTheHeapEndsWithError203) {
-  HeadlessProgram run(4000);  // room for the user's screen only
-  run.Type({0, 59});          // F1 needs a second slot
-  EXPECT_EQ(run.Run(), 203);
+  HeadlessProgram run(pc::kScreenBytes);  // room for the user's screen only
+  run.Type(keys::kF1);                    // F1 needs a second slot
+  EXPECT_EQ(run.Run(), pc::kExitHeapOverflow);
   EXPECT_EQ(run.machine.console.output, "Error 203: heap overflow\r\n");
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <set>
@@ -14,19 +15,21 @@
 
 #include "data/blocks.h"
 #include "data/codepage.h"
+#include "platform/pc.h"
 
 namespace {
 
-using Glyph = std::array<std::uint8_t, 16>;
+namespace pc = platform::pc;
+using Glyph = std::array<std::uint8_t, pc::kGlyphLines>;
 
 std::string TextLine(std::size_t line) {
   const auto text = data::InfoText().subspan(line * data::kTextColumns, data::kTextColumns);
   return std::string(text.begin(), text.end());
 }
 
-Glyph GlyphOf(std::span<const std::uint8_t, 4096> font, std::uint8_t code) {
+Glyph GlyphOf(std::span<const std::uint8_t, pc::kFontBytes> font, std::uint8_t code) {
   Glyph glyph;
-  std::copy_n(font.begin() + 16 * code, 16, glyph.begin());
+  std::copy_n(font.begin() + pc::kGlyphLines * code, pc::kGlyphLines, glyph.begin());
   return glyph;
 }
 
@@ -58,7 +61,8 @@ std::string Normalised(const std::string& codes) {
   for (const char c : codes) {
     auto code = static_cast<std::uint8_t>(c);
     const auto polish = std::find(upper.view().begin(), upper.view().end(), code);
-    if (polish != upper.view().end()) code = lower.view()[polish - upper.view().begin()];
+    if (polish != upper.view().end())
+      code = lower.view()[static_cast<std::size_t>(polish - upper.view().begin())];
     if (code >= 'A' && code <= 'Z') code += 'a' - 'A';
     const bool letter =
         (code >= 'a' && code <= 'z') || (code >= '0' && code <= '9') ||
@@ -81,7 +85,8 @@ bool IsBlockCode(std::uint8_t code) { return code >= 0xDB && code <= 0xDF; }
 std::optional<std::string> EntryTitle(const std::string& line, int number) {
   for (const std::string& mark : {std::to_string(number), "0" + std::to_string(number)}) {
     for (std::size_t at = line.find(mark); at != std::string::npos; at = line.find(mark, at + 1)) {
-      const bool starts = at == 0 || line[at - 1] == ' ' || IsFrameCode(line[at - 1]);
+      const bool starts =
+          at == 0 || line[at - 1] == ' ' || IsFrameCode(static_cast<std::uint8_t>(line[at - 1]));
       const std::size_t after = at + mark.size();
       if (!starts || after + 2 > line.size()) continue;
       if (std::string(".):").find(line[after]) == std::string::npos || line[after + 1] != ' ')
@@ -89,8 +94,8 @@ std::optional<std::string> EntryTitle(const std::string& line, int number) {
       std::size_t start = line.find_first_not_of(' ', after + 1);
       if (start == std::string::npos) continue;
       std::size_t end = start;
-      while (end < line.size() && !IsFrameCode(line[end]) && line.compare(end, 2, "..") != 0 &&
-             line.compare(end, 2, "  ") != 0) {
+      while (end < line.size() && !IsFrameCode(static_cast<std::uint8_t>(line[end])) &&
+             line.compare(end, 2, "..") != 0 && line.compare(end, 2, "  ") != 0) {
         ++end;
       }
       const std::string title = Normalised(line.substr(start, end - start));
@@ -105,7 +110,9 @@ bool NearbyLinesHold(std::size_t line, std::size_t reach, bool (*wanted)(std::ui
   const std::size_t last = std::min(line + reach, data::kTextLines - 1);
   for (std::size_t near = first; near <= last; ++near) {
     const std::string codes = TextLine(near);
-    if (std::any_of(codes.begin(), codes.end(), [&](char c) { return wanted(c); })) return true;
+    if (std::any_of(codes.begin(), codes.end(),
+                    [&](char c) { return wanted(static_cast<std::uint8_t>(c)); }))
+      return true;
   }
   return false;
 }
@@ -131,7 +138,7 @@ TEST(InfoText, ListsTwelveSectionsAndOpensEachWithAFramedHeadingAndABlockNumeral
 
   std::size_t line = contents_end + 1;
   for (int number = 1; number <= kSections; ++number) {
-    const std::string& title = titles[number - 1];
+    const std::string& title = titles[static_cast<std::size_t>(number - 1)];
     while (line < data::kTextLines && Normalised(TextLine(line)).find(title) == std::string::npos) {
       ++line;
     }
@@ -152,8 +159,8 @@ TEST(BannerBlock, UsesOnlyTheBannerCharacters) {
     const std::uint8_t code = banner[cell];
     const bool allowed = frame.count(code) || (code >= 0xDB && code <= 0xDF) ||
                          (code >= 'a' && code <= 'z') || (code >= '0' && code <= '9');
-    EXPECT_TRUE(allowed) << "row " << cell / 80 << ", column " << cell % 80 << ": code " << std::hex
-                         << int{code};
+    EXPECT_TRUE(allowed) << "row " << cell / pc::kColumns << ", column " << cell % pc::kColumns
+                         << ": code " << std::hex << int{code};
   }
 }
 
@@ -161,8 +168,8 @@ TEST(BannerBlock, UsesOnlyTheBannerCharacters) {
 // diacritic takes; Ń also moves its body one line down, one line shorter.
 struct PolishGlyph {
   std::uint8_t code;
-  char base;
-  int first_line, last_line;
+  std::uint8_t base;
+  std::size_t first_line, last_line;
   bool moves_down;
   Glyph table;
 };
@@ -282,10 +289,10 @@ constexpr PolishGlyph kPolishGlyphs[] = {
 Glyph PlacedLetter(const PolishGlyph& polish) {
   const Glyph base = GlyphOf(data::RomFont(), polish.base);
   if (!polish.moves_down) return base;
-  int last = 15;
+  std::size_t last = base.size() - 1;
   while (last > 0 && base[last] == 0) --last;
   Glyph moved{};
-  for (int line = 1; line < last + 1; ++line) moved[line] = base[line - 1];
+  for (std::size_t line = 1; line < last + 1; ++line) moved[line] = base[line - 1];
   return moved;
 }
 
@@ -294,7 +301,7 @@ TEST(ScreenFont, DrawsEachPolishLetterOnThisFontsLetterWithTheTablesDiacritic) {
     const Glyph letter = PlacedLetter(polish);
     const Glyph glyph = GlyphOf(data::ScreenFont(), polish.code);
     bool same_letter = true;
-    for (int line = 0; line < 16; ++line) {
+    for (std::size_t line = 0; line < glyph.size(); ++line) {
       const bool diacritic = line >= polish.first_line && line <= polish.last_line;
       if (!diacritic) same_letter &= letter[line] == polish.table[line];
       const std::uint8_t expected = diacritic ? letter[line] | polish.table[line] : letter[line];
@@ -311,8 +318,8 @@ TEST(ScreenFont, IsTheRomFontWithBlanksAndThePolishLetters) {
   std::set<int> changed = {0x00, 0x20, 0xFF};
   for (const data::PolishLetter& polish : data::kPolishLetters) changed.insert(polish.code);
   for (int code = 0; code < 256; ++code) {
-    const Glyph screen = GlyphOf(data::ScreenFont(), code);
-    const Glyph rom = GlyphOf(data::RomFont(), code);
+    const Glyph screen = GlyphOf(data::ScreenFont(), static_cast<std::uint8_t>(code));
+    const Glyph rom = GlyphOf(data::RomFont(), static_cast<std::uint8_t>(code));
     if (code == 0x00 || code == 0x20 || code == 0xFF) {
       EXPECT_EQ(screen, Glyph{}) << "code " << code;
     } else if (changed.count(code)) {
@@ -327,7 +334,7 @@ TEST(RomFont, KeepsTheCodePage437LettersAtThePolishPositions) {
   // Accented letters of code page 437: the base letter below an accent.
   const struct {
     std::uint8_t code;
-    char base;
+    std::uint8_t base;
   } accented[] = {{0x86, 'a'}, {0x8D, 'i'}, {0x95, 'o'}, {0xA0, 'a'},
                   {0xA1, 'i'}, {0xA2, 'o'}, {0xA3, 'u'}, {0xA4, 'n'}};
   constexpr int kXHeight = 5;
@@ -352,7 +359,7 @@ TEST(RomFont, DrawsLinesAndBlocksToTheCellEdges) {
 }
 
 TEST(CodePage, RoundTripsEveryCode) {
-  for (int code = 0; code < 256; ++code) {
+  for (std::size_t code = 0; code < data::kMazovia.size(); ++code) {
     EXPECT_EQ(data::UnicodeToMazovia(data::kMazovia[code]), code) << "code " << code;
   }
 }
@@ -381,7 +388,7 @@ TEST(CodePage, IsCodePage437WithThePolishLettersAtTheirPositions) {
   const std::uint8_t codes[] = {0x86, 0x8D, 0x8F, 0x90, 0x91, 0x92, 0x95, 0x98, 0x9C,
                                 0x9E, 0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7};
   for (std::size_t i = 0; i < polish.size(); ++i) expected[codes[i]] = polish[i];
-  for (int code = 0; code < 256; ++code) {
+  for (std::size_t code = 0; code < expected.size(); ++code) {
     EXPECT_EQ(data::kMazovia[code], expected[code]) << "code " << code;
   }
 }

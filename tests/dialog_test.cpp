@@ -2,17 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <ostream>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "platform/pc.h"
 #include "support/golden_screen.h"
 #include "support/headless_program.h"
 
 namespace {
 
+namespace pc = platform::pc;
+using testing_support::CharByte;
 using testing_support::HeadlessProgram;
+using testing_support::kCells;
 using testing_support::MatchesGolden;
 
 screen::Text AsText(const std::string& bytes) {
@@ -22,9 +28,9 @@ screen::Text AsText(const std::string& bytes) {
 // A screen where every cell differs from its neighbours and no attribute is one the
 // dialogs use, so that every stray or missing write shows.
 void MarkScreen(HeadlessProgram& run) {
-  for (int cell = 0; cell < 2000; ++cell) {
-    run.machine.video.screen[2 * cell] = static_cast<std::uint8_t>('A' + cell % 26);
-    run.machine.video.screen[2 * cell + 1] = static_cast<std::uint8_t>(0x40 + cell % 16);
+  for (int cell = 0; cell < kCells; ++cell) {
+    run.machine.video.screen[CharByte(cell)] = static_cast<std::uint8_t>('A' + cell % 26);
+    run.machine.video.screen[CharByte(cell) + 1] = static_cast<std::uint8_t>(0x40 + cell % 16);
   }
 }
 
@@ -69,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The title is centred on the screen, not on the box: column 39, where the box's
         // own middle would give 38.
         BoxCase{"title_centred_on_screen", 9, 1, "ab", 35, 12}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& param_info) { return param_info.param.name; });
 
 TEST(DrawDialog, InnerOriginSurvivesTheRestoreOfTheScreen) {
   HeadlessProgram run;
@@ -106,15 +112,16 @@ TEST_P(WriteDialogLineCases, CentresOnTheScreenAndWritesCharactersOnly) {
 
   screen::WriteDialogLine(run.program, line.row_offset, AsText(text));
 
-  const int first = 80 * line.row + line.column;
-  for (int cell = 0; cell < 2000; ++cell) {
+  const int first = pc::kColumns * line.row + line.column;
+  for (int cell = 0; cell < kCells; ++cell) {
     const bool in_line = cell >= first && cell < first + line.length;
     const std::uint8_t expected =
-        in_line ? static_cast<std::uint8_t>(text[cell - first]) : before[2 * cell];
-    ASSERT_EQ(run.machine.video.screen[2 * cell], expected)
-        << "column " << cell % 80 << " row " << cell / 80;
-    ASSERT_EQ(run.machine.video.screen[2 * cell + 1], before[2 * cell + 1])
-        << "attribute of column " << cell % 80 << " row " << cell / 80;
+        in_line ? static_cast<std::uint8_t>(text[static_cast<std::size_t>(cell - first)])
+                : before[CharByte(cell)];
+    ASSERT_EQ(run.machine.video.screen[CharByte(cell)], expected)
+        << "column " << cell % pc::kColumns << " row " << cell / pc::kColumns;
+    ASSERT_EQ(run.machine.video.screen[CharByte(cell) + 1], before[CharByte(cell) + 1])
+        << "attribute of column " << cell % pc::kColumns << " row " << cell / pc::kColumns;
   }
 }
 
@@ -123,11 +130,11 @@ INSTANTIATE_TEST_SUITE_P(Lines, WriteDialogLineCases,
                                            LineCase{"credit_line_33", 8, 6, 33, 23, 14},
                                            LineCase{"one_character", 9, 0, 1, 39, 9},
                                            LineCase{"wider_than_any_box", 9, 3, 60, 10, 12},
-                                           LineCase{"whole_row", 8, 16, 80, 0, 24},
+                                           LineCase{"whole_row", 8, 16, pc::kColumns, 0, 24},
                                            LineCase{"negative_offset", 8, -3, 10, 35, 5},
                                            LineCase{"back_to_row_0", 10, -10, 8, 36, 0},
                                            LineCase{"negative_origin", -2, 5, 33, 23, 3}),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& param_info) { return param_info.param.name; });
 
 // ---------------------------------------------------------------------------
 // PickFromMenu
@@ -156,11 +163,12 @@ class PickFromMenuCases : public ::testing::TestWithParam<PickCase> {
   // The item whose bar is lit, when exactly its bar_width cells are lit; kNoBar otherwise.
   int LitItem() const {
     std::vector<int> lit;
-    for (int cell = 0; cell < 2000; ++cell)
-      if (run.machine.video.screen[2 * cell + 1] == 16 * kHighlight) lit.push_back(cell);
+    for (int cell = 0; cell < kCells; ++cell)
+      if (run.machine.video.screen[CharByte(cell) + 1] == 16 * kHighlight) lit.push_back(cell);
     if (lit.size() != kBarWidth) return kNoBar;
-    const int row = lit.front() / 80;
-    if (lit.front() % 80 != kBarColumn || lit.back() != lit.front() + kBarWidth - 1) return kNoBar;
+    const int row = lit.front() / pc::kColumns;
+    if (lit.front() % pc::kColumns != kBarColumn || lit.back() != lit.front() + kBarWidth - 1)
+      return kNoBar;
     return row - kFirstRow;
   }
 
@@ -169,9 +177,9 @@ class PickFromMenuCases : public ::testing::TestWithParam<PickCase> {
 
 TEST_P(PickFromMenuCases, ReturnsTheChosenItemAndLeavesNoBarLit) {
   const PickCase& pick = GetParam();
-  for (int cell = 0; cell < 2000; ++cell) {
-    run.machine.video.screen[2 * cell] = 'x';
-    run.machine.video.screen[2 * cell + 1] = kUntouched;
+  for (int cell = 0; cell < kCells; ++cell) {
+    run.machine.video.screen[CharByte(cell)] = 'x';
+    run.machine.video.screen[CharByte(cell) + 1] = kUntouched;
   }
   auto& keyboard = run.machine.keyboard;
   keyboard.keys.assign(pick.typed_ahead.begin(), pick.typed_ahead.end());
@@ -200,25 +208,23 @@ TEST_P(PickFromMenuCases, ReturnsTheChosenItemAndLeavesNoBarLit) {
   EXPECT_EQ(lit_at_wait.back(), pick.last_highlight);
 
   // On return every bar the menu touched is in the normal colour, the last one included.
-  for (int cell = 0; cell < 2000; ++cell) {
-    const int column = cell % 80, item = cell / 80 - kFirstRow;
-    const std::uint8_t attribute = run.machine.video.screen[2 * cell + 1];
+  for (int cell = 0; cell < kCells; ++cell) {
+    const int column = cell % pc::kColumns, item = cell / pc::kColumns - kFirstRow;
+    const std::uint8_t attribute = run.machine.video.screen[CharByte(cell) + 1];
     const bool on_a_bar = column >= kBarColumn && column < kBarColumn + kBarWidth && item >= 0 &&
                           item < pick.item_count;
     ASSERT_TRUE(attribute == kUntouched || (on_a_bar && attribute == 16 * kNormal))
-        << "column " << column << " row " << cell / 80 << " attribute " << +attribute;
-    ASSERT_EQ(run.machine.video.screen[2 * cell], 'x');
+        << "column " << column << " row " << cell / pc::kColumns << " attribute " << +attribute;
+    ASSERT_EQ(run.machine.video.screen[CharByte(cell)], 'x');
   }
   for (int column = kBarColumn; column < kBarColumn + kBarWidth; ++column)
     EXPECT_EQ(run.AttrAt(column, kFirstRow + pick.last_highlight), 16 * kNormal);
 }
 
 // Extended keys as their two codes.
-constexpr std::uint8_t X = 0;
-constexpr std::uint8_t kUp = 72, kDown = 80, kHome = 71, kEnd = 79;
-constexpr std::uint8_t kLeft = 75, kRight = 77, kPageUp = 73, kPageDown = 81;
-constexpr std::uint8_t kF1 = 59, kF10 = 68, kInsert = 82, kDelete = 83;
-constexpr std::uint8_t kEnter = 13, kEsc = 27;
+constexpr std::uint8_t X = pc::kExtendedKey;
+using pc::kDelete, pc::kDown, pc::kEnd, pc::kEnter, pc::kEsc, pc::kF1, pc::kF10, pc::kHome,
+    pc::kInsert, pc::kLeft, pc::kPageDown, pc::kPageUp, pc::kRight, pc::kUp;
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, PickFromMenuCases,
@@ -239,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
         PickCase{"plain_keys_ignored",
                  4,
                  1,
-                 {'a', ' ', '2', kUp, kDown, kHome, kEnd, 8, 9, 0xA2, kEnter},
+                 {'a', ' ', '2', kUp, kDown, kHome, kEnd, pc::kBackspace, pc::kTab, 0xA2, kEnter},
                  {},
                  2,
                  1},
@@ -258,6 +264,6 @@ INSTANTIATE_TEST_SUITE_P(
         PickCase{"typed_ahead_esc_dropped", 4, 1, {X, kUp, kEnter}, {kEsc}, 1, 0},
         PickCase{"extended_enter", 4, 0, {X, kDown, X, kEnter}, {}, 2, 1},
         PickCase{"extended_esc", 4, 0, {X, kDown, X, kEsc}, {}, 255, 1}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& param_info) { return param_info.param.name; });
 
 }  // namespace

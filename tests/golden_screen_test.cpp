@@ -5,11 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "platform/pc.h"
+
 namespace {
 
+namespace pc = platform::pc;
 using testing_support::GoldenText;
 using testing_support::MatchesGolden;
 using testing_support::ParseGolden;
@@ -18,7 +23,7 @@ using testing_support::ScreenBytes;
 // Every character code and every attribute, each in many cells.
 ScreenBytes EveryCode() {
   ScreenBytes screen{};
-  for (std::size_t cell = 0; cell < 2000; ++cell) {
+  for (std::size_t cell = 0; cell < screen.size() / 2; ++cell) {
     screen[2 * cell] = static_cast<std::uint8_t>(cell);
     screen[2 * cell + 1] = static_cast<std::uint8_t>(cell * 7 + 3);
   }
@@ -34,7 +39,7 @@ TEST(GoldenText, GivesBackEveryCharacterAndAttribute) {
 
 TEST(GoldenText, ShowsTheScreenFontsLettersAndAttributesInHex) {
   ScreenBytes screen{};
-  for (std::size_t cell = 0; cell < 2000; ++cell) {
+  for (std::size_t cell = 0; cell < screen.size() / 2; ++cell) {
     screen[2 * cell] = ' ';
     screen[2 * cell + 1] = 0x1F;
   }
@@ -67,8 +72,8 @@ TEST(ParseGolden, RefusesWhatIsNotAScreen) {
 
 TEST(MatchesGolden, NamesTheRowsAndColumnsThatDiffer) {
   ScreenBytes screen = EveryCode();
-  screen[2 * (80 * 3 + 10)] = 'X';
-  screen[2 * (80 * 7 + 40) + 1] = 0x4E;
+  screen[2 * (pc::kColumns * 3 + 10)] = 'X';
+  screen[2 * (pc::kColumns * 7 + 40) + 1] = 0x4E;
   ASSERT_TRUE(MatchesGolden(EveryCode(), "every_code"));
   if (std::getenv("WPINFO_UPDATE_GOLDEN") != nullptr) GTEST_SKIP() << "golden files rewritten";
   const ::testing::AssertionResult result = MatchesGolden(screen, "every_code");

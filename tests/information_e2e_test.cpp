@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/pc.h"
 #include "support/golden_screen.h"
 #include "support/pty_terminal.h"
 #include "support/wpinfo_session.h"
@@ -31,8 +32,8 @@ struct SeenCell {
 
 std::vector<SeenCell> Snapshot(const VtScreen& screen) {
   std::vector<SeenCell> cells;
-  for (int row = 0; row < 25; ++row) {
-    for (int column = 0; column < 80; ++column) {
+  for (int row = 0; row < platform::pc::kRows; ++row) {
+    for (int column = 0; column < platform::pc::kColumns; ++column) {
       const ScreenCell cell = screen.CellAt(column, row);
       cells.push_back({cell.text, cell.foreground.rgb, cell.background.rgb, cell.bold});
     }

@@ -3,34 +3,41 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "data/codepage.h"
+#include "platform/pc.h"
 #include "support/golden_screen.h"
 #include "support/headless_program.h"
 
 namespace {
 
+namespace pc = platform::pc;
+using testing_support::CharByte;
 using testing_support::HeadlessProgram;
 using testing_support::MatchesGolden;
-using Screen = std::array<std::uint8_t, 4000>;
+using Screen = std::array<std::uint8_t, pc::kScreenBytes>;
 
 // What the user reads in `length` cells from (column, row), through the screen font.
 std::u32string ReadText(const Screen& screen, int column, int row, int length) {
   std::u32string text;
-  for (int i = 0; i < length; ++i) text += data::kMazovia[screen[2 * (80 * row + column + i)]];
+  for (int i = 0; i < length; ++i)
+    text += data::kMazovia[screen[CharByte(pc::kColumns * row + column + i)]];
   return text;
 }
 
 bool DialogIsOpen(const Screen& screen) {
-  return ReadText(screen, 35, 7, 10) == U"Informacja" && screen[2 * (80 * 7 + 35) + 1] == 0x30;
+  return ReadText(screen, 35, 7, 10) == U"Informacja" &&
+         screen[CharByte(pc::kColumns * 7 + 35) + 1] == 0x30;
 }
 
 // A screen with no two neighbouring cells alike, standing for the text view.
 void MarkScreen(HeadlessProgram& run) {
-  for (int offset = 0; offset < 4000; ++offset)
+  for (std::size_t offset = 0; offset < pc::kScreenBytes; ++offset)
     run.machine.video.screen[offset] = static_cast<std::uint8_t>(offset * 13 % 253);
 }
 
@@ -46,6 +53,8 @@ TEST(ShowInformation, ShowsTheKeysAndTheCreditsInTheirPlaces) {
 
   EXPECT_TRUE(MatchesGolden(open, "information"));
 }
+
+constexpr std::uint8_t X = pc::kExtendedKey;
 
 struct ClosingKey {
   const char* name;
@@ -83,12 +92,14 @@ TEST_P(ClosingKeys, OneReadClosesItAndTheScreenComesBackAsItWas) {
   EXPECT_EQ(run.program.DialogTextRow, 8);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, ClosingKeys,
-    ::testing::Values(ClosingKey{"esc", {27}, {}}, ClosingKey{"enter", {13}, {}},
-                      ClosingKey{"space", {' '}, {}}, ClosingKey{"letter", {'q'}, {}},
-                      ClosingKey{"f1", {0, 59}, {59}}, ClosingKey{"down", {0, 80}, {80}}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Keys, ClosingKeys,
+                         ::testing::Values(ClosingKey{"esc", {pc::kEsc}, {}},
+                                           ClosingKey{"enter", {pc::kEnter}, {}},
+                                           ClosingKey{"space", {' '}, {}},
+                                           ClosingKey{"letter", {'q'}, {}},
+                                           ClosingKey{"f1", {X, pc::kF1}, {pc::kF1}},
+                                           ClosingKey{"down", {X, pc::kDown}, {pc::kDown}}),
+                         [](const auto& param_info) { return param_info.param.name; });
 
 struct Session {
   const char* name;
@@ -120,19 +131,19 @@ TEST_P(WholeProgram, TheDialogClosesAndTheViewerGoesOn) {
   }
 }
 
-constexpr std::uint8_t kEsc = 27;
+using pc::kDown, pc::kEnter, pc::kEsc, pc::kF1;
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, WholeProgram,
     ::testing::Values(
         // The Esc that closes the dialog does not end the viewer.
-        Session{"esc_closes_it", {0, 59, kEsc, 'x', kEsc}, {false, false, true, false, false}},
+        Session{"esc_closes_it", {X, kF1, kEsc, 'x', kEsc}, {false, false, true, false, false}},
         // The 59 left behind by F1 is read as a plain key and opens nothing.
-        Session{"f1_closes_it", {0, 59, 0, 59, kEsc}, {false, false, true, false, false}},
-        Session{"arrow_closes_it", {0, 59, 0, 80, kEsc}, {false, false, true, false, false}},
+        Session{"f1_closes_it", {X, kF1, X, kF1, kEsc}, {false, false, true, false, false}},
+        Session{"arrow_closes_it", {X, kF1, X, kDown, kEsc}, {false, false, true, false, false}},
         Session{"opens_again",
-                {0, 59, kEsc, 0, 59, 13, kEsc},
+                {X, kF1, kEsc, X, kF1, kEnter, kEsc},
                 {false, false, true, false, false, true, false}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& param_info) { return param_info.param.name; });
 
 }  // namespace

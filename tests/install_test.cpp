@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/pc.h"
 #include "support/file_bytes.h"
 #include "support/wpinfo_session.h"
 #include "support/x_display.h"
@@ -86,7 +87,7 @@ TEST_F(Installed, ModuleHasNoDeviceChosen) {
   ASSERT_EQ(compose.status, 0) << compose.output;
   const auto installed = ReadBytes(Usr() / "share/wpinfo/WP_INFO.MOD");
   ASSERT_TRUE(installed && !installed->empty());
-  EXPECT_EQ(installed->back(), 0xFF);
+  EXPECT_EQ(installed->back(), platform::pc::kNoDevice);
   EXPECT_EQ(installed, ReadBytes(fresh));
 }
 

@@ -4,16 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <fstream>
 #include <random>
 #include <vector>
 
 #include "data/blocks.h"
+#include "platform/pc.h"
 #include "support/headless_program.h"
 
 namespace {
 
+using testing_support::CharByte;
 using testing_support::HeadlessProgram;
+using testing_support::kCells;
 
 using namespace platform::pc;
 
@@ -81,7 +87,7 @@ TEST_P(KeyStorm, WindowAlwaysShowsTheLinesOfTopLine) {
       << static_cast<char>(storm.trailer_line_count >> 8) << '\0';
   const auto text = data::InfoText();
   std::mt19937 random(20261222);
-  std::array<std::uint8_t, 4000> outside{};  // the start-up screen outside the window
+  std::array<std::uint8_t, kScreenBytes> outside{};  // the start-up screen outside the window
   int keys_sent = 0, model_top_line = 0, failures = 0;
   bool in_information = false;
 
@@ -89,17 +95,17 @@ TEST_P(KeyStorm, WindowAlwaysShowsTheLinesOfTopLine) {
     const auto& screen = run.machine.video.screen;
     if (run.program.TopLine != model_top_line) ++failures;
     for (int row = 7; row <= 23; ++row) {
-      for (int column = 0; column < 80; ++column) {
-        const int cell = 80 * row + column;
-        if (screen[2 * cell] != text[80 * (model_top_line + row - 7) + column] ||
-            screen[2 * cell + 1] != 0x1F)
-          ++failures;
+      for (int column = 0; column < kColumns; ++column) {
+        const std::size_t byte = CharByte(kColumns * row + column);
+        const auto in_text =
+            static_cast<std::size_t>(kColumns * (model_top_line + row - 7) + column);
+        if (screen[byte] != text[in_text] || screen[byte + 1] != 0x1F) ++failures;
       }
     }
-    for (int cell = 0; cell < 2000; ++cell) {
-      if (cell / 80 >= 7 && cell / 80 <= 23) continue;
-      if (screen[2 * cell] != outside[2 * cell] || screen[2 * cell + 1] != outside[2 * cell + 1])
-        ++failures;
+    for (int cell = 0; cell < kCells; ++cell) {
+      if (cell / kColumns >= 7 && cell / kColumns <= 23) continue;
+      const std::size_t byte = CharByte(cell);
+      if (screen[byte] != outside[byte] || screen[byte + 1] != outside[byte + 1]) ++failures;
     }
   };
 
@@ -109,13 +115,13 @@ TEST_P(KeyStorm, WindowAlwaysShowsTheLinesOfTopLine) {
     if (keys_sent == 0) outside = run.machine.video.screen;
     if (!in_information && failures == 0) check_screen();
     if (keys_sent == kKeys || failures > 0) {
-      queue.push_back(27);
-      if (in_information) queue.push_back(27);
+      queue.push_back(kEsc);
+      if (in_information) queue.push_back(kEsc);
       return;
     }
     const Key key = RandomKey(random);
     ++keys_sent;
-    if (key.extended) queue.push_back(0);
+    if (key.extended) queue.push_back(kExtendedKey);
     queue.push_back(key.code);
     if (in_information) {
       in_information = false;  // any first code closes it; a scan code after it is dropped
@@ -133,8 +139,8 @@ TEST_P(KeyStorm, WindowAlwaysShowsTheLinesOfTopLine) {
 INSTANTIATE_TEST_SUITE_P(LineCounts, KeyStorm,
                          ::testing::Values(StormCase{606, 606}, StormCase{40, 40},
                                            StormCase{0, 606}),
-                         [](const auto& info) {
-                           return "trailer_" + std::to_string(info.param.trailer_line_count);
+                         [](const auto& param_info) {
+                           return "trailer_" + std::to_string(param_info.param.trailer_line_count);
                          });
 
 }  // namespace

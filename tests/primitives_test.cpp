@@ -3,28 +3,36 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
+#include <numeric>
 #include <vector>
 
+#include "platform/pc.h"
 #include "support/headless_program.h"
 
 namespace {
 
+namespace pc = platform::pc;
+using testing_support::CharByte;
 using testing_support::HeadlessProgram;
+using testing_support::kCells;
 
 class Primitives : public ::testing::Test {
  protected:
   // Cells whose character or attribute differ from the blank user screen.
   std::vector<int> ChangedCells() const {
     std::vector<int> changed;
-    for (int cell = 0; cell < 2000; ++cell) {
-      if (run.machine.video.screen[2 * cell] != ' ' || run.machine.video.screen[2 * cell + 1] != 7)
+    for (int cell = 0; cell < kCells; ++cell) {
+      if (run.machine.video.screen[CharByte(cell)] != pc::kBlankCharacter ||
+          run.machine.video.screen[CharByte(cell) + 1] != pc::kBlankAttribute)
         changed.push_back(cell);
     }
     return changed;
   }
   static std::vector<int> Cells(int first_column, int row, int count) {
     std::vector<int> cells;
-    for (int i = 0; i < count; ++i) cells.push_back(80 * row + first_column + i);
+    for (int i = 0; i < count; ++i) cells.push_back(pc::kColumns * row + first_column + i);
     return cells;
   }
 
@@ -50,15 +58,15 @@ class FillAreaCases : public Primitives, public ::testing::WithParamInterface<Ar
 TEST_P(FillAreaCases, ClearsExactlyTheRectangle) {
   const AreaCase& area = GetParam();
   // Mark the screen first so that cleared cells show as spaces with the new attribute.
-  for (int cell = 0; cell < 2000; ++cell) run.machine.video.screen[2 * cell] = '#';
-  screen::FillArea(program, area.first_column, area.first_row, area.last_column, area.last_row, 14,
-                   4);
+  for (int cell = 0; cell < kCells; ++cell) run.machine.video.screen[CharByte(cell)] = '#';
+  screen::FillArea(program, area.first_column, area.first_row, area.last_column, area.last_row,
+                   pc::kYellow, pc::kRed);
   std::vector<int> cleared;
-  for (int cell = 0; cell < 2000; ++cell) {
-    const bool is_cleared =
-        run.machine.video.screen[2 * cell] == ' ' && run.machine.video.screen[2 * cell + 1] == 0x4E;
-    const bool is_untouched =
-        run.machine.video.screen[2 * cell] == '#' && run.machine.video.screen[2 * cell + 1] == 7;
+  for (int cell = 0; cell < kCells; ++cell) {
+    const bool is_cleared = run.machine.video.screen[CharByte(cell)] == ' ' &&
+                            run.machine.video.screen[CharByte(cell) + 1] == 0x4E;
+    const bool is_untouched = run.machine.video.screen[CharByte(cell)] == '#' &&
+                              run.machine.video.screen[CharByte(cell) + 1] == pc::kBlankAttribute;
     ASSERT_TRUE(is_cleared || is_untouched) << "cell " << cell;
     if (is_cleared) cleared.push_back(cell);
   }
@@ -66,8 +74,8 @@ TEST_P(FillAreaCases, ClearsExactlyTheRectangle) {
 }
 
 std::vector<int> AllCells() {
-  std::vector<int> cells(2000);
-  for (int i = 0; i < 2000; ++i) cells[i] = i;
+  std::vector<int> cells(kCells);
+  std::iota(cells.begin(), cells.end(), 0);
   return cells;
 }
 
@@ -81,45 +89,45 @@ INSTANTIATE_TEST_SUITE_P(
         AreaCase{"whole_screen", 0, 0, 79, 24, AllCells()},
         // A last column of 255 is reached and the counter stops there.
         AreaCase{"up_to_column_255", 250, 0, 255, 0, {250, 251, 252, 253, 254, 255}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& param_info) { return param_info.param.name; });
 
 TEST_F(Primitives, PaintSpanSetsAttributesOnly) {
-  run.machine.video.screen[2 * (80 * 3 + 5)] = 'Q';
-  screen::PaintSpan(program, 5, 3, 1, 0, 7);
+  run.machine.video.screen[CharByte(pc::kColumns * 3 + 5)] = 'Q';
+  screen::PaintSpan(program, 5, 3, 1, pc::kBlack, pc::kLightGrey);
   EXPECT_EQ(run.CharAt(5, 3), 'Q');
   EXPECT_EQ(run.AttrAt(5, 3), 0x70);
   EXPECT_EQ(ChangedCells(), Cells(5, 3, 1));
 }
 
 TEST_F(Primitives, PaintSpanWholeRow) {
-  screen::PaintSpan(program, 0, 24, 80, 0, 7);
-  EXPECT_EQ(ChangedCells(), Cells(0, 24, 80));
+  screen::PaintSpan(program, 0, 24, pc::kColumns, pc::kBlack, pc::kLightGrey);
+  EXPECT_EQ(ChangedCells(), Cells(0, 24, pc::kColumns));
 }
 
 TEST_F(Primitives, PaintSpanCountZeroPaintsNothing) {
-  screen::PaintSpan(program, 5, 3, 0, 0, 7);
+  screen::PaintSpan(program, 5, 3, 0, pc::kBlack, pc::kLightGrey);
   EXPECT_TRUE(ChangedCells().empty());
 }
 
 TEST_F(Primitives, PaintSpanLastColumnWrapsInEightBits) {
   // 250 + 10 - 1 is 3 in eight bits: the first column is past the last, nothing is painted.
-  screen::PaintSpan(program, 250, 0, 10, 0, 7);
+  screen::PaintSpan(program, 250, 0, 10, pc::kBlack, pc::kLightGrey);
   EXPECT_TRUE(ChangedCells().empty());
   // 250 + 6 - 1 is 255: reached, and the counter stops there instead of wrapping.
-  screen::PaintSpan(program, 250, 0, 6, 0, 7);
+  screen::PaintSpan(program, 250, 0, 6, pc::kBlack, pc::kLightGrey);
   EXPECT_EQ(ChangedCells(), Cells(250, 0, 6));
 }
 
 TEST_F(Primitives, WriteTextAtKeepsAttributes) {
-  std::array<std::uint8_t, 80> line;
-  for (int i = 0; i < 80; ++i) line[i] = static_cast<std::uint8_t>('A' + i % 26);
-  screen::PaintSpan(program, 0, 9, 80, 15, 1);
+  std::array<std::uint8_t, pc::kColumns> line;
+  for (std::size_t i = 0; i < line.size(); ++i) line[i] = static_cast<std::uint8_t>('A' + i % 26);
+  screen::PaintSpan(program, 0, 9, pc::kColumns, pc::kWhite, pc::kBlue);
   screen::WriteTextAt(program, 0, 9, line);
-  for (int column = 0; column < 80; ++column) {
-    EXPECT_EQ(run.CharAt(column, 9), line[column]);
+  for (int column = 0; column < pc::kColumns; ++column) {
+    EXPECT_EQ(run.CharAt(column, 9), line[static_cast<std::size_t>(column)]);
     EXPECT_EQ(run.AttrAt(column, 9), 0x1F);
   }
-  EXPECT_EQ(ChangedCells(), Cells(0, 9, 80));
+  EXPECT_EQ(ChangedCells(), Cells(0, 9, pc::kColumns));
 }
 
 TEST_F(Primitives, WriteTextAtRunsOnIntoTheNextRow) {
@@ -146,23 +154,24 @@ TEST_F(Primitives, CursorShapes) {
 }
 
 TEST_F(Primitives, FlushDropsKeysTypedAhead) {
-  run.Type({'a', 'b', 0, 59});
+  run.Type({'a', 'b', pc::kExtendedKey, pc::kF1});
   screen::FlushKeyboard(program);
   run.Type({'z'});
   EXPECT_EQ(screen::ReadKey(program), 'z');
 }
 
 TEST_F(Primitives, SlotsGiveBackScreenAndHeap) {
-  for (int cell = 0; cell < 4000; ++cell) run.machine.video.screen[cell] = cell * 7 % 251;
+  for (std::size_t offset = 0; offset < pc::kScreenBytes; ++offset)
+    run.machine.video.screen[offset] = static_cast<std::uint8_t>(offset * 7 % 251);
   const auto before = run.machine.video.screen;
   const std::size_t heap_before = run.machine.heap.free_bytes();
   screen::SaveUserScreen(program);
   screen::SaveDialogBackground(program);
   EXPECT_EQ(run.machine.heap.free_bytes(), heap_before - 8000);
-  screen::FillArea(program, 0, 0, 79, 24, 15, 1);
+  screen::FillArea(program, 0, 0, 79, 24, pc::kWhite, pc::kBlue);
   screen::RestoreDialogBackground(program);
   EXPECT_EQ(run.machine.video.screen, before);
-  screen::FillArea(program, 3, 3, 40, 20, 0, 3);
+  screen::FillArea(program, 3, 3, 40, 20, pc::kBlack, pc::kCyan);
   screen::RestoreUserScreen(program);
   EXPECT_EQ(run.machine.video.screen, before);
   EXPECT_EQ(run.machine.heap.free_bytes(), heap_before);
@@ -173,7 +182,7 @@ TEST_F(Primitives, SlotsGiveBackScreenAndHeap) {
 TEST(HeapOverflow, ASlotTooBigForTheHeapEndsWithError203) {
   HeadlessProgram run(3999);
   const auto before = run.machine.video.screen;
-  EXPECT_EQ(run.Run(), 203);
+  EXPECT_EQ(run.Run(), pc::kExitHeapOverflow);
   EXPECT_EQ(run.machine.console.output, "Error 203: heap overflow\r\n");
   // Only the cursor had been hidden when the user's screen could not be saved.
   EXPECT_EQ(run.machine.journal, (platform::headless::Journal{"cursor 20 00", "exit 203"}));

@@ -3,19 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <fstream>
 #include <string>
 #include <string_view>
 
 #include "data/blocks.h"
 #include "frame/machine_check.h"
+#include "platform/pc.h"
 #include "support/golden_screen.h"
 #include "support/headless_program.h"
 
 namespace {
 
+namespace pc = platform::pc;
 using platform::headless::Journal;
 using platform::headless::ScriptedProcessor;
+using testing_support::CharByte;
 using testing_support::HeadlessProgram;
 using testing_support::MatchesGolden;
 
@@ -62,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MachineCase{"i286_above_mcga", ScriptedProcessor::Model::k286, 0x0D, false},
                       MachineCase{"i286_no_service", ScriptedProcessor::Model::k286, 0x00, false},
                       MachineCase{"i286_unknown", ScriptedProcessor::Model::k286, 0xFF, false}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& param_info) { return param_info.param.name; });
 
 TEST(MachineCheck, ProcessorTestLeavesTheLowFlagsAsTheyWere) {
   HeadlessProgram run;
@@ -72,14 +78,14 @@ TEST(MachineCheck, ProcessorTestLeavesTheLowFlagsAsTheyWere) {
 }
 
 // The screen at the first key wait after start-up.
-std::array<std::uint8_t, 4000> StartUpScreen(HeadlessProgram& run) {
-  std::array<std::uint8_t, 4000> seen{};
+std::array<std::uint8_t, pc::kScreenBytes> StartUpScreen(HeadlessProgram& run) {
+  std::array<std::uint8_t, pc::kScreenBytes> seen{};
   bool taken = false;
   run.machine.keyboard.on_key_wait = [&] {
     if (!taken) seen = run.machine.video.screen;
     taken = true;
   };
-  run.Type({27});
+  run.Type({pc::kEsc});
   run.Run();
   return seen;
 }
@@ -87,8 +93,8 @@ std::array<std::uint8_t, 4000> StartUpScreen(HeadlessProgram& run) {
 // Banner, text window and status row; beyond the status text row 24 keeps what the user had.
 TEST(StartUp, PaintsTheThreeZonesAndTheStatusText) {
   HeadlessProgram run;
-  for (int column = 0; column < 80; ++column)
-    run.machine.video.screen[2 * (80 * 24 + column)] = 'x';
+  for (int column = 0; column < pc::kColumns; ++column)
+    run.machine.video.screen[CharByte(pc::kColumns * 24 + column)] = 'x';
   EXPECT_TRUE(MatchesGolden(StartUpScreen(run), "startup"));
 }
 
@@ -107,9 +113,10 @@ TEST(StartUp, LoadsTheScreenFontAfterTheZonesAndHidesTheCursorFirst) {
 
 TEST(Shutdown, GivesBackFontCursorAndTheUserScreenInOrder) {
   HeadlessProgram run;
-  for (int cell = 0; cell < 4000; ++cell) run.machine.video.screen[cell] = cell * 13 % 253;
+  for (std::size_t offset = 0; offset < pc::kScreenBytes; ++offset)
+    run.machine.video.screen[offset] = static_cast<std::uint8_t>(offset * 13 % 253);
   const auto user_screen = run.machine.video.screen;
-  run.Type({27});
+  run.Type({pc::kEsc});
   EXPECT_EQ(run.Run(), 0);
   const Journal& journal = run.machine.journal;
   ASSERT_GE(journal.size(), 2u);
@@ -134,7 +141,7 @@ TEST_P(ShutdownMusic, StopsTheMusicOnlyWhenItMayPlay) {
   if (!stop.music_file.empty()) {
     std::ofstream(run.machine.PathOf("WP_INFO.MOD"), std::ios::binary) << stop.music_file;
   }
-  run.Type({27});  // at the key wait, or as the answer of the sound dialog
+  run.Type({pc::kEsc});  // at the key wait, or as the answer of the sound dialog
   EXPECT_EQ(run.Run(), 0);
   // The sound configuration's own stop comes first in every case.
   const Journal& journal = run.machine.journal;
@@ -153,6 +160,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StopCase{"device_stored", {"module\x5E\x02\x00", 9}, true},
                       StopCase{"no_device_chosen", "module\x5E\x02\xFF", false},
                       StopCase{"no_music_file", "", false}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& param_info) { return param_info.param.name; });
 
 }  // namespace

@@ -5,14 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdint>
 #include <functional>
 #include <string>
 
+#include "platform/pc.h"
 #include "support/process_stats.h"
 #include "support/wpinfo_session.h"
 
 namespace {
 
+namespace pc = platform::pc;
 using testing_support::Key;
 using testing_support::PtyTerminal;
 using namespace std::chrono_literals;
@@ -48,9 +51,9 @@ const Place kPlaces[] = {
        });
      },
      true},
-    {"SoundDialog", 0xFF,
+    {"SoundDialog", pc::kNoDevice,
      [](PtyTerminal& terminal) { return terminal.WaitForText(8, "Konfiguracja"); }, true},
-    {"MusicPlaying", 0x07,
+    {"MusicPlaying", pc::kSoundBlaster,
      [](PtyTerminal& terminal) {
        // The output's thread runs beside the main one while the module plays.
        return terminal.WaitUntil(
@@ -60,11 +63,9 @@ const Place kPlaces[] = {
 };
 
 const Ending kEndings[] = {
-    {"Esc", 0, "\x1b", 0},
-    {"CtrlC", 0, "\x03", 255},
-    {"SIGINT", SIGINT, nullptr, 255},
-    {"SIGTERM", SIGTERM, nullptr, 255},
-    {"SIGHUP", SIGHUP, nullptr, 255},
+    {"Esc", 0, "\x1b", pc::kExitNormal},         {"CtrlC", 0, "\x03", pc::kExitBreak},
+    {"SIGINT", SIGINT, nullptr, pc::kExitBreak}, {"SIGTERM", SIGTERM, nullptr, pc::kExitBreak},
+    {"SIGHUP", SIGHUP, nullptr, pc::kExitBreak},
 };
 
 class EndingAt : public testing::TestWithParam<std::tuple<Place, Ending>> {};
@@ -96,9 +97,9 @@ TEST_P(EndingAt, GivesTheTerminalBackWithItsExitCode) {
 
 INSTANTIATE_TEST_SUITE_P(Table, EndingAt,
                          testing::Combine(testing::ValuesIn(kPlaces), testing::ValuesIn(kEndings)),
-                         [](const testing::TestParamInfo<std::tuple<Place, Ending>>& info) {
-                           return std::string(std::get<0>(info.param).name) + "_" +
-                                  std::get<1>(info.param).name;
+                         [](const testing::TestParamInfo<std::tuple<Place, Ending>>& param_info) {
+                           return std::string(std::get<0>(param_info.param).name) + "_" +
+                                  std::get<1>(param_info.param).name;
                          });
 
 // Standard input that ends reads as Esc wherever the program waits: a sound dialog
@@ -121,14 +122,14 @@ TEST_P(StandardInputClosed, EndsAsEscWithCodeZero) {
   if (place.device) {
     const auto after = testing_support::ReadBytes(directory.MusicFile());
     ASSERT_TRUE(after);
-    EXPECT_EQ(after->back(), place.device == 0xFF ? 0xFF : *place.device);
+    EXPECT_EQ(after->back(), *place.device);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, StandardInputClosed,
                          testing::Values(kPlaces[0], kPlaces[2], kPlaces[3]),
-                         [](const testing::TestParamInfo<Place>& info) {
-                           return std::string(info.param.name);
+                         [](const testing::TestParamInfo<Place>& param_info) {
+                           return std::string(param_info.param.name);
                          });
 
 }  // namespace

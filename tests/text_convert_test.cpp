@@ -86,7 +86,7 @@ TEST_P(TextConvertRejects, NamingLineAndColumn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BadInputs, TextConvertRejects, testing::ValuesIn(kBadInputs),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(TextConvert, DescribesAnErrorAsFileLineAndColumn) {
   EXPECT_EQ(tools::DescribeError("data/info_text.txt", {12, 81, "line longer than 80 characters"}),

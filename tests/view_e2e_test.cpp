@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "data/blocks.h"
+#include "platform/pc.h"
 #include "support/file_bytes.h"
 #include "support/golden_screen.h"
 #include "support/pty_terminal.h"
@@ -25,7 +27,7 @@ using testing_support::TextWindowShows;
 Bytes ExportOfBuiltInText() {
   Bytes bytes;
   for (std::size_t index = 0; index < data::kTextLines; ++index) {
-    auto line = data::InfoText().subspan(80 * index, 80);
+    auto line = data::InfoText().subspan(data::kTextColumns * index, data::kTextColumns);
     while (!line.empty() && line.back() == ' ') line = line.first(line.size() - 1);
     bytes.insert(bytes.end(), line.begin(), line.end());
     bytes.push_back(0x0D);
@@ -53,7 +55,8 @@ class ViewOnTerminal : public ::testing::Test {
 
   std::vector<std::string> Rows() const {
     std::vector<std::string> rows;
-    for (int row = 0; row < 25; ++row) rows.push_back(terminal_->screen().RowText(row));
+    for (int row = 0; row < platform::pc::kRows; ++row)
+      rows.push_back(terminal_->screen().RowText(row));
     return rows;
   }
 

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "data/blocks.h"
+#include "platform/pc.h"
 #include "screen/primitives.h"
 #include "sound/settings.h"
 #include "support/file_bytes.h"
@@ -16,13 +19,14 @@
 namespace {
 
 namespace keys = testing_support::keys;
+namespace pc = platform::pc;
 using testing_support::HeadlessProgram;
 
 constexpr int kTextLines = 606;
 constexpr std::uint8_t kWindowAttribute = 0x1F;
 
 std::string LineOf(std::span<const std::uint8_t> text, int index) {
-  const auto line = text.subspan(static_cast<std::size_t>(index) * 80, 80);
+  const auto line = text.subspan(static_cast<std::size_t>(index) * pc::kColumns, pc::kColumns);
   return std::string(line.begin(), line.end());
 }
 
@@ -35,7 +39,7 @@ std::string LineOf(std::span<const std::uint8_t> text, int index) {
       return ::testing::AssertionFailure() << "row " << row << " shows \"" << run.RowChars(row)
                                            << "\" instead of line " << top + k;
     }
-    for (int column = 0; column < 80; ++column) {
+    for (int column = 0; column < pc::kColumns; ++column) {
       if (run.AttrAt(column, row) != kWindowAttribute)
         return ::testing::AssertionFailure() << "attribute changed at " << column << "," << row;
     }
@@ -51,7 +55,7 @@ class View : public ::testing::Test {
     auto& screen = run.machine.video.screen;
     for (std::size_t i = 0; i < screen.size(); ++i)
       screen[i] = static_cast<std::uint8_t>(i * 13 + 5);
-    screen::FillArea(program, 0, 7, 79, 23, 15, 1);
+    screen::FillArea(program, 0, 7, 79, 23, pc::kWhite, pc::kBlue);
     outside_ = screen;
     program.TextBase = text_;
   }
@@ -67,7 +71,8 @@ class View : public ::testing::Test {
       return ::testing::AssertionFailure() << "TopLine " << program.TopLine << ", expected " << top;
     if (auto shown = WindowShows(run, text_, top); !shown) return shown;
     for (int row : {0, 1, 2, 3, 4, 5, 6, 24}) {
-      for (int byte = 160 * row; byte < 160 * (row + 1); ++byte) {
+      const auto row_start = static_cast<std::size_t>(pc::kRowBytes * row);
+      for (std::size_t byte = row_start; byte < row_start + pc::kRowBytes; ++byte) {
         if (run.machine.video.screen[byte] != outside_[byte])
           return ::testing::AssertionFailure() << "row " << row << " outside the window changed";
       }
@@ -75,14 +80,16 @@ class View : public ::testing::Test {
     return ::testing::AssertionSuccess();
   }
 
-  void PutMarker(int column, int row) { screen::PutCharAt(program, column, row, '#'); }
+  void PutMarker(std::uint16_t column, std::uint16_t row) {
+    screen::PutCharAt(program, column, row, '#');
+  }
 
   HeadlessProgram run;
   core::Program& program = run.program;
   testing_support::TextBlock text_ = testing_support::NumberedText(kTextLines);
 
  private:
-  std::array<std::uint8_t, 4000> outside_;
+  std::array<std::uint8_t, pc::kScreenBytes> outside_;
 };
 
 using Operation = void (*)(core::Program&);
@@ -142,8 +149,8 @@ INSTANTIATE_TEST_SUITE_P(Counts, LineCounts,
                          ::testing::Values(CountCase{606, 589}, CountCase{17, 0},
                                            CountCase{100, 83}, CountCase{0, 589}, CountCase{5, 589},
                                            CountCase{607, 589}, CountCase{65535, 589}),
-                         [](const auto& info) {
-                           return "count_" + std::to_string(info.param.line_count);
+                         [](const auto& param_info) {
+                           return "count_" + std::to_string(param_info.param.line_count);
                          });
 
 TEST_F(View, PageDownWalksTheWholeTextInPages) {
@@ -233,7 +240,7 @@ TEST_F(View, ATextShorterThanAPageShowsOnlyItsOwnLines) {
     EXPECT_EQ(program.TopLine, 0);
   }
   for (int k = 0; k < 5; ++k) EXPECT_EQ(run.RowChars(7 + k), LineOf(short_text, k));
-  EXPECT_EQ(run.RowChars(12), std::string(80, ' ')) << "rows past the text stay blank";
+  EXPECT_EQ(run.RowChars(12), std::string(pc::kColumns, ' ')) << "rows past the text stay blank";
 }
 
 // The whole program, keys from the keyboard, the line count from the music file.
@@ -273,6 +280,6 @@ INSTANTIATE_TEST_SUITE_P(
             "count_606", testing_support::Bytes{'M', 0x5E, 0x02, 0x00}, {0, 589, 0, 17, 18, 17}},
         RunCase{"count_5", testing_support::Bytes{'M', 0x05, 0x00, 0x00}, {0, 589, 0, 17, 18, 17}},
         RunCase{"no_music_file", std::nullopt, {0, 589, 0, 17, 18, 17}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& param_info) { return param_info.param.name; });
 
 }  // namespace

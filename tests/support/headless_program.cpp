@@ -1,8 +1,11 @@
 #include "support/headless_program.h"
 
 #include "frame/startup.h"
+#include "platform/pc.h"
 
 namespace testing_support {
+
+namespace pc = platform::pc;
 
 int HeadlessProgram::Run() {
   try {
@@ -17,16 +20,17 @@ void HeadlessProgram::Type(std::initializer_list<std::uint8_t> codes) {
 }
 
 std::uint8_t HeadlessProgram::CharAt(int column, int row) const {
-  return machine.video.screen[2 * (80 * row + column)];
+  return machine.video.screen[CharByte(pc::kColumns * row + column)];
 }
 
 std::uint8_t HeadlessProgram::AttrAt(int column, int row) const {
-  return machine.video.screen[2 * (80 * row + column) + 1];
+  return machine.video.screen[CharByte(pc::kColumns * row + column) + 1];
 }
 
 std::string HeadlessProgram::RowChars(int row) const {
   std::string chars;
-  for (int column = 0; column < 80; ++column) chars += static_cast<char>(CharAt(column, row));
+  for (int column = 0; column < pc::kColumns; ++column)
+    chars += static_cast<char>(CharAt(column, row));
   return chars;
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 // A fresh program on a fresh headless machine, and ways to read its screen.
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
 
 #include "core/program.h"
 #include "platform/headless/headless.h"
+#include "platform/pc.h"
 
 namespace testing_support {
 
@@ -28,6 +30,11 @@ class HeadlessProgram {
   platform::headless::HeadlessMachine machine;
   core::Program program;
 };
+
+// The cells of the screen, counted row by row from the top left.
+inline constexpr int kCells = platform::pc::kColumns * platform::pc::kRows;
+// Where a cell's character byte lies in the screen's bytes; its attribute byte follows.
+inline std::size_t CharByte(int cell) { return 2 * static_cast<std::size_t>(cell); }
 
 // Extended keys, as 0 and the scan code.
 namespace keys {

@@ -204,14 +204,14 @@ std::optional<Screenshot> XDisplay::Capture(unsigned long window, std::string* w
   XWindowAttributes attributes;
   if (!XGetWindowAttributes(display, window, &attributes)) return fail("the window is gone");
   if (attributes.map_state != IsViewable) return fail("the window is not viewable");
-  XImage* image =
-      XGetImage(display, window, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+  XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
   if (image == nullptr) {
     return fail("XGetImage refused the window's " + std::to_string(attributes.width) + "x" +
                 std::to_string(attributes.height));
   }
   Screenshot shot{attributes.width, attributes.height, {}};
-  shot.pixels.reserve(static_cast<std::size_t>(shot.width) * shot.height);
+  shot.pixels.reserve(static_cast<std::size_t>(shot.width) * static_cast<std::size_t>(shot.height));
   for (int y = 0; y < shot.height; ++y) {
     for (int x = 0; x < shot.width; ++x)
       shot.pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF);
