@@ -269,7 +269,7 @@
       watch.keyWaits += 1;
       return new Promise(function (resolve) { wakeKeyWait = resolve; });
     },
-    keepFiles() {
+    storeFiles() {
       FS.syncfs(false, function (error) { if (!error) watch.stored += 1; });
     },
     offerDownload(name) {

@@ -33,7 +33,8 @@ bool IsWordCode(std::uint8_t code) { return code != ' ' && code != ',' && code !
 // The page's side of the target, in page.js.
 EM_JS(void, DrawCanvas, (const std::uint8_t* rgba), { Module.web.draw(rgba); });
 EM_ASYNC_JS(void, WaitForKeyEvent, (), { await Module.web.nextKeyEvent(); });
-EM_JS(void, KeepMusicFile, (), { Module.web.keepFiles(); });
+// Brings the browser's storage to what the folder holds: the music file alone.
+EM_JS(void, StoreFiles, (), { Module.web.storeFiles(); });
 EM_JS(void, OfferDownload, (const char* name), { Module.web.offerDownload(UTF8ToString(name)); });
 EM_JS(void, ShowEnd, (int code), { Module.web.showEnd(code); });
 
@@ -148,8 +149,8 @@ std::optional<FileHandle> WebFiles::CreateReplacement(std::string_view name) {
   return file;
 }
 
-// A made file in place is the user's download; it is then removed, so that only
-// the music file stays in the browser's storage.
+// A made file in place is the user's download; it is then removed, and the
+// storage follows (the commit's fsync stored the file while it was being made).
 bool WebFiles::CommitReplacement(FileHandle file) {
   const bool committed = PosixFiles::CommitReplacement(file);
   const auto made = made_.find(file);
@@ -160,6 +161,7 @@ bool WebFiles::CommitReplacement(FileHandle file) {
     OfferDownload(name.c_str());
     std::remove(name.c_str());
   }
+  StoreFiles();
   return committed;
 }
 
@@ -177,7 +179,7 @@ bool WebFiles::Close(FileHandle file) {
   if (opened == opened_.end()) return closed;
   const bool written = opened->second.written;
   opened_.erase(opened);
-  if (written) KeepMusicFile();
+  if (written) StoreFiles();
   return closed;
 }
 

@@ -159,7 +159,10 @@ const tests = {
   async 'the device chosen is there after a reload, without the dialog'(browser, site) {
     const { page } = await s.openPage(browser, site);
     await chooseDevice(page, kDevices.covox);
+    const stored = await page.evaluate(() => wpinfoPage.watch.stored);
     await Promise.all([page.waitForEvent('download', { timeout: s.kWaitMs }), s.press(page, 'F2')]);
+    await page.waitForFunction((before) => wpinfoPage.watch.stored > before, stored,
+                               { timeout: s.kWaitMs });
     await s.press(page, 'F3');
     await chooseDevice(page, kDevices.soundBlaster);
     await page.reload();
