@@ -7,6 +7,9 @@
 #include "core/program.h"
 #include "frame/startup.h"
 #include "platform/headless/headless.h"
+#include "platform/pc.h"
+
+namespace pc = platform::pc;
 
 int main() {
   platform::headless::HeadlessMachine machine;
@@ -14,8 +17,10 @@ int main() {
   std::ofstream(machine.PathOf("WP_INFO.MOD"), std::ios::binary)
       << "module" << '\x5E' << '\x02' << '\x00';
   for (int press = 0; press < 35; ++press)
-    machine.keyboard.keys.insert(machine.keyboard.keys.end(), {0, 81});
-  machine.keyboard.keys.insert(machine.keyboard.keys.end(), {0, 79, 0, 71, 0, 59, 27, 27});
+    machine.keyboard.keys.insert(machine.keyboard.keys.end(), {pc::kExtendedKey, pc::kPageDown});
+  machine.keyboard.keys.insert(machine.keyboard.keys.end(),
+                               {pc::kExtendedKey, pc::kEnd, pc::kExtendedKey, pc::kHome,
+                                pc::kExtendedKey, pc::kF1, pc::kEsc, pc::kEsc});
   core::Program program(machine.platform);
   const int code = frame::RunProgram(program);
   std::printf("exit %d after %zu key reads\n", code, machine.keyboard.keys_read);

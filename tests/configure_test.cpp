@@ -12,12 +12,14 @@
 #include <vector>
 
 #include "frame/startup.h"
+#include "platform/pc.h"
 #include "support/golden_screen.h"
 #include "support/headless_program.h"
 #include "tools/module_writer.h"
 
 namespace {
 
+namespace pc = platform::pc;
 using platform::headless::Journal;
 using testing_support::HeadlessProgram;
 using testing_support::MatchesGolden;
@@ -30,7 +32,9 @@ const std::string kDetect = "music detect";
 const std::string kVolume = "music volume 255 255 255 255";
 const std::string kFlush = "flush";
 std::string StartOn(int device) {
-  return "music start " + std::to_string(device) + " 16384 0 4 WP_INFO.MOD";
+  return "music start " + std::to_string(device) + " " + std::to_string(pc::kMixingRateHz) + " " +
+         std::to_string(pc::kVolumeSlidesPlay) + " " +
+         std::to_string(pc::kRepeatFromFirstPosition) + " WP_INFO.MOD";
 }
 
 // The player's calls and the picker's keyboard flush, which marks where the dialog waits.
@@ -88,7 +92,7 @@ class ConfigureSound : public ::testing::Test {
   // One pass as the F3 key makes it.
   void RunPass(std::vector<std::uint8_t> answer) {
     Answer(std::move(answer));
-    run.program.SoundDevice = 255;
+    run.program.SoundDevice = pc::kNoDevice;
     sound::ConfigureSound(run.program);
   }
   // The screen as the picker first waits for a key.
@@ -110,7 +114,7 @@ class ConfigureSound : public ::testing::Test {
   HeadlessProgram run;
   std::function<void()> observe;  // called at every key wait
   std::size_t original_size = 0;
-  std::optional<std::array<std::uint8_t, 4000>> screen_at_wait;
+  std::optional<std::array<std::uint8_t, pc::kScreenBytes>> screen_at_wait;
 
  private:
   std::vector<std::vector<std::uint8_t>> answers_;
@@ -118,13 +122,14 @@ class ConfigureSound : public ::testing::Test {
 };
 
 TEST_F(ConfigureSound, DrawsTheDialogWithTheFirstItemHighlighted) {
-  WriteMusicFile(0xFF);
+  WriteMusicFile(pc::kNoDevice);
   run.program.MusicAvailable = 1;
   // Something under the dialog, so that its restoring shows.
-  for (int cell = 0; cell < 2000; ++cell) run.machine.video.screen[2 * cell] = 'a' + cell % 26;
+  for (std::size_t cell = 0; cell < pc::kScreenBytes / 2; ++cell)
+    run.machine.video.screen[2 * cell] = static_cast<std::uint8_t>('a' + cell % 26);
   const auto before = run.machine.video.screen;
   CaptureScreenAtFirstKeyWait();
-  RunPass({keys::kEnter});
+  RunPass({pc::kEnter});
 
   ASSERT_TRUE(screen_at_wait.has_value());
   EXPECT_TRUE(MatchesGolden(*screen_at_wait, "sound_dialog"));
@@ -132,7 +137,7 @@ TEST_F(ConfigureSound, DrawsTheDialogWithTheFirstItemHighlighted) {
 }
 
 TEST_F(ConfigureSound, MovesTheBarWithTheKeysBeforeTheAnswer) {
-  WriteMusicFile(0xFF);
+  WriteMusicFile(pc::kNoDevice);
   run.program.MusicAvailable = 1;
   std::vector<int> bar_rows;
   observe = [&] {
@@ -140,7 +145,8 @@ TEST_F(ConfigureSound, MovesTheBarWithTheKeysBeforeTheAnswer) {
       if (run.AttrAt(30, row) == 0x30 && run.AttrAt(48, row) == 0x30) bar_rows.push_back(row);
     }
   };
-  RunPass({0, 80, 0, 80, 0, 72, keys::kEnter});
+  RunPass({pc::kExtendedKey, pc::kDown, pc::kExtendedKey, pc::kDown, pc::kExtendedKey, pc::kUp,
+           pc::kEnter});
   // One wait per code read: the bar is seen before each of them.
   EXPECT_EQ(bar_rows, (std::vector<int>{12, 12, 13, 13, 14, 14, 13}));
   EXPECT_EQ(run.program.SoundDevice, 0);
@@ -158,61 +164,70 @@ class Answers : public ConfigureSound, public ::testing::WithParamInterface<Answ
 
 TEST_P(Answers, StoreTheirDeviceAndStartTheMusicOnIt) {
   const AnswerCase& answer = GetParam();
-  WriteMusicFile(0xFF);
+  WriteMusicFile(pc::kNoDevice);
   run.program.MusicAvailable = 1;
   RunPass(answer.keys);
 
   EXPECT_EQ(run.program.SoundDevice, answer.stored);
   EXPECT_EQ(StoredDevice(), answer.stored);
   EXPECT_EQ(MusicFileBytes().size(), original_size);
-  const Calls expected = answer.stored == 255 ? Calls{kStop, kFlush}
-                                              : Concat({{kStop, kFlush}, Started(answer.stored)});
+  const Calls expected = answer.stored == pc::kNoDevice
+                             ? Calls{kStop, kFlush}
+                             : Concat({{kStop, kFlush}, Started(answer.stored)});
   EXPECT_EQ(MusicCalls(run.machine.journal), expected);
-  EXPECT_EQ(run.machine.music.playing, answer.stored != 255);
+  EXPECT_EQ(run.machine.music.playing, answer.stored != pc::kNoDevice);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Menu, Answers,
-    ::testing::Values(AnswerCase{"enter_at_once_is_silence", {13}, 0xFF},
-                      AnswerCase{"down_enter_pc_speaker", {0, 80, 13}, 0x00},
-                      AnswerCase{"down_down_enter_covox", {0, 80, 0, 80, 13}, 0x01},
-                      AnswerCase{"end_enter_sound_blaster", {0, 79, 13}, 0x07},
-                      AnswerCase{"esc_is_silence", {27}, 0xFF},
-                      AnswerCase{"down_then_esc_is_silence", {0, 80, 27}, 0xFF}),
-    [](const auto& info) { return info.param.name; });
+    ::testing::Values(
+        AnswerCase{"enter_at_once_is_silence", {pc::kEnter}, pc::kNoDevice},
+        AnswerCase{
+            "down_enter_pc_speaker", {pc::kExtendedKey, pc::kDown, pc::kEnter}, pc::kPcSpeaker},
+        AnswerCase{"down_down_enter_covox",
+                   {pc::kExtendedKey, pc::kDown, pc::kExtendedKey, pc::kDown, pc::kEnter},
+                   pc::kCovox},
+        AnswerCase{
+            "end_enter_sound_blaster", {pc::kExtendedKey, pc::kEnd, pc::kEnter}, pc::kSoundBlaster},
+        AnswerCase{"esc_is_silence", {pc::kEsc}, pc::kNoDevice},
+        AnswerCase{
+            "down_then_esc_is_silence", {pc::kExtendedKey, pc::kDown, pc::kEsc}, pc::kNoDevice}),
+    [](const auto& param_info) { return param_info.param.name; });
 
 TEST_F(ConfigureSound, StartsAtOnceWithoutADialogWhenADeviceIsStored) {
-  WriteMusicFile(0x07);
-  run.Type({keys::kEsc});
+  WriteMusicFile(pc::kSoundBlaster);
+  run.Type({pc::kEsc});
   EXPECT_EQ(run.Run(), 0);
-  EXPECT_EQ(MusicCalls(run.machine.journal), Concat({{kStop}, Started(7), {kStop}}));
+  EXPECT_EQ(MusicCalls(run.machine.journal),
+            Concat({{kStop}, Started(pc::kSoundBlaster), {kStop}}));
   EXPECT_EQ(run.machine.keyboard.keys_read, 1u) << "only the command loop's Esc";
-  EXPECT_EQ(StoredDevice(), 0x07);
+  EXPECT_EQ(StoredDevice(), pc::kSoundBlaster);
 }
 
 TEST_F(ConfigureSound, SilenceIsAskedAgainAtTheNextStartAndADeviceIsNot) {
-  WriteMusicFile(0xFF);
-  Answer({keys::kEnter, keys::kEsc});
+  WriteMusicFile(pc::kNoDevice);
+  Answer({pc::kEnter, pc::kEsc});
   run.Run();
   EXPECT_EQ(MusicCalls(run.machine.journal), (Calls{kStop, kFlush}));
-  EXPECT_EQ(StoredDevice(), 0xFF);
+  EXPECT_EQ(StoredDevice(), pc::kNoDevice);
 
   const std::size_t second_start = run.machine.journal.size();
-  Answer({0, 80, keys::kEnter, keys::kEsc});
+  Answer({pc::kExtendedKey, pc::kDown, pc::kEnter, pc::kEsc});
   RunAgain();
   EXPECT_EQ(MusicCalls(run.machine.journal, second_start),
-            Concat({{kStop, kFlush}, Started(0), {kStop}}));
-  EXPECT_EQ(StoredDevice(), 0x00);
+            Concat({{kStop, kFlush}, Started(pc::kPcSpeaker), {kStop}}));
+  EXPECT_EQ(StoredDevice(), pc::kPcSpeaker);
 
   const std::size_t third_start = run.machine.journal.size();
-  run.Type({keys::kEsc});
+  run.Type({pc::kEsc});
   RunAgain();
-  EXPECT_EQ(MusicCalls(run.machine.journal, third_start), Concat({{kStop}, Started(0), {kStop}}));
+  EXPECT_EQ(MusicCalls(run.machine.journal, third_start),
+            Concat({{kStop}, Started(pc::kPcSpeaker), {kStop}}));
 }
 
 TEST_F(ConfigureSound, WithoutTheMusicFileAsksOnF3ButStoresAndStartsNothing) {
   run.Type(keys::kF3);
-  Answer({0, 79, keys::kEnter, keys::kEsc});
+  Answer({pc::kExtendedKey, pc::kEnd, pc::kEnter, pc::kEsc});
   std::size_t dialog_waits = 0;
   observe = [&] {
     if (run.AttrAt(30, 12) == 0x30 || run.AttrAt(30, 15) == 0x30) ++dialog_waits;
@@ -227,77 +242,82 @@ TEST_F(ConfigureSound, WithoutTheMusicFileAsksOnF3ButStoresAndStartsNothing) {
 }
 
 TEST_F(ConfigureSound, AMusicFileGoneBeforeTheAnswerTurnsTheMusicOff) {
-  WriteMusicFile(0x00);
+  WriteMusicFile(pc::kPcSpeaker);
   run.Type(keys::kF3);
-  Answer({0, 80, keys::kEnter, keys::kEsc});  // the PC speaker
+  Answer({pc::kExtendedKey, pc::kDown, pc::kEnter, pc::kEsc});  // the PC speaker
   observe = [&] {
     if (run.AttrAt(30, 12) == 0x30) std::filesystem::remove(MusicPath());
   };
   EXPECT_EQ(run.Run(), 0);
 
   // The answer's own store finds no file: no start follows it, nor a stop at the end.
-  EXPECT_EQ(MusicCalls(run.machine.journal), Concat({{kStop}, Started(0), {kStop, kFlush}}));
+  EXPECT_EQ(MusicCalls(run.machine.journal),
+            Concat({{kStop}, Started(pc::kPcSpeaker), {kStop, kFlush}}));
   EXPECT_EQ(run.program.MusicAvailable, 0);
   EXPECT_FALSE(std::filesystem::exists(MusicPath())) << "nothing is created";
 }
 
 TEST_F(ConfigureSound, F3StopsTheMusicBeforeTheDialogAndRestartsEvenOnTheSameDevice) {
-  WriteMusicFile(0x01);
+  WriteMusicFile(pc::kCovox);
   bool playing_under_dialog = true;
   observe = [&] {
     if (run.AttrAt(30, 12) == 0x30) playing_under_dialog = run.machine.music.playing;
   };
   run.Type(keys::kF3);
-  Answer({0, 80, 0, 80, keys::kEnter, 0, 81, keys::kEsc});
+  Answer({pc::kExtendedKey, pc::kDown, pc::kExtendedKey, pc::kDown, pc::kEnter, pc::kExtendedKey,
+          pc::kPageDown, pc::kEsc});
   run.Run();
 
   EXPECT_FALSE(playing_under_dialog);
   EXPECT_EQ(MusicCalls(run.machine.journal),
-            Concat({{kStop}, Started(1), {kStop, kFlush}, Started(1), {kStop}}));
-  EXPECT_EQ(StoredDevice(), 0x01);
+            Concat({{kStop}, Started(pc::kCovox), {kStop, kFlush}, Started(pc::kCovox), {kStop}}));
+  EXPECT_EQ(StoredDevice(), pc::kCovox);
   EXPECT_EQ(run.program.TopLine, 17) << "the view takes keys again after the dialog";
 }
 
 TEST_F(ConfigureSound, F3ThenSilenceOrEscLeavesTheMusicOffAndStoresFF) {
   for (std::uint8_t answer : {keys::kEnter, keys::kEsc}) {
     SCOPED_TRACE(answer);
-    WriteMusicFile(0x00);
+    WriteMusicFile(pc::kPcSpeaker);
     const std::size_t from = run.machine.journal.size();
     run.Type(keys::kF3);
-    Answer({answer, keys::kEsc});
+    Answer({answer, pc::kEsc});
     RunAgain();
-    EXPECT_EQ(MusicCalls(run.machine.journal, from), Concat({{kStop}, Started(0), {kStop, kFlush}}))
+    EXPECT_EQ(MusicCalls(run.machine.journal, from),
+              Concat({{kStop}, Started(pc::kPcSpeaker), {kStop, kFlush}}))
         << "no stop at the end either";
     EXPECT_FALSE(run.machine.music.playing);
-    EXPECT_EQ(StoredDevice(), 0xFF);
+    EXPECT_EQ(StoredDevice(), pc::kNoDevice);
   }
 }
 
 TEST_F(ConfigureSound, AFailedStartIsNotRetriedAndKeepsTheDevice) {
-  WriteMusicFile(0x07);
+  WriteMusicFile(pc::kSoundBlaster);
   run.machine.music.start_statuses = {1};
-  run.Type({0, 81, keys::kEsc});  // PgDn still works after the failure
+  run.Type({pc::kExtendedKey, pc::kPageDown, pc::kEsc});  // PgDn still works after the failure
   EXPECT_EQ(run.Run(), 0);
-  EXPECT_EQ(MusicCalls(run.machine.journal), Concat({{kStop}, Started(7), {kStop}}));
+  EXPECT_EQ(MusicCalls(run.machine.journal),
+            Concat({{kStop}, Started(pc::kSoundBlaster), {kStop}}));
   EXPECT_EQ(run.program.TopLine, 17);
-  EXPECT_EQ(run.program.SoundDevice, 7);
-  EXPECT_EQ(StoredDevice(), 0x07);
+  EXPECT_EQ(run.program.SoundDevice, pc::kSoundBlaster);
+  EXPECT_EQ(StoredDevice(), pc::kSoundBlaster);
 
   // The next start tries again, and this time the module plays.
   const std::size_t from = run.machine.journal.size();
-  run.Type({keys::kEsc});
+  run.Type({pc::kEsc});
   RunAgain();
-  EXPECT_EQ(MusicCalls(run.machine.journal, from), Concat({{kStop}, Started(7), {kStop}}));
+  EXPECT_EQ(MusicCalls(run.machine.journal, from),
+            Concat({{kStop}, Started(pc::kSoundBlaster), {kStop}}));
 }
 
 TEST_F(ConfigureSound, AFailedStartAfterTheDialogKeepsTheChosenDevice) {
-  WriteMusicFile(0xFF);
+  WriteMusicFile(pc::kNoDevice);
   run.program.MusicAvailable = 1;
   run.machine.music.start_statuses = {4};
-  RunPass({0, 80, keys::kEnter});
-  EXPECT_EQ(MusicCalls(run.machine.journal), Concat({{kStop, kFlush}, Started(0)}));
+  RunPass({pc::kExtendedKey, pc::kDown, pc::kEnter});
+  EXPECT_EQ(MusicCalls(run.machine.journal), Concat({{kStop, kFlush}, Started(pc::kPcSpeaker)}));
   EXPECT_EQ(run.program.SoundDevice, 0);
-  EXPECT_EQ(StoredDevice(), 0x00);
+  EXPECT_EQ(StoredDevice(), pc::kPcSpeaker);
   EXPECT_FALSE(run.machine.music.playing);
 }
 

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/pc.h"
 #include "support/wpinfo_session.h"
 #include "tools/module_writer.h"
 
@@ -20,8 +21,7 @@ using testing_support::Bytes;
 using testing_support::Key;
 using namespace std::chrono_literals;
 
-constexpr std::uint8_t kPcSpeaker = 0;
-constexpr std::uint8_t kNoDevice = 0xFF;
+namespace pc = platform::pc;
 
 // A music file: `head`, then `zeros` bytes of 0 (a hole in the file), then the
 // trailer (606 lines, no device stored) when `trailer`.
@@ -127,12 +127,12 @@ TEST_P(DamagedModule, LeavesTheViewWorkingAndTheFileAsItWas) {
   terminal->Press(Key::kEsc);
   EXPECT_EQ(terminal->WaitForExit(), 0);
   testing_support::ExpectTerminalGivenBack(*terminal);
-  ExpectKept(file, directory.MusicFile(), GetParam().whole_module ? kPcSpeaker : kNoDevice);
+  ExpectKept(file, directory.MusicFile(), GetParam().whole_module ? pc::kPcSpeaker : pc::kNoDevice);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedModule, testing::ValuesIn(kDamage),
-                         [](const testing::TestParamInfo<DamageCase>& info) {
-                           return std::string(info.param.name);
+                         [](const testing::TestParamInfo<DamageCase>& param_info) {
+                           return std::string(param_info.param.name);
                          });
 
 }  // namespace

@@ -34,7 +34,9 @@ Bytes ExportOf(const std::vector<std::string>& lines) {
 }
 
 // What NumberedText's line i keeps once its trailing spaces are gone.
-std::string NumberedLine(int i) { return std::string(i % 60, ' ') + "line " + std::to_string(i); }
+std::string NumberedLine(int i) {
+  return std::string(static_cast<std::size_t>(i % 60), ' ') + "line " + std::to_string(i);
+}
 
 class Export : public ::testing::Test {
  protected:
@@ -79,7 +81,7 @@ const TextBlock kSmallText = testing_support::PaddedText({
     "line 17",
 });
 
-std::vector<std::string> SmallTextLines(int count) {
+std::vector<std::string> SmallTextLines(std::size_t count) {
   std::vector<std::string> lines = {
       "  leading and  inner   spaces",
       std::string(79, 'X') + "|",
@@ -95,7 +97,7 @@ std::vector<std::string> SmallTextLines(int count) {
 
 struct CountCase {
   std::uint16_t line_count;
-  int lines_written;
+  std::size_t lines_written;
 };
 
 void PrintTo(const CountCase& c, std::ostream* out) { *out << "LineCount " << c.line_count; }
@@ -122,8 +124,8 @@ INSTANTIATE_TEST_SUITE_P(Counts, SmallText,
                          ::testing::Values(CountCase{18, 18}, CountCase{17, 17}, CountCase{0, 18},
                                            CountCase{16, 18}, CountCase{19, 18},
                                            CountCase{65535, 18}),
-                         [](const auto& info) {
-                           return "count_" + std::to_string(info.param.line_count);
+                         [](const auto& param_info) {
+                           return "count_" + std::to_string(param_info.param.line_count);
                          });
 
 TEST_F(Export, AWholeTextOf606LinesInBlocks) {
@@ -172,7 +174,7 @@ TEST_F(Export, TheBuiltInTextComesBackLineForLine) {
   EXPECT_EQ(current, "") << "bytes after the last CR LF";
   ASSERT_EQ(lines.size(), 606u);
   for (int i = 0; i < 606; ++i) {
-    std::string padded = lines[i];
+    std::string padded = lines[static_cast<std::size_t>(i)];
     EXPECT_TRUE(padded.empty() || padded.back() != ' ') << "line " << i;
     padded.resize(80, ' ');
     const auto line = text::TextLine(program, i);

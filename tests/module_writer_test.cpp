@@ -20,7 +20,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 unsigned WordAt(const Bytes& bytes, std::size_t offset) {
-  return bytes[offset] << 8 | bytes[offset + 1];
+  return static_cast<unsigned>(bytes[offset] << 8 | bytes[offset + 1]);
 }
 
 // Offsets of the header's fields, counted by hand from the ProTracker layout.
@@ -97,7 +97,8 @@ TEST(ModuleWriterLayout, SampleHeadersGiveWordsBigEndian) {
 
 TEST(ModuleWriterLayout, NoteSplitsSampleNumberAroundThePeriod) {
   const Bytes file = tools::Serialise(TwoPositionModule());
-  const std::size_t cell = tools::PatternOffset(3) + 2 * 4;  // row 0, channel 2
+  const auto cell =
+      static_cast<std::ptrdiff_t>(tools::PatternOffset(3) + 2 * 4);  // row 0, channel 2
   EXPECT_EQ(Bytes(file.begin() + cell, file.begin() + cell + 4), Bytes({0x11, 0xAC, 0xFC, 0x40}));
 }
 
@@ -293,7 +294,7 @@ TEST_F(ComposedModule, HeaderAccountsForEveryByteBeforeTheTrailer) {
   const std::size_t patterns =
       *std::max_element(file.begin() + kOrderList, file.begin() + kSignature) + 1u;
   std::size_t sample_bytes = 0;
-  for (int s = 0; s < tools::kSamples; ++s)
+  for (std::size_t s = 0; s < std::size_t{tools::kSamples}; ++s)
     sample_bytes += 2 * WordAt(file, kFirstSampleHeader + 30 * s + 22);
   EXPECT_EQ(file.size(), 1084 + patterns * 1024 + sample_bytes + 3);
   EXPECT_LT(file.size(), 300'000u);

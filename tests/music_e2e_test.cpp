@@ -15,12 +15,14 @@
 #include <vector>
 
 #include "platform/music/device_emulation.h"
+#include "platform/pc.h"
 #include "support/file_bytes.h"
 #include "support/pty_terminal.h"
 #include "support/wpinfo_session.h"
 
 namespace {
 
+namespace pc = platform::pc;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_support::Key;
@@ -54,7 +56,7 @@ class MusicOnTerminal : public ::testing::Test {
   static double Rms(const std::vector<float>& samples, std::size_t from) {
     double sum = 0;
     for (std::size_t i = from; i < samples.size(); ++i) sum += double{samples[i]} * samples[i];
-    return samples.size() > from ? std::sqrt(sum / (samples.size() - from)) : 0;
+    return samples.size() > from ? std::sqrt(sum / static_cast<double>(samples.size() - from)) : 0;
   }
   // Whether the output grows during `quiet`, after what was on its way out has been written.
   bool StillWriting(std::chrono::milliseconds quiet = 200ms) {
@@ -70,7 +72,8 @@ class MusicOnTerminal : public ::testing::Test {
 };
 
 TEST_F(MusicOnTerminal, PlaysTheChosenDeviceUntilF3AndSilenceThenStaysOff) {
-  testing_support::WriteBytes(directory_.MusicFile(), testing_support::DefaultModule(0xFF));
+  testing_support::WriteBytes(directory_.MusicFile(),
+                              testing_support::DefaultModule(pc::kNoDevice));
   StartViewer();
   ASSERT_TRUE(terminal_->WaitForText(8, "Konfiguracja")) << "no sound dialog at the start";
   EXPECT_FALSE(fs::exists(audio_) && Rms(Heard(), 0) > 0) << "music under the dialog";
@@ -80,7 +83,7 @@ TEST_F(MusicOnTerminal, PlaysTheChosenDeviceUntilF3AndSilenceThenStaysOff) {
   ASSERT_TRUE(terminal_->WaitUntil([&] { return Heard().size() > 48000 / 2; }))
       << "no audio half a second after the choice";
   EXPECT_TRUE(Audible(Heard(), platform::music::Device::kPcSpeaker)) << "the music is silent";
-  EXPECT_EQ(StoredDevice(), 0x00);
+  EXPECT_EQ(StoredDevice(), pc::kPcSpeaker);
 
   terminal_->Press(Key::kF3);
   ASSERT_TRUE(terminal_->WaitForText(8, "Konfiguracja"));
@@ -89,14 +92,15 @@ TEST_F(MusicOnTerminal, PlaysTheChosenDeviceUntilF3AndSilenceThenStaysOff) {
   ASSERT_TRUE(terminal_->WaitUntil(
       [&] { return terminal_->screen().RowText(8).find("Konfiguracja") == std::string::npos; }));
   EXPECT_FALSE(StillWriting()) << "Esc in the dialog leaves the music off";
-  EXPECT_EQ(StoredDevice(), 0xFF);
+  EXPECT_EQ(StoredDevice(), pc::kNoDevice);
 
   terminal_->Press(Key::kEsc);
   EXPECT_EQ(terminal_->WaitForExit(), 0);
 }
 
 TEST_F(MusicOnTerminal, AStoredDevicePlaysAtOnceAndEscAtTheKeyWaitEndsIt) {
-  testing_support::WriteBytes(directory_.MusicFile(), testing_support::DefaultModule(0x07));
+  testing_support::WriteBytes(directory_.MusicFile(),
+                              testing_support::DefaultModule(pc::kSoundBlaster));
   StartViewer();
   ASSERT_TRUE(terminal_->WaitForText(24, testing_support::kStatusRowText));
   ASSERT_TRUE(terminal_->WaitUntil([&] { return Heard().size() > 48000 / 2; }))
@@ -108,7 +112,7 @@ TEST_F(MusicOnTerminal, AStoredDevicePlaysAtOnceAndEscAtTheKeyWaitEndsIt) {
   const std::size_t at_exit = Heard().size();
   std::this_thread::sleep_for(200ms);
   EXPECT_EQ(Heard().size(), at_exit);
-  EXPECT_EQ(StoredDevice(), 0x07);
+  EXPECT_EQ(StoredDevice(), pc::kSoundBlaster);
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "platform/music/module_loader.h"
 #include "platform/music/player.h"
 #include "platform/music/protracker.h"
+#include "platform/pc.h"
 #include "support/device_signal.h"
 #include "support/file_bytes.h"
 #include "support/headless_program.h"
@@ -33,16 +34,18 @@
 namespace {
 
 namespace fs = std::filesystem;
+namespace pc = platform::pc;
 using platform::music::Device;
 using platform::music::DeviceEmulation;
 using platform::music::LoadedModule;
 using platform::music::ModuleOptions;
 
 constexpr int kOutputRateHz = 48000;
-constexpr int kMixRateHz = 16384;
+constexpr int kMixRateHz = pc::kMixingRateHz;
 constexpr ModuleOptions kFullVolume{.volumes = {255, 255, 255, 255}};
 
-std::vector<std::uint8_t> WithTrailer(const tools::Module& module, std::uint8_t device = 255) {
+std::vector<std::uint8_t> WithTrailer(const tools::Module& module,
+                                      std::uint8_t device = pc::kNoDevice) {
   return tools::Serialise(module, tools::Trailer{.sound_device = device});
 }
 
@@ -54,14 +57,14 @@ tools::Module ChordModule() {
   for (std::size_t i = 0; i < square.data.size(); ++i) square.data[i] = i < 16 ? 90 : -90;
   auto& row = module.patterns[0].rows[0];
   const int semitones[] = {12, 16, 19, 24};
-  for (int channel = 0; channel < 4; ++channel) {
+  for (std::size_t channel = 0; channel < tools::kChannels; ++channel) {
     row[channel] = tools::Note{.period = tools::PeriodOf(semitones[channel]), .sample = 1};
   }
   return module;
 }
 
 // The MinimalModule's tone on one channel only.
-tools::Module OneChannelModule(int channel) {
+tools::Module OneChannelModule(std::size_t channel) {
   tools::Module module = tools::MinimalModule();
   std::swap(module.patterns[0].rows[0][0], module.patterns[0].rows[0][channel]);
   return module;
@@ -82,7 +85,7 @@ int Peak(std::span<const std::int8_t> samples) {
 double Rms(std::span<const float> samples) {
   double sum = 0;
   for (float sample : samples) sum += double{sample} * sample;
-  return std::sqrt(sum / std::max<std::size_t>(samples.size(), 1));
+  return std::sqrt(sum / static_cast<double>(std::max<std::size_t>(samples.size(), 1)));
 }
 
 // The amplitude of one frequency in the signal (a single DFT bin, Goertzel).
@@ -90,10 +93,11 @@ double AmplitudeAt(std::span<const float> samples, double frequency_hz, int rate
   const double w = 2 * std::numbers::pi * frequency_hz / rate_hz;
   double re = 0, im = 0;
   for (std::size_t i = 0; i < samples.size(); ++i) {
-    re += samples[i] * std::cos(w * i);
-    im -= samples[i] * std::sin(w * i);
+    const double t = static_cast<double>(i);
+    re += samples[i] * std::cos(w * t);
+    im -= samples[i] * std::sin(w * t);
   }
-  return 2 * std::hypot(re, im) / samples.size();
+  return 2 * std::hypot(re, im) / static_cast<double>(samples.size());
 }
 
 class TempDirectory {
@@ -158,7 +162,7 @@ TEST_P(ModuleFiles, GiveTheirStartStatus) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Statuses, ModuleFiles, ::testing::ValuesIn(FileCases()),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& param_info) { return param_info.param.name; });
 
 TEST(ModuleFile, MissingOrNotAFileCannotBeOpened) {
   TempDirectory directory;
@@ -226,16 +230,17 @@ TEST(Mixer, TheTrailerAndWhatFollowsNeverReachTheMixer) {
   const tools::Module module = ChordModule();
   const auto reference = MixFile(tools::Serialise(module), kFullVolume, kMixRateHz);
   ASSERT_GT(Peak(reference), 20);
-  std::vector<std::uint8_t> with_junk = WithTrailer(module, 7);
+  std::vector<std::uint8_t> with_junk = WithTrailer(module, pc::kSoundBlaster);
   const auto junk = tools::RandomBytes(4000, 3);
   with_junk.insert(with_junk.end(), junk.begin(), junk.end());
-  for (const auto& file : {WithTrailer(module, 255), WithTrailer(module, 0), with_junk}) {
+  for (const auto& file :
+       {WithTrailer(module, pc::kNoDevice), WithTrailer(module, pc::kPcSpeaker), with_junk}) {
     EXPECT_EQ(MixFile(file, kFullVolume, kMixRateHz), reference);
   }
 }
 
 TEST(Mixer, VolumesScaleEachChannelAndZeroIsSilence) {
-  for (int channel = 0; channel < 4; ++channel) {
+  for (std::size_t channel = 0; channel < tools::kChannels; ++channel) {
     SCOPED_TRACE(channel);
     const auto file = WithTrailer(OneChannelModule(channel));
     ModuleOptions options;
@@ -311,8 +316,8 @@ TEST(Mixer, ModeFourRepeatsFromTheFirstPositionWhateverTheRestartByte) {
 
 TEST(Mixer, VolumeSlidesCanBeIgnored) {
   tools::Module module = tools::MinimalModule();
-  for (int row = 1; row < 15; ++row) module.patterns[0].rows[row][0].effect = 0xA;
-  for (int row = 1; row < 15; ++row) module.patterns[0].rows[row][0].parameter = 0x0F;
+  for (std::size_t row = 1; row < 15; ++row) module.patterns[0].rows[row][0].effect = 0xA;
+  for (std::size_t row = 1; row < 15; ++row) module.patterns[0].rows[row][0].parameter = 0x0F;
   const auto file = WithTrailer(module);
   ModuleOptions options = kFullVolume;
   const std::size_t row = static_cast<std::size_t>(0.12 * kMixRateHz);
@@ -384,9 +389,9 @@ std::vector<ToneCase> ToneCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, PureTone, ::testing::ValuesIn(ToneCases()),
-                         [](const ::testing::TestParamInfo<ToneCase>& info) {
-                           return DeviceName(info.param.device) + "_" +
-                                  std::to_string(info.param.cycles) + "_in_16";
+                         [](const ::testing::TestParamInfo<ToneCase>& param_info) {
+                           return DeviceName(param_info.param.device) + "_" +
+                                  std::to_string(param_info.param.cycles) + "_in_16";
                          });
 
 // Silence is a train of half-width pulses: on a line of -1 and +1 its
@@ -423,7 +428,7 @@ TEST(Devices, TheSpeakerIsClearlyQuieterThanTheCardsWhichPlayAlike) {
 // swings to nearly twice the square's own level.
 TEST(Devices, AFullScaleSquareIsNotClippedOnAnyDevice) {
   for (Device device : kDevices) {
-    for (std::size_t half_period : {1, 8, 200}) {
+    for (std::size_t half_period : {1u, 8u, 200u}) {
       const auto output = Through(device, Square(half_period), kOutputRateHz / 2);
       float peak = 0;
       for (float sample : output) peak = std::max(peak, std::abs(sample));
@@ -503,8 +508,9 @@ TEST_P(DeviceResponse, FollowsTheDevicesAnalogueFilter) {
   const auto [device, frequency_hz] = GetParam();
   const int mix_rate_hz = MixRateOf(device);
   auto sine = [&](std::size_t i) {
-    return static_cast<std::int8_t>(std::lround(
-        kResponseAmplitude * std::sin(2 * std::numbers::pi * frequency_hz * i / mix_rate_hz)));
+    return static_cast<std::int8_t>(
+        std::lround(kResponseAmplitude * std::sin(2 * std::numbers::pi * frequency_hz *
+                                                  static_cast<double>(i) / mix_rate_hz)));
   };
   const auto output = Through(device, sine, kOutputRateHz);
   const auto settled = std::span(output).last(kOutputRateHz / 2);
@@ -513,9 +519,9 @@ TEST_P(DeviceResponse, FollowsTheDevicesAnalogueFilter) {
   EXPECT_NEAR(Decibels(gain / ExpectedGain(device, frequency_hz)), 0, 0.5);
 }
 
-std::string ResponseName(const ::testing::TestParamInfo<ResponseCase>& info) {
-  return DeviceName(info.param.device) + "_" +
-         std::to_string(static_cast<int>(info.param.frequency_hz)) + "hz";
+std::string ResponseName(const ::testing::TestParamInfo<ResponseCase>& param_info) {
+  return DeviceName(param_info.param.device) + "_" +
+         std::to_string(static_cast<int>(param_info.param.frequency_hz)) + "hz";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -592,9 +598,10 @@ class Player : public ::testing::Test {
     ::unsetenv("SDL_AUDIODRIVER");
     ::unsetenv("SDL_DISKAUDIOFILE");
   }
-  std::uint16_t Start(std::uint16_t device = 1) {
+  std::uint16_t Start(std::uint16_t device = pc::kCovox) {
     std::uint16_t status = 99;
-    player_->Start(status, device, 16384, 0, 4, module_path_.string());
+    player_->Start(status, device, pc::kMixingRateHz, pc::kVolumeSlidesPlay,
+                   pc::kRepeatFromFirstPosition, module_path_.string());
     return status;
   }
   std::vector<float> Heard() const { return testing_support::DiskAudioSamples(audio_path_); }
@@ -621,7 +628,7 @@ class Player : public ::testing::Test {
 TEST_F(Player, PlaysOnTheHostsOutputUntilStopped) {
   player_->DetectDevices();
   player_->SetVolume(255, 255, 255, 255);
-  ASSERT_EQ(Start(7), 0);
+  ASSERT_EQ(Start(pc::kSoundBlaster), pc::kStartPlays);
   ASSERT_TRUE(HeardAtLeast(kSomeAudio));
   player_->Stop();
   const auto heard = Heard();
@@ -633,7 +640,7 @@ TEST_F(Player, PlaysOnTheHostsOutputUntilStopped) {
 TEST_F(Player, PausedItIsSilentAndGoesOnAfterwards) {
   player_->Pause(true);  // nothing plays: nothing happens
   player_->SetVolume(255, 255, 255, 255);
-  ASSERT_EQ(Start(), 0);
+  ASSERT_EQ(Start(), pc::kStartPlays);
   ASSERT_TRUE(HeardAtLeast(kSomeAudio));
   player_->Pause(true);
   ASSERT_TRUE(HeardAtLeast(Heard().size() + kSomeAudio));  // what was on its way out
@@ -650,7 +657,7 @@ TEST_F(Player, PausedItIsSilentAndGoesOnAfterwards) {
 
 TEST_F(Player, WithoutVolumesItPlaysSilently) {
   player_->DetectDevices();
-  ASSERT_EQ(Start(), 0);
+  ASSERT_EQ(Start(), pc::kStartPlays);
   ASSERT_TRUE(HeardAtLeast(kSomeAudio));
   player_->Stop();
   const auto heard = Heard();
@@ -660,11 +667,11 @@ TEST_F(Player, WithoutVolumesItPlaysSilently) {
 TEST_F(Player, SaysWhenAModulePlaysAlreadyAndStartsAfterAStop) {
   player_->Stop();  // nothing plays: nothing happens
   player_->SetVolume(255, 255, 255, 255);
-  EXPECT_EQ(Start(), 0);  // never detected: tries the host's output anyway
-  EXPECT_EQ(Start(), 2);
+  EXPECT_EQ(Start(), pc::kStartPlays);  // never detected: tries the host's output anyway
+  EXPECT_EQ(Start(), pc::kStartAlreadyPlaying);
   player_->Stop();
   player_->Stop();
-  EXPECT_EQ(Start(0), 0);
+  EXPECT_EQ(Start(pc::kPcSpeaker), pc::kStartPlays);
 }
 
 TEST_F(Player, LeavesTheBreakSignalsToTheProgram) {
@@ -675,7 +682,7 @@ TEST_F(Player, LeavesTheBreakSignalsToTheProgram) {
   player_ = platform::music::MakeMusicPlayer();
   player_->DetectDevices();
   player_->SetVolume(255, 255, 255, 255);
-  ASSERT_EQ(Start(), 0);
+  ASSERT_EQ(Start(), pc::kStartPlays);
   ::sigaction(SIGINT, nullptr, &interrupt_after);
   ::sigaction(SIGTERM, nullptr, &terminate_after);
   EXPECT_EQ(interrupt_after.sa_handler, interrupt_before.sa_handler);
@@ -707,10 +714,10 @@ TEST_F(Player, WritesNothingToStandardError) {
 
 TEST_F(Player, ABadFileStartsNothing) {
   directory_.Write("WP_INFO.MOD", tools::HeaderOnly(WithTrailer(ChordModule())));
-  EXPECT_EQ(Start(), 1);
-  EXPECT_EQ(Start(), 1) << "nothing was left playing";
+  EXPECT_EQ(Start(), pc::kStartBadFile);
+  EXPECT_EQ(Start(), pc::kStartBadFile) << "nothing was left playing";
   fs::remove(module_path_);
-  EXPECT_EQ(Start(), 1);
+  EXPECT_EQ(Start(), pc::kStartBadFile);
 }
 
 TEST_F(Player, WithoutAnyAudioOutputTheSongStillStarts) {
@@ -719,11 +726,11 @@ TEST_F(Player, WithoutAnyAudioOutputTheSongStillStarts) {
   player_ = platform::music::MakeMusicPlayer();
   player_->DetectDevices();
   player_->SetVolume(255, 255, 255, 255);
-  EXPECT_EQ(Start(), 0);
-  EXPECT_EQ(Start(), 2);
+  EXPECT_EQ(Start(), pc::kStartPlays);
+  EXPECT_EQ(Start(), pc::kStartAlreadyPlaying);
   Wait(50);
   player_->Stop();
-  EXPECT_EQ(Start(), 0);
+  EXPECT_EQ(Start(), pc::kStartPlays);
 }
 
 }  // namespace
@@ -794,7 +801,7 @@ class ProgramWithPlayer : public Player {
 };
 
 TEST_F(ProgramWithPlayer, MusicPlaysAfterTheChoiceAndStopsOnF3AndAtTheEnd) {
-  WriteModule(0xFF);
+  WriteModule(pc::kNoDevice);
   std::vector<float> under_dialog, after_choice, under_second_dialog, after_silence;
   std::size_t heard_at_end = 0;
   RunWithWaits({
@@ -806,7 +813,10 @@ TEST_F(ProgramWithPlayer, MusicPlaysAfterTheChoiceAndStopsOnF3AndAtTheEnd) {
                      heard_at_end = Heard().size();
                    },
                },
-               {{0, 80, 13}, {0, 61}, {27}, {27}});
+               {{pc::kExtendedKey, pc::kDown, pc::kEnter},
+                {pc::kExtendedKey, pc::kF3},
+                {pc::kEsc},
+                {pc::kEsc}});
   EXPECT_EQ(Rms(under_dialog), 0.0);
   EXPECT_GE(after_choice.size(), kSomeAudio);
   EXPECT_GT(Rms(after_choice), 0.2 * DeviceEmulation::OutputLevel(Device::kPcSpeaker));
@@ -816,9 +826,9 @@ TEST_F(ProgramWithPlayer, MusicPlaysAfterTheChoiceAndStopsOnF3AndAtTheEnd) {
 }
 
 TEST_F(ProgramWithPlayer, EscAtTheKeyWaitStopsTheStoredDevicesMusic) {
-  WriteModule(0x07);
+  WriteModule(pc::kSoundBlaster);
   std::vector<float> playing;
-  RunWithWaits({[&] { playing = NextAudio(kSomeAudio); }}, {{27}});
+  RunWithWaits({[&] { playing = NextAudio(kSomeAudio); }}, {{pc::kEsc}});
   EXPECT_GT(Rms(playing), 0.2 * DeviceEmulation::OutputLevel(Device::kSoundBlaster));
   const std::size_t at_end = Heard().size();
   Wait(100);

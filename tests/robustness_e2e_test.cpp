@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/pc.h"
 #include "support/file_bytes.h"
 #include "support/process_stats.h"
 #include "support/pty_terminal.h"
@@ -23,6 +24,7 @@
 
 namespace {
 
+namespace pc = platform::pc;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing_support::Bytes;
@@ -113,7 +115,7 @@ TEST_P(UndecodableInput, IsDroppedAtTheKeyWait) {
 
 TEST_P(UndecodableInput, LeavesTheSoundDialogOpen) {
   const testing_support::ScratchDirectory directory("undecodable-dialog");
-  testing_support::WriteBytes(directory.MusicFile(), testing_support::DefaultModule(0xFF));
+  testing_support::WriteBytes(directory.MusicFile(), testing_support::DefaultModule(pc::kNoDevice));
   PtyTerminal terminal(testing_support::WpinfoBinary(),
                        testing_support::SessionOptions(directory.path()));
   ASSERT_TRUE(terminal.WaitForText(8, "Konfiguracja"));
@@ -130,7 +132,7 @@ TEST_P(UndecodableInput, LeavesTheSoundDialogOpen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bytes, UndecodableInput, testing::ValuesIn(kUndecodable),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // What stands under WP_INFO.MOD: none of these is a file of ours, and none may
 // block the start (a FIFO's open waits for a writer).
@@ -216,14 +218,14 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SpecialFile,
                          testing::Values(SpecialCase{"fifo", Special::kFifo},
                                          SpecialCase{"directory", Special::kDirectory},
                                          SpecialCase{"socket", Special::kSocket}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SpecialMusicFile,
                          testing::Values(SpecialCase{"fifo", Special::kFifo},
                                          SpecialCase{"directory", Special::kDirectory},
                                          SpecialCase{"socket", Special::kSocket},
                                          SpecialCase{"link_to_device", Special::kLinkToDevice}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // W-PARTY.NFO as a link: the export takes the link's place and leaves what it named alone.
 struct LinkCase {
@@ -237,7 +239,7 @@ class ExportOverALink : public testing::TestWithParam<LinkCase> {};
 
 TEST_P(ExportOverALink, ReplacesTheLinkNotItsTarget) {
   const testing_support::ScratchDirectory directory("export-link");
-  const Bytes module = testing_support::DefaultModule(0x07);
+  const Bytes module = testing_support::DefaultModule(pc::kSoundBlaster);
   testing_support::WriteBytes(directory.MusicFile(), module);
   testing_support::WriteBytes(directory.path() / "notes.txt", {'n', 'o', 't', 'e', 's'});
   fs::create_symlink(GetParam().target, directory.path() / kExportName);
@@ -270,13 +272,13 @@ INSTANTIATE_TEST_SUITE_P(Targets, ExportOverALink,
                          testing::Values(LinkCase{"music_file", "WP_INFO.MOD"},
                                          LinkCase{"other_file", "notes.txt"},
                                          LinkCase{"terminal", "/dev/tty"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // A file-size limit as `ulimit -f 16` sets it in a login shell, SIGXFSZ at its default:
 // the module is larger than the limit, and so is the export.
 TEST(FileSizeLimit, LeavesTheEarlierExportAndTheViewerRunning) {
   const testing_support::ScratchDirectory directory("file-size-limit");
-  const Bytes module = testing_support::DefaultModule(0x00);
+  const Bytes module = testing_support::DefaultModule(pc::kPcSpeaker);
   ASSERT_GT(module.size(), 16u * 1024);
   testing_support::WriteBytes(directory.MusicFile(), module);
   const Bytes earlier = {'o', 'l', 'd', 0x0D, 0x0A};
@@ -319,7 +321,7 @@ TEST_P(MusicFileNotAModule, StaysAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, MusicFileNotAModule, testing::Bool(),
-                         [](const auto& info) { return info.param ? "link" : "file"; });
+                         [](const auto& param_info) { return param_info.param ? "link" : "file"; });
 
 // `<&-`: the descriptors the viewer opens itself must not become its standard input.
 TEST(StandardDescriptors, AClosedStandardInputEndsAsEsc) {

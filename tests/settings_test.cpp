@@ -4,12 +4,14 @@
 
 #include <filesystem>
 
+#include "platform/pc.h"
 #include "support/file_bytes.h"
 #include "support/headless_program.h"
 #include "support/recording_files.h"
 
 namespace {
 
+namespace pc = platform::pc;
 using testing_support::Bytes;
 using testing_support::ReadBytes;
 using testing_support::WriteBytes;
@@ -80,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TrailerCase{"invalid_2", {0x5E, 0x02, 0x02}, 606, 255, 0xFF},
                       TrailerCase{"invalid_8", {0x34, 0x12, 0x08}, 0x1234, 255, 0xFF},
                       TrailerCase{"invalid_80h_count_0", {0x00, 0x00, 0x80}, 0, 255, 0xFF}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& param_info) { return param_info.param.name; });
 
 // Files whose last byte is no device: taken as the trailer, but only a module is
 // written, so each stays as it was.
@@ -108,9 +110,9 @@ TEST_P(NotAModule, IsNeverWritten) {
   PutMusicFile(before);
 
   sound::LoadSettings(program);
-  EXPECT_EQ(program.SoundDevice, 255);
+  EXPECT_EQ(program.SoundDevice, pc::kNoDevice);
   EXPECT_EQ(program.MusicAvailable, 1);
-  program.SoundDevice = 7;
+  program.SoundDevice = pc::kSoundBlaster;
   sound::SaveSettings(program);
   EXPECT_EQ(MusicFileNow(), before);
 }
@@ -125,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
         // One sample word more than the file holds: the module would end inside the trailer.
         NotAModuleCase{"trailer_inside_the_module", WithSampleWords(kModule, 0, 1)},
         NotAModuleCase{"cut_short", WithSampleWords(kModule, 0x10, 0)}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& param_info) { return param_info.param.name; });
 
 TEST_F(Settings, ALinkToAModuleIsWrittenAndALinkToAnythingElseNever) {
   const auto module = run.machine.PathOf("real.mod");
@@ -137,7 +139,7 @@ TEST_F(Settings, ALinkToAModuleIsWrittenAndALinkToAnythingElseNever) {
   std::filesystem::create_symlink("real.mod", MusicPath());
   sound::LoadSettings(program);
   Bytes module_after = module_before;
-  module_after.back() = 0xFF;
+  module_after.back() = pc::kNoDevice;
   EXPECT_EQ(ReadBytes(module), module_after);
 
   std::filesystem::remove(MusicPath());
@@ -149,12 +151,12 @@ TEST_F(Settings, ALinkToAModuleIsWrittenAndALinkToAnythingElseNever) {
 TEST_F(Settings, SaveWritesTheDeviceIntoTheLastByteOnly) {
   const Bytes before = MusicFile(kSmallestModule + 1000, {0x5E, 0x02, 0x00});
   PutMusicFile(before);
-  program.SoundDevice = 7;
+  program.SoundDevice = pc::kSoundBlaster;
 
   sound::SaveSettings(program);
 
   Bytes expected = before;
-  expected.back() = 0x07;
+  expected.back() = pc::kSoundBlaster;
   EXPECT_EQ(MusicFileNow(), expected);
   EXPECT_EQ(program.MusicAvailable, 1);
   EXPECT_EQ(program.LineCount, 0) << "SaveSettings reads nothing";
@@ -164,9 +166,9 @@ TEST_F(Settings, AMissingFileTurnsTheMusicOffAndIsNeverCreated) {
   sound::LoadSettings(program);
   EXPECT_EQ(program.MusicAvailable, 0);
   EXPECT_EQ(program.LineCount, 0);
-  EXPECT_EQ(program.SoundDevice, 0);
+  EXPECT_EQ(program.SoundDevice, pc::kPcSpeaker);
 
-  program.SoundDevice = 7;
+  program.SoundDevice = pc::kSoundBlaster;
   sound::SaveSettings(program);
   EXPECT_EQ(program.MusicAvailable, 0);
   EXPECT_FALSE(std::filesystem::exists(MusicPath()));
@@ -181,9 +183,9 @@ TEST_F(Settings, AReadOnlyFileCountsAsMissingAndStaysAsItWas) {
   sound::LoadSettings(program);
   EXPECT_EQ(program.MusicAvailable, 0);
   EXPECT_EQ(program.LineCount, 0);
-  EXPECT_EQ(program.SoundDevice, 0);
+  EXPECT_EQ(program.SoundDevice, pc::kPcSpeaker);
 
-  program.SoundDevice = 7;
+  program.SoundDevice = pc::kSoundBlaster;
   sound::SaveSettings(program);
   EXPECT_EQ(MusicFileNow(), before);
 }
@@ -199,10 +201,10 @@ TEST_P(ShortFiles, CarryNoTrailer) {
   sound::LoadSettings(program);
   EXPECT_EQ(program.MusicAvailable, 1) << "the file opened";
   EXPECT_EQ(program.LineCount, 0);
-  EXPECT_EQ(program.SoundDevice, 0);
+  EXPECT_EQ(program.SoundDevice, pc::kPcSpeaker);
   EXPECT_EQ(MusicFileNow(), before);
 
-  program.SoundDevice = 7;
+  program.SoundDevice = pc::kSoundBlaster;
   sound::SaveSettings(program);
   EXPECT_EQ(program.MusicAvailable, 1);
   EXPECT_EQ(MusicFileNow(), before);
@@ -211,8 +213,8 @@ TEST_P(ShortFiles, CarryNoTrailer) {
 // 02 would be an invalid device if it were taken for one.
 INSTANTIATE_TEST_SUITE_P(Sizes, ShortFiles,
                          ::testing::Values(Bytes{}, Bytes{0x02}, Bytes{0x5E, 0x02}),
-                         [](const auto& info) {
-                           return "bytes_" + std::to_string(info.param.size());
+                         [](const auto& param_info) {
+                           return "bytes_" + std::to_string(param_info.param.size());
                          });
 
 TEST_F(Settings, EachCallOpensTheFileAnewAndClosesIt) {

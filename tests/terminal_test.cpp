@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "data/codepage.h"
+#include "platform/pc.h"
 #include "platform/terminal/cells.h"
 #include "platform/terminal/curses_screen.h"
 #include "platform/terminal/keys.h"
@@ -24,6 +25,7 @@
 
 namespace {
 
+namespace pc = platform::pc;
 using platform::terminal::ColourDepth;
 using platform::terminal::TerminalColours;
 using platform::terminal::TerminalKey;
@@ -85,7 +87,9 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"PolishSmallO", Letter(U'ó'), {0xA2}}, KeyCase{"Cp437Letter", Letter(U'ü'), {0x81}},
         KeyCase{"WithoutMazoviaCode", Letter(U'€'), {}},
         KeyCase{"CapitalAeGaveWayToL", Letter(U'Æ'), {}}),
-    [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<KeyCase>& param_info) {
+      return std::string(param_info.param.name);
+    });
 
 TEST(KeyMapping, CtrlCReadAsACharacterIsABreak) {
   EXPECT_TRUE(platform::terminal::IsBreakKey(Letter(3)));
@@ -113,7 +117,8 @@ TEST(CellMapping, NoCodeBecomesAControlCharacter) {
           platform::terminal::CellCharacter(static_cast<std::uint8_t>(code), *font);
       EXPECT_FALSE(letter < 0x20 || (letter >= 0x7F && letter < 0xA0)) << "code " << code;
     }
-    for (const std::uint8_t blank : {0x00, 0x20, 0xFF}) {
+    const std::uint8_t blanks[] = {0x00, 0x20, 0xFF};
+    for (const std::uint8_t blank : blanks) {
       EXPECT_EQ(platform::terminal::CellCharacter(blank, *font), U' ') << int{blank};
     }
   }
@@ -147,7 +152,9 @@ INSTANTIATE_TEST_SUITE_P(
         ColourCase{"WhiteOnBlue8", 0x1F, ColourDepth::k8, {7, 4, true}},
         ColourCase{"DarkGreyOnLightGrey8", 0x78, ColourDepth::k8, {0, 7, true}},
         ColourCase{"BlackOnLightGrey8", 0x70, ColourDepth::k8, {0, 7, false}}),
-    [](const testing::TestParamInfo<ColourCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ColourCase>& param_info) {
+      return std::string(param_info.param.name);
+    });
 
 TEST(AttributeColours, Nearest256EntriesMatchTheVgaPalette) {
   using platform::terminal::NearestXterm256;
@@ -160,12 +167,18 @@ TEST(AttributeColours, Nearest256EntriesMatchTheVgaPalette) {
 
 // ---- The presenter on a pty --------------------------------------------------
 
-using Memory = std::array<std::uint8_t, platform::pc::kScreenBytes>;
+using Memory = std::array<std::uint8_t, pc::kScreenBytes>;
+
+// Where the character of a cell is kept; its attribute follows.
+std::size_t CharacterOffset(int column, int row) {
+  return static_cast<std::size_t>(2 * (row * pc::kColumns + column));
+}
 
 void PutRow(Memory& memory, int row, const std::string& text, std::uint8_t attribute) {
-  for (int column = 0; column < 80; ++column) {
-    memory[2 * (row * 80 + column)] = static_cast<std::uint8_t>(text[column % text.size()]);
-    memory[2 * (row * 80 + column) + 1] = attribute;
+  for (int column = 0; column < pc::kColumns; ++column) {
+    memory[CharacterOffset(column, row)] =
+        static_cast<std::uint8_t>(text[static_cast<std::size_t>(column) % text.size()]);
+    memory[CharacterOffset(column, row) + 1] = attribute;
   }
 }
 
@@ -192,8 +205,8 @@ class PresenterOnPty : public testing::Test {
  protected:
   void SetUp() override {
     winsize size = {};
-    size.ws_row = 25;
-    size.ws_col = 80;
+    size.ws_row = pc::kRows;
+    size.ws_col = pc::kColumns;
     ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
     out_ = fdopen(dup(slave_), "w");
@@ -221,10 +234,10 @@ class PresenterOnPty : public testing::Test {
   }
 
   void ExpectShown(const Memory& memory) {
-    for (int row = 0; row < 25; ++row) {
+    for (int row = 0; row < pc::kRows; ++row) {
       std::string expected;
-      for (int column = 0; column < 80; ++column) {
-        expected += static_cast<char>(memory[2 * (row * 80 + column)]);
+      for (int column = 0; column < pc::kColumns; ++column) {
+        expected += static_cast<char>(memory[CharacterOffset(column, row)]);
       }
       EXPECT_EQ(vt_.RowText(row), expected) << "row " << row;
     }
@@ -235,7 +248,7 @@ class PresenterOnPty : public testing::Test {
   std::FILE* out_ = nullptr;
   std::FILE* in_ = nullptr;
   std::optional<platform::terminal::CursesScreen> curses_;
-  testing_support::VtScreen vt_{25, 80};
+  testing_support::VtScreen vt_{pc::kRows, pc::kColumns};
 };
 
 TEST_F(PresenterOnPty, OneLineScrollIsSentAsAScroll) {
@@ -262,8 +275,8 @@ TEST_F(PresenterOnPty, ClosingADialogSendsOnlyTheCellsUnderIt) {
   Memory dialog = view;
   for (int row = 9; row <= 15; ++row) {
     for (int column = 20; column < 60; ++column) {
-      dialog[2 * (row * 80 + column)] = row == 9 ? 0xCD : 'x';
-      dialog[2 * (row * 80 + column) + 1] = 0x30;
+      dialog[CharacterOffset(column, row)] = row == 9 ? 0xCD : 'x';
+      dialog[CharacterOffset(column, row) + 1] = 0x30;
     }
   }
   const std::size_t open_bytes = Present(dialog);
@@ -281,7 +294,7 @@ TEST_F(PresenterOnPty, UnchangedScreenSendsNothing) {
 
 TEST_F(PresenterOnPty, FontChangeRedrawsTheCellsThatLookDifferent) {
   Memory memory = ViewerScreen(0);
-  memory[2 * (24 * 80 + 3)] = 0x92;
+  memory[CharacterOffset(3, 24)] = 0x92;
   Present(memory);
   EXPECT_EQ(vt_.CellAt(3, 24).text, "ł");
   curses_->Present(memory, data::kCp437);
@@ -440,7 +453,7 @@ TEST_P(WpinfoBreak, EndsWithCode255AndGivesTheTerminalBack) {
   } else {
     terminal->SendSignal(GetParam().signal_number);
   }
-  EXPECT_EQ(terminal->WaitForExit(), 255);
+  EXPECT_EQ(terminal->WaitForExit(), pc::kExitBreak);
   ExpectTerminalGivenBack(*terminal);
 }
 
@@ -448,8 +461,8 @@ INSTANTIATE_TEST_SUITE_P(Breaks, WpinfoBreak,
                          testing::Values(BreakCase{"SIGTERM", SIGTERM}, BreakCase{"SIGINT", SIGINT},
                                          BreakCase{"SIGHUP", SIGHUP}, BreakCase{"SIGQUIT", SIGQUIT},
                                          BreakCase{"CtrlC", 0}),
-                         [](const testing::TestParamInfo<BreakCase>& info) {
-                           return std::string(info.param.name);
+                         [](const testing::TestParamInfo<BreakCase>& param_info) {
+                           return std::string(param_info.param.name);
                          });
 
 TEST_F(Wpinfo, EndsWhenTheTerminalGoesAway) {
@@ -532,8 +545,8 @@ INSTANTIATE_TEST_SUITE_P(Terminals, WpinfoRejects,
                                          RejectCase{"Vt100", "vt100", 25, 80},
                                          RejectCase{"Dumb", "dumb", 25, 80},
                                          RejectCase{"Unknown", "no-such-terminal", 25, 80}),
-                         [](const testing::TestParamInfo<RejectCase>& info) {
-                           return std::string(info.param.name);
+                         [](const testing::TestParamInfo<RejectCase>& param_info) {
+                           return std::string(param_info.param.name);
                          });
 
 // A 16-colour entry of our own: the base terminfo set has none.

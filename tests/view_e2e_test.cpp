@@ -82,7 +82,8 @@ TEST_F(ViewOnTerminal, KeysMoveThroughTheWholeText) {
   PressAndExpect(Key::kUp, 0, "Up");
 
   const std::vector<std::string> end = Rows();
-  for (int row : {0, 1, 2, 3, 4, 5, 6, 24}) EXPECT_EQ(end[row], start[row]) << "row " << row;
+  for (std::size_t row : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 24u})
+    EXPECT_EQ(end[row], start[row]) << "row " << row;
   terminal_->Press(Key::kEsc);
   EXPECT_EQ(terminal_->WaitForExit(), 0);
 }

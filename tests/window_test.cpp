@@ -18,15 +18,18 @@
 #include <vector>
 
 #include "data/blocks.h"
+#include "platform/pc.h"
 #include "platform/vga/picture_fit.h"
 #include "platform/vga/vga_raster.h"
 #include "platform/window/keys.h"
+#include "screen/primitives.h"
 #include "support/headless_program.h"
 #include "support/wpinfo_session.h"
 #include "support/x_display.h"
 
 namespace {
 
+namespace pc = platform::pc;
 using namespace std::chrono_literals;
 using platform::window::KeyPress;
 constexpr int kVgaHeight = platform::pc::kVgaHeightPx;
@@ -60,7 +63,9 @@ std::string Size(int width, int height) {
   return std::to_string(width) + "x" + std::to_string(height);
 }
 
-std::uint32_t PixelAt(const Picture& picture, int x, int y) { return picture[y * kVgaWidth + x]; }
+std::uint32_t PixelAt(const Picture& picture, int x, int y) {
+  return picture[static_cast<std::size_t>(y * kVgaWidth + x)];
+}
 
 // What the headless machine showed at each wait for a key: screen and font.
 struct Shown {
@@ -95,9 +100,9 @@ const Shown& StartUpScreen() {
 
 struct StatusLetter {
   const char* name;
-  int column;
+  std::uint16_t column;
   std::uint8_t code;
-  std::array<std::uint8_t, 16> scan_lines;
+  std::array<std::uint8_t, pc::kGlyphLines> scan_lines;
   friend void PrintTo(const StatusLetter& letter, std::ostream* out) { *out << letter.name; }
 };
 
@@ -106,13 +111,16 @@ class StatusRowLetter : public ::testing::TestWithParam<StatusLetter> {};
 TEST_P(StatusRowLetter, IsTheScreenFontGlyphBlackOnLightGrey) {
   const StatusLetter& letter = GetParam();
   const Shown& start_up = StartUpScreen();
-  ASSERT_EQ(start_up.screen[2 * (80 * 24 + letter.column)], letter.code);
+  constexpr int kStatusRow = pc::kRows - 1;
+  ASSERT_EQ(start_up.screen[screen::CellOffset(letter.column, kStatusRow)], letter.code);
   const Picture picture = start_up.Draw();
-  for (int line = 0; line < 16; ++line) {
-    const int y = 24 * 16 + line;
-    for (int dot = 0; dot < 9; ++dot) {
-      const bool lit = dot < 8 && (letter.scan_lines[line] & (0x80 >> dot));
-      EXPECT_EQ(PixelAt(picture, letter.column * 9 + dot, y), lit ? kBlack : kLightGrey)
+  for (int line = 0; line < pc::kGlyphLines; ++line) {
+    const int y = kStatusRow * pc::kGlyphLines + line;
+    for (int dot = 0; dot < pc::kCellWidthPx; ++dot) {
+      const bool lit =
+          dot < 8 && (letter.scan_lines[static_cast<std::size_t>(line)] & (0x80 >> dot));
+      EXPECT_EQ(PixelAt(picture, letter.column * pc::kCellWidthPx + dot, y),
+                lit ? kBlack : kLightGrey)
           << "scan line " << line << ", dot " << dot;
     }
   }
@@ -130,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    0x92,
                                    {0x00, 0x00, 0x38, 0x18, 0x18, 0x18, 0x1C, 0x38, 0x18, 0x18,
                                     0x18, 0x3C, 0x00, 0x00, 0x00, 0x00}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& param_info) { return param_info.param.name; });
 
 struct Zone {
   const char* name;
@@ -160,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(Zones, StartUpZone,
                          ::testing::Values(Zone{"banner", 0, 6, kDarkGrey, kLightGrey},
                                            Zone{"text_window", 7, 23, kWhite, kBlue},
                                            Zone{"status_row", 24, 24, kBlack, kLightGrey}),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& param_info) { return param_info.param.name; });
 
 // ---- The ninth column ----
 
@@ -176,7 +184,7 @@ TEST(VgaNinthColumn, RepeatsTheEighthOnlyForCodesC0ToDF) {
   FontTable font;
   font.fill(0x01);  // every glyph: the rightmost column lit on all lines
   ScreenBytes screen{};
-  for (int code = 0; code < 256; ++code) {
+  for (std::size_t code = 0; code < 256; ++code) {
     screen[2 * code] = static_cast<std::uint8_t>(code);
     screen[2 * code + 1] = 0x1F;
   }
@@ -349,7 +357,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"Ctrl_Z", SDLK_z, KMOD_RCTRL, kCodes, {0x1A}},
         // AltGr types Polish letters as text.
         KeyCase{"AltGr_A_comes_as_text", SDLK_a, KMOD_RALT, KeyPress::Action::kNone, {}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& param_info) { return param_info.param.name; });
 
 struct TextCase {
   const char* name;
@@ -376,7 +384,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"code_page_437_letter", "ü", {0x81}},
                       TextCase{"without_a_mazovia_code", "x€y", {'x', 'y'}},
                       TextCase{"malformed_tail", "a\xC5", {'a'}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& param_info) { return param_info.param.name; });
 
 // ---- The real wpinfo-vga under Xvfb ----
 
@@ -538,7 +546,7 @@ constexpr PictureRect kWholeWindow{0, 0, 720, 540};
 
 TEST_F(WindowTarget, ShowsTheStartUpScreenThenTheDialogOnF1AndEndsOnEsc) {
   // The headless machine at the start-up wait, then in the dialog's key wait.
-  const std::vector<Shown> shown = RunHeadless({0, 59, 27, 27});
+  const std::vector<Shown> shown = RunHeadless({pc::kExtendedKey, pc::kF1, pc::kEsc, pc::kEsc});
   ASSERT_GE(shown.size(), 3u);
   ASSERT_TRUE(shown[2].screen != shown[0].screen) << "F1 drew no dialog";
 
@@ -554,7 +562,7 @@ TEST_F(WindowTarget, ShowsTheStartUpScreenThenTheDialogOnF1AndEndsOnEsc) {
 
 // Keys with Shift, Ctrl or Alt give a code as on a PC: the dialog closes on each.
 TEST_F(WindowTarget, KeysWithModifiersCloseTheDialog) {
-  const std::vector<Shown> shown = RunHeadless({0, 59, 27, 27});
+  const std::vector<Shown> shown = RunHeadless({pc::kExtendedKey, pc::kF1, pc::kEsc, pc::kEsc});
   ASSERT_GE(shown.size(), 3u);
   unsigned long window = Start();
   ASSERT_NE(window, 0u);
@@ -619,7 +627,7 @@ TEST_F(WindowTarget, BreaksEndWithExitCode255) {
       kill(program_->pid(), SIGTERM);
     else
       Keys(window, {how});
-    EXPECT_EQ(ExitCode(), 255);
+    EXPECT_EQ(ExitCode(), pc::kExitBreak);
   }
 }
 
@@ -663,6 +671,6 @@ INSTANTIATE_TEST_SUITE_P(
                                   {"DISPLAY=:4097", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}},
                     NoDisplayCase{"x11_asked_without_display",
                                   {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace

@@ -201,7 +201,6 @@ DeviceEmulation::DeviceEmulation(Device device, int mixing_rate_hz, int output_r
       output_rate_hz_(output_rate_hz),
       ticks_a_sample_(device == Device::kPcSpeaker ? PulseWidths(mixing_rate_hz) : 1),
       mixer_(std::move(mixer)),
-      stage_(stage),
       filters_(stage == Stage::kAnalogue ? AnalogueFilters(device, output_rate_hz)
                                          : std::vector<Biquad>{}),
       level_(stage == Stage::kAnalogue ? OutputLevel(device) : 1.0f),

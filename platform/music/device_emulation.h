@@ -113,7 +113,6 @@ class DeviceEmulation {
   std::int64_t output_rate_hz_;
   std::int64_t ticks_a_sample_;  // pulse widths, or 1 for the converters
   Mixer mixer_;
-  Stage stage_;
   std::vector<Biquad> filters_;
   float level_;
   BandLimitedSteps steps_;

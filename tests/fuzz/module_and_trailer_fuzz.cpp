@@ -18,10 +18,12 @@
 #include "platform/music/device_emulation.h"
 #include "platform/music/module_loader.h"
 #include "platform/music/protracker.h"
+#include "platform/pc.h"
 #include "sound/settings.h"
 
 namespace {
 
+namespace pc = platform::pc;
 using Bytes = std::vector<std::uint8_t>;
 using platform::music::ProTrackerLayout;
 
@@ -52,7 +54,8 @@ void CheckLayout(std::span<const std::uint8_t> file) {
 }
 
 bool IsValidDevice(std::uint8_t device) {
-  return device == 0 || device == 1 || device == 7 || device == 255;
+  return device == pc::kPcSpeaker || device == pc::kCovox || device == pc::kSoundBlaster ||
+         device == pc::kNoDevice;
 }
 
 platform::headless::HeadlessMachine& Machine() {
@@ -83,7 +86,7 @@ void CheckTrailer(std::span<const std::uint8_t> file) {
   }
   Require(std::equal(after.begin(), after.end() - 1, file.begin()));
   if (after.back() != file.back()) {  // only a module ending before the trailer is written
-    Require(after.back() == 0xFF && program.SoundDevice == 0xFF);
+    Require(after.back() == pc::kNoDevice && program.SoundDevice == pc::kNoDevice);
     Require(platform::music::ReadProTrackerLayout(file.first(file.size() - 3)).kind ==
             ProTrackerLayout::Kind::kComplete);
   }
