@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "data/blocks.h"
 #include "platform/keys/key_names.h"
 #include "platform/pc.h"
 
@@ -39,40 +38,21 @@ EM_JS(void, OfferDownload, (const char* name), { Module.web.offerDownload(UTF8To
 EM_JS(void, ShowEnd, (int code), { Module.web.showEnd(code); });
 
 WebVideo::WebVideo()
-    : pixels_(std::size_t{pc::kVgaWidthPx} * pc::kVgaHeightPx), rgba_(pixels_.size() * 4) {
-  LoadRomFont();
-}
+    : pixels_(std::size_t{pc::kVgaWidthPx} * pc::kVgaHeightPx), rgba_(pixels_.size() * 4) {}
 
 std::uint8_t WebVideo::ReadDisplayCombination() { return pc::kVgaColourDisplay; }
 
-// Bit 5 turns the cursor off; otherwise the CRT draws lines start to end.
 void WebVideo::SetCursorShape(std::uint8_t start_line, std::uint8_t end_line) {
-  font_or_cursor_changed_ = true;
-  if (start_line & pc::kCursorOff) {
-    cursor_.reset();
-    return;
-  }
-  cursor_ = vga::TextCursor{0, 0, start_line & pc::kCursorLineMask, end_line & pc::kCursorLineMask};
+  mode_.SetCursorShape(start_line, end_line);
 }
 
-void WebVideo::LoadUserFont(FontBytes font) {
-  std::copy(font.begin(), font.end(), font_.begin());
-  font_or_cursor_changed_ = true;
-}
+void WebVideo::LoadUserFont(FontBytes font) { mode_.LoadUserFont(font); }
 
-void WebVideo::LoadRomFont() {
-  const FontBytes rom = data::RomFont();
-  std::copy(rom.begin(), rom.end(), font_.begin());
-  font_or_cursor_changed_ = true;
-}
+void WebVideo::LoadRomFont() { mode_.LoadRomFont(); }
 
 void WebVideo::Present() {
-  const bool screen_changed = screen_.TakeChanged();
-  if (!screen_changed && !font_or_cursor_changed_) return;
-  font_or_cursor_changed_ = false;
-  const vga::Pixels pixels(pixels_.data(), pixels_.size());
-  vga::RasteriseTextScreen(screen_.bytes, font_, pixels);
-  if (cursor_) vga::RasteriseCursor(screen_.bytes, *cursor_, pixels);
+  if (!mode_.TakeChanged()) return;
+  mode_.Rasterise(vga::Pixels(pixels_.data(), pixels_.size()));
   for (std::size_t at = 0; at < pixels_.size(); ++at) {
     const std::uint32_t colour = pixels_[at];
     rgba_[4 * at] = static_cast<std::uint8_t>(colour >> 16);

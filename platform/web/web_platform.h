@@ -14,8 +14,7 @@
 #include "platform/keys/key_names.h"
 #include "platform/platform.h"
 #include "platform/posix_files.h"
-#include "platform/text_screen.h"
-#include "platform/vga/vga_raster.h"
+#include "platform/vga/text_mode.h"
 
 namespace platform::web {
 
@@ -27,18 +26,13 @@ class WebVideo : public Video {
   void SetCursorShape(std::uint8_t start_line, std::uint8_t end_line) override;
   void LoadUserFont(FontBytes font) override;
   void LoadRomFont() override;
-  ScreenMemory Screen() override { return screen_.bytes; }
+  ScreenMemory Screen() override { return mode_.Screen(); }
   // Draws screen memory, font and cursor on the canvas when any of them changed.
   void Present();
-  FontBytes font() const { return font_; }
+  FontBytes font() const { return mode_.font(); }
 
  private:
-  TextScreen screen_;
-  std::array<std::uint8_t, pc::kFontBytes> font_;
-  // The cursor never moves: it stays at the top left, where the blank screen had it.
-  std::optional<vga::TextCursor> cursor_ =
-      vga::TextCursor{0, 0, pc::kUnderlineFirstLine, pc::kUnderlineLastLine};
-  bool font_or_cursor_changed_ = true;
+  vga::TextMode mode_;
   std::vector<std::uint32_t> pixels_;  // 0x00RRGGBB
   std::vector<std::uint8_t> rgba_;     // the canvas's ImageData layout
 };

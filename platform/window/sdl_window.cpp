@@ -57,11 +57,9 @@ std::optional<std::string> SdlWindow::Open() {
   return std::nullopt;
 }
 
-void SdlWindow::Present(TextScreenBytes screen, FontBytes font,
-                        std::optional<vga::TextCursor> cursor) {
+void SdlWindow::Present(const vga::TextMode& mode) {
   if (!is_open()) return;
-  vga::RasteriseTextScreen(screen, font, pixels_);
-  if (cursor) vga::RasteriseCursor(screen, *cursor, pixels_);
+  mode.Rasterise(pixels_);
   SDL_UpdateTexture(screen_texture_, nullptr, pixels_.data(), pc::kVgaWidthPx * 4);
   ShowPicture();
 }

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/vga/vga_raster.h"
+#include "platform/vga/text_mode.h"
 
 namespace platform::window {
 
@@ -23,8 +23,8 @@ class SdlWindow {
   // Starts SDL video and opens the window, blank; the reason when it cannot.
   std::optional<std::string> Open();
   bool is_open() const { return window_ != nullptr; }
-  // Draws `screen` with `font` (and the cursor, when given) and shows it.
-  void Present(TextScreenBytes screen, FontBytes font, std::optional<vga::TextCursor> cursor);
+  // Draws the text mode's picture and shows it.
+  void Present(const vga::TextMode& mode);
   void ToggleFullScreen();
   // Closes the window and stops SDL video; does nothing when it is closed.
   void Close();

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <utility>
 
-#include "data/blocks.h"
 #include "platform/window/keys.h"
 
 namespace platform::window {
@@ -25,7 +24,7 @@ void InstallBreakHandlers() {
   for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal_number, NoteBreak);
 }
 
-WindowVideo::WindowVideo(SdlWindow& window) : window_(window) { LoadRomFont(); }
+WindowVideo::WindowVideo(SdlWindow& window) : window_(window) {}
 
 std::uint8_t WindowVideo::ReadDisplayCombination() {
   if (const auto reason = window_.Open()) {
@@ -35,20 +34,15 @@ std::uint8_t WindowVideo::ReadDisplayCombination() {
   return pc::kVgaColourDisplay;
 }
 
-// Bit 5 turns the cursor off; otherwise the CRT draws lines start to end.
 void WindowVideo::SetCursorShape(std::uint8_t start_line, std::uint8_t end_line) {
-  if (start_line & pc::kCursorOff) {
-    cursor_.reset();
-    return;
-  }
-  cursor_ = vga::TextCursor{0, 0, start_line & pc::kCursorLineMask, end_line & pc::kCursorLineMask};
+  mode_.SetCursorShape(start_line, end_line);
 }
 
-void WindowVideo::LoadUserFont(FontBytes font) { std::ranges::copy(font, font_.begin()); }
+void WindowVideo::LoadUserFont(FontBytes font) { mode_.LoadUserFont(font); }
 
-void WindowVideo::LoadRomFont() { std::ranges::copy(data::RomFont(), font_.begin()); }
+void WindowVideo::LoadRomFont() { mode_.LoadRomFont(); }
 
-void WindowVideo::Present() { window_.Present(screen_.bytes, font_, cursor_); }
+void WindowVideo::Present() { window_.Present(mode_); }
 
 void WindowConsole::Write(std::string_view bytes) {
   std::fwrite(bytes.data(), 1, bytes.size(), stdout);

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "platform/platform.h"
-#include "platform/text_screen.h"
+#include "platform/vga/text_mode.h"
 #include "platform/window/sdl_window.h"
 
 namespace platform::window {
@@ -25,17 +25,13 @@ class WindowVideo : public Video {
   void SetCursorShape(std::uint8_t start_line, std::uint8_t end_line) override;
   void LoadUserFont(FontBytes font) override;
   void LoadRomFont() override;
-  ScreenMemory Screen() override { return screen_.bytes; }
+  ScreenMemory Screen() override { return mode_.Screen(); }
   // Draws screen memory, font and cursor in the window.
   void Present();
 
  private:
   SdlWindow& window_;
-  TextScreen screen_;
-  std::array<std::uint8_t, pc::kFontBytes> font_;
-  // The cursor never moves: it stays at the top left, where the blank screen had it.
-  std::optional<vga::TextCursor> cursor_ =
-      vga::TextCursor{0, 0, pc::kUnderlineFirstLine, pc::kUnderlineLastLine};
+  vga::TextMode mode_;
 };
 
 class WindowConsole : public Console {
