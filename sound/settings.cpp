@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/music/protracker.h"
+#include "data/protracker.h"
 
 namespace sound {
 namespace {
@@ -47,12 +47,12 @@ void ReadTrailer(core::Program& program, platform::FileHandle file) {
 // header alone tells where the module ends.
 bool HoldsModuleBefore(platform::Files& files, platform::FileHandle file,
                        std::int64_t trailer_start) {
-  std::array<std::uint8_t, platform::music::kProTrackerHeaderBytes> header;
+  std::array<std::uint8_t, data::kProTrackerHeaderBytes> header;
   if (!files.Seek(file, 0, platform::SeekFrom::kStart)) return false;
   const auto got = files.Read(file, header);
   if (!got || *got != header.size()) return false;
-  const auto layout = platform::music::ReadProTrackerLayout(header);
-  return layout.kind != platform::music::ProTrackerLayout::Kind::kOther &&
+  const auto layout = data::ReadProTrackerLayout(header);
+  return layout.kind != data::ProTrackerLayout::Kind::kOther &&
          layout.module_bytes <= static_cast<std::uint64_t>(trailer_start);
 }
 

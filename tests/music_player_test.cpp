@@ -20,11 +20,11 @@
 #include <vector>
 
 #include "core/program.h"
+#include "data/protracker.h"
 #include "frame/startup.h"
 #include "platform/music/device_emulation.h"
 #include "platform/music/module_loader.h"
 #include "platform/music/player.h"
-#include "platform/music/protracker.h"
 #include "platform/pc.h"
 #include "support/device_signal.h"
 #include "support/file_bytes.h"
@@ -197,8 +197,8 @@ TEST(ProTrackerLayout, CountsEveryOrderEntryAndTheSamples) {
   module.order[0] = 0;
   module.order[100] = 2;  // past the song's length: still stored in the file
   const std::vector<std::uint8_t> file = WithTrailer(module);
-  const auto layout = platform::music::ReadProTrackerLayout(file);
-  EXPECT_EQ(layout.kind, platform::music::ProTrackerLayout::Kind::kComplete);
+  const auto layout = data::ReadProTrackerLayout(file);
+  EXPECT_EQ(layout.kind, data::ProTrackerLayout::Kind::kComplete);
   EXPECT_EQ(layout.pattern_count, 3u);
   EXPECT_EQ(layout.module_bytes, tools::ModuleSize(module));
   EXPECT_EQ(layout.module_bytes, file.size() - 3);
@@ -210,8 +210,7 @@ TEST(ProTrackerLayout, KnowsTheFourChannelSignatures) {
     std::copy_n(signature, 4, file.begin() + 1080);
     const bool four_channels =
         std::string_view(signature) != "8CHN" && std::string_view(signature) != "xxxx";
-    EXPECT_EQ(platform::music::ReadProTrackerLayout(file).kind ==
-                  platform::music::ProTrackerLayout::Kind::kComplete,
+    EXPECT_EQ(data::ReadProTrackerLayout(file).kind == data::ProTrackerLayout::Kind::kComplete,
               four_channels)
         << signature;
   }

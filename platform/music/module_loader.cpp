@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/music/protracker.h"
+#include "data/protracker.h"
 
 namespace platform::music {
 namespace {
@@ -74,15 +74,15 @@ int MixingRate(int asked_hz) {
 }  // namespace
 
 LoadedModule LoadModuleBytes(std::span<const std::uint8_t> file, const ModuleOptions& options) {
-  const ProTrackerLayout layout = ReadProTrackerLayout(file);
-  if (layout.kind == ProTrackerLayout::Kind::kTruncated) return Failed(pc::kStartBadFile);
+  const data::ProTrackerLayout layout = data::ReadProTrackerLayout(file);
+  if (layout.kind == data::ProTrackerLayout::Kind::kTruncated) return Failed(pc::kStartBadFile);
   std::span<const std::uint8_t> module = file;
   std::vector<std::uint8_t> edited;
-  if (layout.kind == ProTrackerLayout::Kind::kComplete) {
+  if (layout.kind == data::ProTrackerLayout::Kind::kComplete) {
     module = file.first(layout.module_bytes);  // the trailer and anything else after stays out
     if (options.ignore_volume_slides) {
       edited.assign(module.begin(), module.end());
-      RemoveVolumeSlides(edited, layout);
+      data::RemoveVolumeSlides(edited, layout);
       module = edited;
     }
   }

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "core/program.h"
+#include "data/protracker.h"
 #include "platform/headless/headless.h"
 #include "platform/music/device_emulation.h"
 #include "platform/music/module_loader.h"
-#include "platform/music/protracker.h"
 #include "platform/pc.h"
 #include "sound/settings.h"
 
@@ -25,14 +25,14 @@ namespace {
 
 namespace pc = platform::pc;
 using Bytes = std::vector<std::uint8_t>;
-using platform::music::ProTrackerLayout;
+using data::ProTrackerLayout;
 
 void Require(bool holds) {
   if (!holds) std::abort();
 }
 
 void CheckLayout(std::span<const std::uint8_t> file) {
-  const ProTrackerLayout layout = platform::music::ReadProTrackerLayout(file);
+  const ProTrackerLayout layout = data::ReadProTrackerLayout(file);
   switch (layout.kind) {
     case ProTrackerLayout::Kind::kOther:
       return;
@@ -42,12 +42,11 @@ void CheckLayout(std::span<const std::uint8_t> file) {
     case ProTrackerLayout::Kind::kComplete: {
       Require(layout.module_bytes <= file.size());
       Require(layout.module_bytes >=
-              platform::music::kProTrackerHeaderBytes +
-                  layout.pattern_count * platform::music::kProTrackerPatternBytes);
+              data::kProTrackerHeaderBytes + layout.pattern_count * data::kProTrackerPatternBytes);
       Bytes module(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(layout.module_bytes));
-      platform::music::RemoveVolumeSlides(module, layout);
-      Require(std::equal(module.begin(), module.begin() + platform::music::kProTrackerHeaderBytes,
-                         file.begin()));
+      data::RemoveVolumeSlides(module, layout);
+      Require(
+          std::equal(module.begin(), module.begin() + data::kProTrackerHeaderBytes, file.begin()));
       return;
     }
   }
@@ -87,7 +86,7 @@ void CheckTrailer(std::span<const std::uint8_t> file) {
   Require(std::equal(after.begin(), after.end() - 1, file.begin()));
   if (after.back() != file.back()) {  // only a module ending before the trailer is written
     Require(after.back() == pc::kNoDevice && program.SoundDevice == pc::kNoDevice);
-    Require(platform::music::ReadProTrackerLayout(file.first(file.size() - 3)).kind ==
+    Require(data::ReadProTrackerLayout(file.first(file.size() - 3)).kind ==
             ProTrackerLayout::Kind::kComplete);
   }
   Require(program.LineCount == (file[file.size() - 3] | file[file.size() - 2] << 8));

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <span>
 
-namespace platform::music {
+namespace data {
 
 inline constexpr std::size_t kProTrackerHeaderBytes = 1084;
 inline constexpr std::size_t kProTrackerPatternBytes = 1024;  // 64 rows x 4 channels x 4 bytes
@@ -31,4 +31,4 @@ ProTrackerLayout ReadProTrackerLayout(std::span<const std::uint8_t> file);
 // `layout` is the one read from these bytes, and any other leaves them alone.
 void RemoveVolumeSlides(std::span<std::uint8_t> module, const ProTrackerLayout& layout);
 
-}  // namespace platform::music
+}  // namespace data

@@ -1,10 +1,10 @@
-#include "platform/music/protracker.h"
+#include "data/protracker.h"
 
 #include <algorithm>
 #include <array>
 #include <string_view>
 
-namespace platform::music {
+namespace data {
 namespace {
 
 constexpr std::size_t kSampleHeadersAt = 20;
@@ -74,4 +74,4 @@ void RemoveVolumeSlides(std::span<std::uint8_t> module, const ProTrackerLayout& 
   }
 }
 
-}  // namespace platform::music
+}  // namespace data
