@@ -151,11 +151,8 @@ inline constexpr std::uint16_t kMixingRateHz = 16384;
 inline constexpr int kTimerClockHz = 1193182;
 inline constexpr std::uint16_t kFullVolume = 255;
 enum VolumeSlideSwitch : std::uint16_t { kVolumeSlidesPlay = 0, kVolumeSlidesIgnored = 1 };
-enum EndOfSongMode : std::uint16_t {
-  kHaltAtPatternEnd = 1,
-  kHaltWithoutBackwardJumps = 2,
-  kRepeatFromFirstPosition = 4,
-};
+// The end-of-song mode the viewer asks for: on from the first position, without end.
+enum EndOfSongMode : std::uint16_t { kRepeatFromFirstPosition = 4 };
 enum StartStatus : std::uint16_t {
   kStartPlays = 0,
   kStartBadFile = 1,

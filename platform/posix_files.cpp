@@ -52,12 +52,14 @@ std::optional<FileHandle> PosixFiles::OpenReadWrite(std::string_view name) {
   return fd;
 }
 
-// Nothing, a symbolic link (replaced, never followed) or a regular file that may be written.
-bool PosixFiles::MayReplace(const std::string& path) const {
+// Nothing, a symbolic link (replaced, never followed) or a regular file that may be written;
+// for a regular file, its permissions go to `regular_mode`.
+bool PosixFiles::MayReplace(const std::string& path, std::optional<mode_t>* regular_mode) const {
   struct stat status;
   if (::fstatat(directory_fd_, path.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
     return errno == ENOENT;
   }
+  if (S_ISREG(status.st_mode) && regular_mode != nullptr) *regular_mode = status.st_mode & 07777;
   return S_ISLNK(status.st_mode) || (S_ISREG(status.st_mode) && !IsReadOnly(status));
 }
 
@@ -76,14 +78,11 @@ std::optional<FileHandle> PosixFiles::CreateTemporaryBeside(const std::string& p
 
 std::optional<FileHandle> PosixFiles::CreateReplacement(std::string_view name) {
   const std::string path(name);
-  if (!MayReplace(path)) return std::nullopt;
+  std::optional<mode_t> earlier_mode;
+  if (!MayReplace(path, &earlier_mode)) return std::nullopt;
   const std::optional<FileHandle> file = CreateTemporaryBeside(path);
   // The new file keeps the permissions of the one it replaces, as an emptied file would.
-  struct stat earlier;
-  if (file && ::fstatat(directory_fd_, path.c_str(), &earlier, AT_SYMLINK_NOFOLLOW) == 0 &&
-      S_ISREG(earlier.st_mode)) {
-    ::fchmod(*file, earlier.st_mode & 07777);
-  }
+  if (file && earlier_mode) ::fchmod(*file, *earlier_mode);
   return file;
 }
 

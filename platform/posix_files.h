@@ -30,7 +30,7 @@ class PosixFiles : public Files {
     std::string path;
   };
 
-  bool MayReplace(const std::string& path) const;
+  bool MayReplace(const std::string& path, std::optional<mode_t>* regular_mode = nullptr) const;
   int OpenAt(const std::string& path, int flags) const;
   std::optional<FileHandle> CreateTemporaryBeside(const std::string& path);
 

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "data/codepage.h"
+#include "platform/keys/key_names.h"
 #include "platform/pc.h"
 
 namespace platform::terminal {
@@ -77,35 +78,33 @@ constexpr XtermKey kXtermKeys[] = {
     {pc::kDelete, "\x1b[3;%d~"},
 };
 
-// xterm's modifier numbers: 1 + (1 Shift, 2 Alt, 4 Ctrl). Ctrl wins over Shift, Alt over both.
-std::uint8_t ScanCodeWith(const pc::ModifiedScanCodes& codes, int modifier) {
+// xterm's modifier numbers: 1 + (1 Shift, 2 Alt, 4 Ctrl).
+KeyModifiers XtermModifiers(int modifier) {
   const int held = modifier - 1;
-  if ((held & 2) != 0) return codes.alt;
-  if ((held & 4) != 0) return codes.ctrl;
-  return codes.shift;
+  return {.shift = (held & 1) != 0, .ctrl = (held & 4) != 0, .alt = (held & 2) != 0};
 }
 
 std::vector<ModifiedKey> XtermModifiedKeys() {
   std::vector<ModifiedKey> keys = {{"\x1b[Z", pc::kShiftTab}};
   for (const XtermKey& xterm : kXtermKeys) {
-    const auto codes =
-        std::ranges::find(pc::kModifiedScanCodes, xterm.key, &pc::ModifiedScanCodes::key);
     for (int modifier = 2; modifier <= 8; ++modifier) {
       char sequence[16];
       std::snprintf(sequence, sizeof sequence, xterm.sequence, modifier);
-      keys.push_back({sequence, ScanCodeWith(*codes, modifier)});
+      keys.push_back({sequence, WithModifiers(xterm.key, XtermModifiers(modifier))});
     }
   }
   return keys;
 }
 
 std::vector<std::uint8_t> AltCodes(char32_t letter) {
-  const char32_t key =
-      letter < 0x80 ? static_cast<char32_t>(std::tolower(static_cast<int>(letter))) : letter;
+  // Most terminals send Backspace as DEL.
+  const char32_t key = letter == 0x7F ? U'\b'
+                       : letter < 0x80
+                           ? static_cast<char32_t>(std::tolower(static_cast<int>(letter)))
+                           : letter;
   for (const pc::AltScanCode& alt : pc::kAltScanCodes) {
     if (static_cast<char32_t>(alt.key) == key) return {pc::kExtendedKey, alt.scan_code};
   }
-  if (key == 0x7F) return {pc::kExtendedKey, 0x0E};  // Alt+Backspace, as most terminals send it
   return {};
 }
 

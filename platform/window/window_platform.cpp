@@ -44,6 +44,10 @@ void WindowVideo::LoadRomFont() { mode_.LoadRomFont(); }
 
 void WindowVideo::Present() { window_.Present(mode_); }
 
+void WindowVideo::PresentIfChanged() {
+  if (mode_.TakeChanged()) Present();
+}
+
 void WindowConsole::Write(std::string_view bytes) {
   std::fwrite(bytes.data(), 1, bytes.size(), stdout);
   std::fflush(stdout);
@@ -59,7 +63,7 @@ void WindowConsole::Exit(int code) {
 
 std::uint8_t WindowKeyboard::ReadKey() {
   if (!window_.is_open()) return pc::kEsc;
-  video_.Present();
+  video_.PresentIfChanged();
   for (;;) {
     EndOnBreak();
     if (closed_) return pc::kEsc;

@@ -28,6 +28,8 @@ class WindowVideo : public Video {
   ScreenMemory Screen() override { return mode_.Screen(); }
   // Draws screen memory, font and cursor in the window.
   void Present();
+  // The same, only when something the picture shows has changed since.
+  void PresentIfChanged();
 
  private:
   SdlWindow& window_;
