@@ -198,17 +198,18 @@ std::size_t LastSoundBefore(std::span<const float> samples, std::size_t to) {
 
 Gaps FindGaps(std::span<const float> recording, std::span<const float> render) {
   Gaps gaps;
-  gaps.first_heard = FirstSoundFrom(recording, 0);
+  const std::size_t first_heard = FirstSoundFrom(recording, 0);
   gaps.render_start = FirstSoundFrom(render, 0);
-  gaps.last_heard = std::max(gaps.first_heard, LastSoundBefore(recording, recording.size()));
-  const auto start = Resume(recording, gaps.first_heard, render, gaps.render_start, 0,
+  const std::size_t last_heard =
+      std::max(first_heard, LastSoundBefore(recording, recording.size()));
+  const auto start = Resume(recording, first_heard, render, gaps.render_start, 0,
                             static_cast<std::size_t>(kServerRateHz));
   if (!start) return gaps;
   gaps.render_start = *start;
   gaps.aligned = true;
-  std::size_t i = gaps.first_heard, j = *start;
+  std::size_t i = first_heard, j = *start;
   // The last moments before the stop may be cut short, not a gap.
-  const std::size_t end = gaps.last_heard > kMatch ? gaps.last_heard - kMatch : 0;
+  const std::size_t end = last_heard > kMatch ? last_heard - kMatch : 0;
   while (i < end && j < render.size()) {
     if (std::abs(recording[i] - render[j]) <= kSame) {
       ++i, ++j;
@@ -227,7 +228,7 @@ Gaps FindGaps(std::span<const float> recording, std::span<const float> render) {
     gaps.longest_ms = std::max(gaps.longest_ms, 1000.0 * static_cast<double>(lost) / kServerRateHz);
     j = *resumed;
   }
-  gaps.heard_seconds = static_cast<double>(i - gaps.first_heard) / kServerRateHz;
+  gaps.heard_seconds = static_cast<double>(i - first_heard) / kServerRateHz;
   return gaps;
 }
 

@@ -83,8 +83,6 @@ class BusyMachine {
 
 struct Gaps {
   bool aligned = false;          // the recording was found in the render
-  std::size_t first_heard = 0;   // recording index of the render's first sound
-  std::size_t last_heard = 0;    // the last sound in the recording
   std::size_t render_start = 0;  // render index of the first sound
   int count = 0;
   double longest_ms = 0;

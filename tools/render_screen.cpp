@@ -100,8 +100,8 @@ int main(int argc, char** argv) {
   if (argc == 4) {
     const std::optional<Shown> shown = ReadMemory(argv[3]);
     if (!shown) {
-      std::cerr << "render_screen: " << argv[3]
-                << " is not 4000 bytes of screen and 4096 of font\n";
+      std::cerr << "render_screen: " << argv[3] << " is not " << platform::pc::kScreenBytes
+                << " bytes of screen and " << platform::pc::kFontBytes << " of font\n";
       return 1;
     }
     return Render(argv[1], *shown);

@@ -52,9 +52,9 @@ double BesselI0(double x) {
 // The kernel at x samples from its middle.
 double WindowedSinc(double x) {
   constexpr double half = BandLimitedSteps::kKernelSamples / 2.0;
+  static const double middle = BesselI0(kKaiserBeta);
   const double r = x / half;
-  const double window =
-      BesselI0(kKaiserBeta * std::sqrt(std::max(0.0, 1 - r * r))) / BesselI0(kKaiserBeta);
+  const double window = BesselI0(kKaiserBeta * std::sqrt(std::max(0.0, 1 - r * r))) / middle;
   const double sinc = x == 0 ? 1 : std::sin(std::numbers::pi * x) / (std::numbers::pi * x);
   return sinc * window;
 }
@@ -169,6 +169,9 @@ float Biquad::Process(float input) {
   z2_ = b2_ * input - a2_ * output;
   return output;
 }
+
+// The table is made here, where a device starts, not in the first audio callback.
+BandLimitedSteps::BandLimitedSteps(float level) : level_(level) { Steps(); }
 
 void BandLimitedSteps::Add(double at, float height) {
   const double whole = std::floor(at);

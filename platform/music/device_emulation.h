@@ -68,7 +68,7 @@ class BandLimitedSteps {
   // at 192 kHz.
   static constexpr int kMostAhead = 24;
 
-  explicit BandLimitedSteps(float level = 0) : level_(level) {}
+  explicit BandLimitedSteps(float level = 0);
   // A step by `height` at `at` output samples after the next sample read, 0 to kMostAhead.
   void Add(double at, float height);
   float Next();

@@ -256,7 +256,7 @@
     audio: audio,
     draw(at) {
       painter.putImageData(
-          new ImageData(new Uint8ClampedArray(HEAPU8.buffer, at, kWidth * kHeight * 4).slice(),
+          new ImageData(new Uint8ClampedArray(HEAPU8.buffer, at, kWidth * kHeight * 4),
                         kWidth, kHeight),
           0, 0);
       watch.draws += 1;
