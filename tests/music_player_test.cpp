@@ -442,6 +442,23 @@ struct LevelsCase {
   double lowest, highest;
 };
 
+// The mixer and the device take one rate: the one asked for where libxmp can mix
+// at it, else 16,384 Hz; the speaker's as its timer divides its clock.
+TEST(Devices, TakeTheRateTheMixerCanMixAt) {
+  struct Case {
+    Device device;
+    int requested_hz;
+    int expected_hz;
+  };
+  for (const Case& rate :
+       {Case{Device::kCovox, 22050, 22050}, Case{Device::kCovox, 0, 16384},
+        Case{Device::kSoundBlaster, 96000, 16384}, Case{Device::kPcSpeaker, 16384, 16572},
+        Case{Device::kPcSpeaker, 0, 16572}, Case{Device::kPcSpeaker, 100000, 16572}}) {
+    EXPECT_EQ(platform::music::DeviceMixingRateHz(rate.device, rate.requested_hz), rate.expected_hz)
+        << rate.requested_hz;
+  }
+}
+
 // Each of the 256 port values held long enough to read its level off the
 // device's own output, before the analogue filter.
 TEST(Devices, ThePortGivesTheConvertersAllLevelsAndTheSpeakerItsPulseWidths) {

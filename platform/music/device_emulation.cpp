@@ -119,8 +119,11 @@ Device DeviceForNumber(std::uint16_t number) {
 }
 
 int DeviceMixingRateHz(Device device, int requested_hz) {
-  if (device != Device::kPcSpeaker || requested_hz <= 0) return requested_hz;
-  const double divisor = std::max(1.0, std::floor(kTimerClockHz / requested_hz));
+  // What was asked for, where libxmp can mix at it.
+  const int mixable_hz =
+      requested_hz >= 4000 && requested_hz <= 48000 ? requested_hz : pc::kMixingRateHz;
+  if (device != Device::kPcSpeaker) return mixable_hz;
+  const double divisor = std::max(1.0, std::floor(kTimerClockHz / mixable_hz));
   return static_cast<int>(std::lround(kTimerClockHz / divisor));
 }
 

@@ -34,8 +34,9 @@ enum class Device : std::uint16_t {
 Device DeviceForNumber(std::uint16_t number);
 
 // The rate a device takes mixed samples at when the player is asked for
-// `requested_hz`: the speaker's timer divides its clock by a whole number, so
-// 16,384 Hz becomes 1,193,182 / 72, about 16,572 Hz, one mixed sample a pulse.
+// `requested_hz` (16,384 Hz for a rate libxmp cannot mix at): the speaker's timer
+// divides its clock by a whole number, so 16,384 Hz becomes 1,193,182 / 72, about
+// 16,572 Hz, one mixed sample a pulse. The mixer and the device both take this rate.
 int DeviceMixingRateHz(Device device, int requested_hz);
 
 // The pulse widths the speaker's timer gives at a mixing rate: its divisor.

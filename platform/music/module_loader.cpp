@@ -66,11 +66,6 @@ FileBytes ReadWholeFile(std::string_view name) {
 
 LoadedModule Failed(std::uint16_t status) { return {nullptr, status}; }
 
-// The mixer's rate: what was asked for, where libxmp can mix at it.
-int MixingRate(int asked_hz) {
-  return asked_hz >= 4000 && asked_hz <= 48000 ? asked_hz : pc::kMixingRateHz;
-}
-
 }  // namespace
 
 LoadedModule LoadModuleBytes(std::span<const std::uint8_t> file, const ModuleOptions& options) {
@@ -86,8 +81,7 @@ LoadedModule LoadModuleBytes(std::span<const std::uint8_t> file, const ModuleOpt
       module = edited;
     }
   }
-  auto loaded = ModuleEngine::Load(module, MixingRate(options.mixing_rate_hz), options.repeat,
-                                   options.volumes);
+  auto loaded = ModuleEngine::Load(module, options.mixing_rate_hz, options.repeat, options.volumes);
   if (auto* error = std::get_if<ModuleEngine::LoadError>(&loaded)) {
     return Failed(*error == ModuleEngine::LoadError::kNoMemory ? pc::kStartNoMemory
                                                                : pc::kStartBadFile);
