@@ -338,14 +338,29 @@ TEST(StandardDescriptors, AClosedStandardInputEndsAsEsc) {
 TEST(JobControl, AKilledStoppedJobEnds) {
   const testing_support::ScratchDirectory directory("job-control");
   PtyOptions options = testing_support::SessionOptions(directory.path());
-  // The shell may see the job as stopped for a moment after the kill: 148 until it runs on.
+  // The viewer's own parent, a shell in the job, reports its status: the job-control
+  // shell may reap the job before its `wait` runs, and then has no status to give.
+  // That shell names the job and kills it once told that the whole job has stopped
+  // (it sees the job stopped when the viewer's parent is, before the viewer is).
   options.arguments = {"-c",
-                       "set -m; \"$0\"; kill %1; status=148; while [ $status = 148 ]; do "
-                       "wait %1 2>/dev/null; status=$?; done; echo \"ended $status\"",
+                       "set -m; sh -c 'trap : TERM; \"$0\"; echo \"ended $?\"' \"$0\"; "
+                       "job=$(jobs -p %1); echo \"job $job.\"; read -r _; kill %1; "
+                       "while kill -0 \"$job\" 2>/dev/null; do wait \"$job\"; done; exit 0",
                        testing_support::WpinfoBinary().string()};
   PtyTerminal shell("/bin/bash", options);
   ASSERT_TRUE(shell.WaitForText(24, testing_support::kStatusRowText));
   shell.Send("\x1A");
+  pid_t job = 0;
+  ASSERT_TRUE(shell.WaitUntil([&] {
+    const std::size_t named = shell.output().find("job ", shell.output().find("Stopped"));
+    if (named == std::string::npos || shell.output().find('.', named) == std::string::npos) {
+      return false;
+    }
+    job = static_cast<pid_t>(std::stol(shell.output().substr(named + 4)));
+    return true;
+  })) << testing::PrintToString(shell.output());
+  ASSERT_TRUE(shell.WaitUntil([&] { return testing_support::ProcessGroupStopped(job); }));
+  shell.Send("\n");
   EXPECT_TRUE(shell.WaitUntil([&] {
     return shell.output().find("ended 255") != std::string::npos;
   })) << "the job did not end; the shell printed: "

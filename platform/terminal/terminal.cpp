@@ -122,7 +122,12 @@ void Terminal::FollowTerminalSize() {
 
 void Terminal::Suspend() {
   music_.Pause(true);
+  // In a job of several processes the shell takes the terminal as soon as another
+  // one stops: giving the screen back from the background must not stop the viewer
+  // there, where the shell's `kill` of the job would only continue it into a stop.
+  const auto earlier_ttou = std::signal(SIGTTOU, SIG_IGN);
   Curses().Suspend();
+  std::signal(SIGTTOU, earlier_ttou);
   StopForJobControl();
   music_.Pause(false);
 }

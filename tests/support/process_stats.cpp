@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -26,7 +27,31 @@ std::optional<long> StatusField(pid_t pid, const std::string& field) {
   return std::stol(status->substr(at + field.size() + 2));
 }
 
+// The state letter and the process group: fields 3 and 5 of /proc/<pid>/stat.
+std::optional<std::pair<char, pid_t>> StateAndGroup(pid_t pid) {
+  const std::optional<std::string> stat = ProcFile(pid, "stat");
+  if (!stat) return std::nullopt;
+  std::istringstream fields(stat->substr(stat->rfind(')') + 2));
+  char state = 0;
+  pid_t parent = 0, group = 0;
+  if (!(fields >> state >> parent >> group)) return std::nullopt;
+  return std::pair{state, group};
+}
+
 }  // namespace
+
+bool ProcessGroupStopped(pid_t group) {
+  bool any = false;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const auto process = StateAndGroup(static_cast<pid_t>(std::stol(name)));
+    if (!process || process->second != group) continue;
+    if (process->first != 'T') return false;
+    any = true;
+  }
+  return any;
+}
 
 std::optional<double> CpuSeconds(pid_t pid) {
   const std::optional<std::string> stat = ProcFile(pid, "stat");

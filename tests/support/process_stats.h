@@ -14,5 +14,7 @@ std::optional<long> PeakResidentKib(pid_t pid);
 std::optional<int> ThreadCount(pid_t pid);
 // Bytes that the process's reads have taken so far (rchar of /proc/<pid>/io).
 std::optional<long long> BytesRead(pid_t pid);
+// Whether every process of the group has stopped (state T); false for an empty group.
+bool ProcessGroupStopped(pid_t group);
 
 }  // namespace testing_support
