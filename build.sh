@@ -1,21 +1,23 @@
 #!/usr/bin/env bash
 # The ways in: `./build.sh run` builds and starts the viewer, `./build.sh test`
-# builds and runs every test, `./build.sh bench [--short]` measures the viewer
-# against its peers, `./build.sh web` builds the browser target into
-# build-web/site/. Missing Debian packages are installed first.
+# builds and runs every test (CI), `./build.sh fuzz` explores with libFuzzer for
+# 30 s, `./build.sh bench [--short]` measures the viewer against its peers,
+# `./build.sh web` builds the browser target into build-web/site/. Missing Debian
+# packages are installed first; the rest is CMake's presets.
 set -euo pipefail
 cd "$(dirname "$0")"
 
-BUILD_PACKAGES=(g++ cmake make pkg-config libncurses-dev libsdl2-dev libxmp-dev libpng-dev)
+BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libncurses-dev libsdl2-dev libxmp-dev libpng-dev)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libvterm-dev libx11-dev xvfb xdotool clang clang-format
   libclang-rt-14-dev libfuzzer-14-dev less xmp valgrind mandoc groff-base man-db
   desktop-file-utils locales ncurses-bin)
 BENCH_PACKAGES=(less xmp valgrind pulseaudio pulseaudio-utils)
-WEB_PACKAGES=(emscripten dpkg-dev cmake make)
+WEB_PACKAGES=(emscripten dpkg-dev cmake ninja-build make)
 WEB_TEST_PACKAGES=(chromium)
 PLAYWRIGHT_VERSION=1.66.1
 WEB_DIR=build-web
-JOBS=$(nproc)
+JOBS=${JOBS:-$(nproc)}
+export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$JOBS}  # the presets' tests, side by side
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -34,27 +36,38 @@ install_missing() {
     "${missing[@]}"
 }
 
-# The build matrix lives in CMakePresets.json: default (build/), sanitize
-# (build-sanitize/) and fuzz (build-fuzz/).
-configure_and_build() {  # preset, extra cmake arguments...
-  local preset=$1
-  shift
-  cmake --preset "$preset" "$@" >/dev/null
-  cmake --build --preset "$preset" -j "$JOBS"
+# The build matrix lives in CMakePresets.json: viewer and default (build/), sanitize
+# (build-sanitize/), fuzz (build-fuzz/) and web (build-web/); every test is a CTest
+# test with a label, so `ctest --preset default -L NAME` runs one step of CI.
+# A build folder that an older make-based configure left is configured anew.
+forget_other_generator() {  # build folder
+  local cache=$1/CMakeCache.txt
+  if [ -f "$cache" ] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$' "$cache"; then
+    rm -rf "$cache" "$1/CMakeFiles"
+  fi
 }
 
-run_tests() {  # preset
-  ctest --preset "$1" -j "$JOBS"
+configure_and_build() {  # preset
+  forget_other_generator "$(preset_folder "$1")"
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1"
 }
 
-# Every source as the committed .clang-format has it.
-check_format() {
-  git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+workflow() {  # preset
+  forget_other_generator "$(preset_folder "$1")"
+  cmake --workflow --preset "$1"
 }
 
-# A bounded libFuzzer run over the seeds in the repository; new inputs stay in the build.
-run_fuzz() {
-  configure_and_build fuzz
+preset_folder() {  # workflow preset
+  case $1 in
+    default | e2e | viewer) echo build ;;
+    *) echo "build-$1" ;;
+  esac
+}
+
+# libFuzzer explores from the committed seeds; new inputs stay in the build.
+explore_fuzz() {
+  workflow fuzz
   mkdir -p build-fuzz/corpus
   build-fuzz/tests/fuzz/wpinfo_fuzz -max_total_time=30 -runs=500000 -timeout=5 \
     build-fuzz/corpus tests/fuzz/corpus
@@ -95,64 +108,64 @@ build_web_libxmp() {  # install prefix
     emmake make -j "$JOBS" >/dev/null && emmake make install >/dev/null)
 }
 
-build_web() {
+# What the web preset needs before it configures: Debian's emscripten, libxmp for
+# WebAssembly under build-web/libxmp, and playwright-core for the browser tests.
+prepare_web() {
   install_missing "${WEB_PACKAGES[@]}"
   export NODE_PATH=/usr/share/nodejs  # emcc's own modules (acorn) for a Node.js not Debian's
   mkdir -p "$WEB_DIR"
   build_web_libxmp "$PWD/$WEB_DIR/libxmp"
-  # Not emcmake: it would run the build's generators under Node with a switch today's Node refuses.
-  local emscripten_root
-  emscripten_root=$(dirname "$(readlink -f "$(command -v emcc)")")
-  cmake -S . -B "$WEB_DIR" -DCMAKE_BUILD_TYPE=MinSizeRel -DWPINFO_WEB_XMP="$PWD/$WEB_DIR/libxmp" \
-    -DCMAKE_TOOLCHAIN_FILE="$emscripten_root/cmake/Modules/Platform/Emscripten.cmake" \
-    -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" >/dev/null
-  cmake --build "$WEB_DIR" -j "$JOBS"
 }
 
-# The browser tests: headless Debian chromium driven by playwright-core from npm,
-# installed into the build folder; no browser is downloaded.
-test_web() {
+prepare_web_tests() {
   install_missing "${WEB_TEST_PACKAGES[@]}"
   command -v npm >/dev/null || install_missing npm  # Node.js from elsewhere may bring its own
   [ -d "$WEB_DIR/node_modules/playwright-core" ] ||
     npm install --no-audit --no-fund --prefix "$WEB_DIR" "playwright-core@$PLAYWRIGHT_VERSION" \
       >/dev/null
-  NODE_PATH="$PWD/$WEB_DIR/node_modules" node tests/web/run.js "$@"
+}
+
+build_web() {
+  prepare_web
+  configure_and_build web
 }
 
 case "${1:-}" in
   run)
     install_missing "${BUILD_PACKAGES[@]}"
     # The viewer alone: neither GoogleTest nor libvterm is needed for it.
-    configure_and_build default -DBUILD_TESTING=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=OFF
+    configure_and_build viewer
     cd build
     exec ./wpinfo
     ;;
   test)
     install_missing "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
-    check_format
-    # Warnings are errors here, so that CI stops on one.
-    configure_and_build default -DBUILD_TESTING=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
-    build/bench/wpinfo_bench --short  # keeps the harness working; no figure is judged
-    run_fuzz
-    configure_and_build sanitize -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
-    run_tests sanitize
-    build_web
-    test_web
-    run_tests default  # last, so that its summary closes the run
+    # Everything under the sanitizers, the real programs of the plain build, then the
+    # page against the plain build's renderer; the last summary is CTest's.
+    workflow sanitize
+    workflow e2e
+    prepare_web
+    prepare_web_tests
+    workflow web
+    ;;
+  fuzz)
+    install_missing "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+    explore_fuzz
     ;;
   bench)
     install_missing "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${BENCH_PACKAGES[@]}"
-    configure_and_build default -DBUILD_TESTING=ON
+    configure_and_build default
     build/bench/wpinfo_bench "${@:2}"
-    build_web
-    test_web --bench "${@:2}"
+    prepare_web
+    prepare_web_tests
+    configure_and_build web
+    NODE_PATH="$PWD/$WEB_DIR/node_modules" node tests/web/run.js --bench "${@:2}"
     ;;
   web)
     build_web
     ;;
   *)
-    echo "usage: $0 run | test | bench [--short] | web" >&2
+    echo "usage: $0 run | test | fuzz | bench [--short] | web" >&2
     exit 2
     ;;
 esac

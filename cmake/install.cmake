@@ -38,9 +38,9 @@ install(FILES ${WPINFO_INSTALLED_MANUAL} ${CMAKE_BINARY_DIR}/installed/wpinfo-vg
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 
 # The installation test runs this cmake on this build and reads the module composed above.
-if(TARGET wpinfo_tests)
-  target_compile_definitions(wpinfo_tests PRIVATE WPINFO_CMAKE="${CMAKE_COMMAND}")
-  add_dependencies(wpinfo_tests wpinfo_installed_music wpinfo_installed_manual)
+if(TARGET wpinfo_e2e_tests)
+  target_compile_definitions(wpinfo_e2e_tests PRIVATE WPINFO_CMAKE="${CMAKE_COMMAND}")
+  add_dependencies(wpinfo_e2e_tests wpinfo_installed_music wpinfo_installed_manual)
 endif()
 
 set(CPACK_PACKAGE_NAME wpinfo)

@@ -1,7 +1,7 @@
 'use strict';
 // The browser tests of wpinfo-web, in headless chromium against the site on
 // 127.0.0.1; `--bench` measures the figures instead.
-//   node tests/web/run.js [--bench [--short] | --screenshot <file.png>] [test name...]
+//   node tests/web/run.js [--list | --bench [--short] | --screenshot <file.png>] [test name...]
 const assert = require('node:assert/strict');
 const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
@@ -294,8 +294,7 @@ const tests = {
 async function runTests(names) {
   let browser = await s.launchBrowser();
   const site = await s.serveSite(s.kSite);
-  const chosen = names.length ? names.filter((name) => tests[name] || console.error(`no test ${name}`))
-    : Object.keys(tests);
+  const chosen = names.length ? names : Object.keys(tests);
   let failed = 0;
   try {
     for (const name of chosen) {
@@ -328,8 +327,18 @@ async function main() {
     await runBench(args.includes('--short'));
     return;
   }
+  if (args[0] === '--list') {
+    for (const name of Object.keys(tests)) console.log(name);
+    return;
+  }
   if (args[0] === '--screenshot') {
     await takeScreenshot(args[1]);
+    return;
+  }
+  const unknown = args.filter((name) => !tests[name]);
+  if (unknown.length) {
+    console.error(`no such test: ${unknown.join(', ')}`);
+    process.exitCode = 2;
     return;
   }
   if (!(await runTests(args))) process.exitCode = 1;
