@@ -14,5 +14,7 @@ std::optional<long> PeakResidentKib(pid_t pid);
 std::optional<int> ThreadCount(pid_t pid);
 // Bytes that the process's reads have taken so far (rchar of /proc/<pid>/io).
 std::optional<long long> BytesRead(pid_t pid);
+// How often the main thread has slept and been woken so far (voluntary switches).
+std::optional<long> MainThreadWakeups(pid_t pid);
 
 }  // namespace testing_support
