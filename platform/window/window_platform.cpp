@@ -20,18 +20,19 @@ std::atomic<bool> break_heard = false;
 Uint32 break_event = static_cast<Uint32>(-1);
 
 // SDL's wait hears no pipe: this thread reads the signals and wakes it with an
-// event. The flag holds the break for a key wait that has not begun yet, or that
-// begins before SDL's queue exists, which drops the event.
+// event, once, since the program then ends. The flag holds the break for a key
+// wait that begins later, where SDL's queue did not exist yet and dropped the event.
 void WakeOnBreakSignals() {
   for (;;) {
     pollfd signal_wait = {SignalEventFd(), POLLIN, 0};
     if (poll(&signal_wait, 1, -1) <= 0) continue;
     const std::vector<int> signals = TakeSignals();
     if (std::none_of(signals.begin(), signals.end(), IsBreakSignal)) continue;
-    break_heard = true;
     SDL_Event event = {};
     event.type = break_event;
     SDL_PushEvent(&event);
+    break_heard = true;
+    return;
   }
 }
 
