@@ -7,8 +7,9 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libncurses-dev libsdl2-dev libxmp-dev libpng-dev)
-TEST_PACKAGES=(libgtest-dev libgmock-dev libvterm-dev libx11-dev xvfb xdotool clang clang-format
+BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libncurses-dev libsdl2-dev libx11-dev libxmp-dev
+  libpng-dev)
+TEST_PACKAGES=(libgtest-dev libgmock-dev libvterm-dev xvfb xdotool clang clang-format
   libclang-rt-14-dev libfuzzer-14-dev less xmp valgrind mandoc groff-base man-db
   desktop-file-utils locales ncurses-bin)
 BENCH_PACKAGES=(less xmp valgrind pulseaudio pulseaudio-utils)

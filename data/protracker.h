@@ -1,7 +1,9 @@
 #pragma once
-// The layout of a four-channel, 31-instrument ProTracker module: where its
-// patterns and samples lie, so that only the module's own bytes go to the
-// mixer and whatever follows them (the settings trailer) is left alone.
+// The layout of a ProTracker-style module: 31 instruments with a signature that
+// names its channels (4, as ProTracker writes it, or 1 to 32), or the old
+// Soundtracker's 15 instruments with no signature at all. Where its patterns
+// and samples lie, so that only the module's own bytes go to the mixer and
+// whatever follows them (the settings trailer) is left alone.
 // Plain C++ over a byte span: it sees every byte of an untrusted file.
 
 #include <cstddef>
@@ -10,21 +12,23 @@
 
 namespace data {
 
+// The bytes that tell the layout: the 31-instrument header, whose signature ends it.
 inline constexpr std::size_t kProTrackerHeaderBytes = 1084;
-inline constexpr std::size_t kProTrackerPatternBytes = 1024;  // 64 rows x 4 channels x 4 bytes
 
 struct ProTrackerLayout {
   enum class Kind {
-    kOther,      // no four-channel ProTracker signature: some other format, or none
-    kTruncated,  // a ProTracker module whose file ends before its last sample does
-    kComplete,   // a ProTracker module with every byte that its header asks for
+    kOther,      // no layout that the check can vouch for: some other format, or none
+    kTruncated,  // a module whose file ends before its last sample does
+    kComplete,   // a module with every byte that its header asks for
   };
   Kind kind = Kind::kOther;
+  std::size_t header_bytes = 0;   // 1084, or 600 for 15 instruments
+  std::size_t pattern_bytes = 0;  // 64 rows of 4 bytes for each channel
   std::size_t pattern_count = 0;  // one more than the highest pattern in the order list
   std::size_t module_bytes = 0;   // header, patterns and samples: where the module ends
 };
 
-// Reads the header of `file` and says whether it holds a whole ProTracker module.
+// Reads the header of `file` and says whether it holds a whole module of this family.
 ProTrackerLayout ReadProTrackerLayout(std::span<const std::uint8_t> file);
 
 // Clears every volume slide (effect A) in the patterns of a complete module;

@@ -11,12 +11,6 @@ namespace {
 
 constexpr int kTemporaryNameAttempts = 100;
 
-// The DOS read-only attribute: a file that nobody may write stays unwritten,
-// even for a user whom the system would let write it anyway.
-bool IsReadOnly(const struct stat& status) {
-  return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-}
-
 // A name for a new file in the directory of `path`, hidden and unlikely to be taken.
 std::string TemporaryPath(const std::string& path, int attempt) {
   const std::size_t name_at = path.rfind('/') + 1;  // 0 when there is no directory part
@@ -25,6 +19,15 @@ std::string TemporaryPath(const std::string& path, int attempt) {
 }
 
 }  // namespace
+
+// Read-only: the DOS attribute, a file that nobody may write, which stays unwritten even
+// for a user whom the system would let write it anyway; or a file that the system would
+// not let this user write. The rename of a replacement needs only the directory, so this
+// is asked, not left to an open.
+bool PosixFiles::IsReadOnly(const std::string& path, const struct stat& status) const {
+  return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+         ::faccessat(directory_fd_, path.c_str(), W_OK, AT_EACCESS) != 0;
+}
 
 int PosixFiles::OpenAt(const std::string& path, int flags) const {
   int fd;
@@ -40,7 +43,7 @@ std::optional<FileHandle> PosixFiles::OpenReadWrite(std::string_view name) {
   const std::string path(name);
   struct stat status;
   if (::fstatat(directory_fd_, path.c_str(), &status, 0) != 0 || !S_ISREG(status.st_mode) ||
-      IsReadOnly(status)) {
+      IsReadOnly(path, status)) {
     return std::nullopt;
   }
   const int fd = OpenAt(path, O_RDWR | O_NONBLOCK);
@@ -60,7 +63,7 @@ bool PosixFiles::MayReplace(const std::string& path, std::optional<mode_t>* regu
     return errno == ENOENT;
   }
   if (S_ISREG(status.st_mode) && regular_mode != nullptr) *regular_mode = status.st_mode & 07777;
-  return S_ISLNK(status.st_mode) || (S_ISREG(status.st_mode) && !IsReadOnly(status));
+  return S_ISLNK(status.st_mode) || (S_ISREG(status.st_mode) && !IsReadOnly(path, status));
 }
 
 std::optional<FileHandle> PosixFiles::CreateTemporaryBeside(const std::string& path) {

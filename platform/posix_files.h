@@ -3,6 +3,7 @@
 // the real targets, a temporary one in tests).
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <map>
 #include <string>
@@ -30,6 +31,7 @@ class PosixFiles : public Files {
     std::string path;
   };
 
+  bool IsReadOnly(const std::string& path, const struct stat& status) const;
   bool MayReplace(const std::string& path, std::optional<mode_t>* regular_mode = nullptr) const;
   int OpenAt(const std::string& path, int flags) const;
   std::optional<FileHandle> CreateTemporaryBeside(const std::string& path);

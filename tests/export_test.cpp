@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/blocks.h"
@@ -287,6 +289,64 @@ TEST_F(Export, TheReplacementKeepsThePermissionsOfTheEarlierFile) {
   EXPECT_EQ(std::filesystem::status(ExportPath()).permissions(),
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
+
+// Files whose export's name changes under the export between its create and its
+// commit, as another program could change it.
+class ChangedBeforeCommit : public testing_support::RecordingFiles {
+ public:
+  ChangedBeforeCommit(platform::Files& files, std::function<void()> change)
+      : RecordingFiles(files), change_(std::move(change)) {}
+  bool CommitReplacement(platform::FileHandle file) override {
+    change_();
+    return RecordingFiles::CommitReplacement(file);
+  }
+
+ private:
+  std::function<void()> change_;
+};
+
+struct CommitCase {
+  const char* name;
+  void (*change)(const std::filesystem::path& export_path);
+};
+
+void PrintTo(const CommitCase& c, std::ostream* out) { *out << c.name; }
+
+class CommitFailure : public Export, public ::testing::WithParamInterface<CommitCase> {};
+
+// The commit finds a name it may not replace: the earlier file keeps its place and bytes,
+// and the new one is gone.
+TEST_P(CommitFailure, LeavesTheEarlierFileAndNoStrayFile) {
+  const Bytes earlier = {'o', 'l', 'd', 0x0D, 0x0A};
+  testing_support::WriteBytes(ExportPath(), earlier);
+  const std::filesystem::path path = ExportPath();
+  ChangedBeforeCommit changing(run.machine.files, [&] { GetParam().change(path); });
+  platform::Platform machine = testing_support::WithFiles(run.machine.platform, changing);
+  core::Program changed{machine};
+  changed.TextBase = kSmallText;
+  changed.LineCount = 18;
+
+  text::ExportText(changed);
+  if (std::filesystem::is_regular_file(ExportPath())) {
+    EXPECT_EQ(Exported(), earlier);
+  } else {
+    EXPECT_TRUE(std::filesystem::is_directory(ExportPath()));
+  }
+  EXPECT_EQ(NamesIn(ExportPath().parent_path()), std::vector<std::string>{kExportName});
+  EXPECT_EQ(changing.opens, changing.closes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, CommitFailure,
+                         ::testing::Values(CommitCase{"made_read_only",
+                                                      [](const std::filesystem::path& path) {
+                                                        ::chmod(path.c_str(), 0444);
+                                                      }},
+                                           CommitCase{"made_a_directory",
+                                                      [](const std::filesystem::path& path) {
+                                                        std::filesystem::remove(path);
+                                                        std::filesystem::create_directory(path);
+                                                      }}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // A FIFO would hold the export until some other process read it; no such file is ours.
 TEST_F(Export, AFifoOrADirectoryOfThatNameFailsQuietly) {

@@ -19,6 +19,7 @@
 #include "support/file_bytes.h"
 #include "support/pty_terminal.h"
 #include "support/wpinfo_session.h"
+#include "tools/module_writer.h"
 
 namespace {
 
@@ -114,5 +115,57 @@ TEST_F(MusicOnTerminal, AStoredDevicePlaysAtOnceAndEscAtTheKeyWaitEndsIt) {
   EXPECT_EQ(Heard().size(), at_exit);
   EXPECT_EQ(StoredDevice(), pc::kSoundBlaster);
 }
+
+// The other layouts of the module family that the player plays: the device chosen
+// is remembered in each, as in a ProTracker module, and nothing else of it changes.
+struct LayoutCase {
+  const char* name;
+  testing_support::Bytes (*convert)(std::span<const std::uint8_t> file);
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.name; }
+
+class MusicInLayout : public MusicOnTerminal, public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(MusicInLayout, RemembersTheChosenDevice) {
+  const testing_support::Bytes module =
+      GetParam().convert(tools::Serialise(tools::MinimalModule(), tools::Trailer{}));
+  testing_support::WriteBytes(directory_.MusicFile(), module);
+  StartViewer();
+  ASSERT_TRUE(terminal_->WaitForText(8, "Konfiguracja")) << "no sound dialog at the start";
+  terminal_->Press(Key::kDown);
+  terminal_->Press(Key::kDown);
+  terminal_->Press(Key::kEnter);
+  ASSERT_TRUE(terminal_->WaitUntil([&] { return Heard().size() > 48000 / 2; }))
+      << "no audio half a second after the choice";
+  EXPECT_TRUE(Audible(Heard(), platform::music::Device::kCovox)) << "the music is silent";
+  terminal_->Press(Key::kEsc);
+  ASSERT_EQ(terminal_->WaitForExit(), 0);
+  testing_support::Bytes expected = module;
+  expected.back() = pc::kCovox;
+  EXPECT_EQ(testing_support::ReadBytes(directory_.MusicFile()), expected);
+
+  fs::remove(audio_);
+  StartViewer();  // with the device stored: no dialog, the music at once
+  ASSERT_TRUE(terminal_->WaitForText(24, testing_support::kStatusRowText));
+  ASSERT_TRUE(terminal_->WaitUntil([&] { return Heard().size() > 48000 / 2; }))
+      << "no music at the next start";
+  EXPECT_EQ(terminal_->screen().RowText(8).find("Konfiguracja"), std::string::npos);
+  terminal_->Press(Key::kEsc);
+  EXPECT_EQ(terminal_->WaitForExit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, MusicInLayout,
+                         testing::Values(LayoutCase{"six_channels",
+                                                    [](std::span<const std::uint8_t> f) {
+                                                      return tools::WithChannels(f, 6);
+                                                    }},
+                                         LayoutCase{"eight_channels",
+                                                    [](std::span<const std::uint8_t> f) {
+                                                      return tools::WithChannels(f, 8);
+                                                    }},
+                                         LayoutCase{"fifteen_instruments",
+                                                    &tools::WithFifteenInstruments}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace

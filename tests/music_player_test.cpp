@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -204,17 +205,75 @@ TEST(ProTrackerLayout, CountsEveryOrderEntryAndTheSamples) {
   EXPECT_EQ(layout.module_bytes, file.size() - 3);
 }
 
-TEST(ProTrackerLayout, KnowsTheFourChannelSignatures) {
+struct SignatureCase {
+  const char* signature;
+  std::size_t channels;  // 0: no layout of the family
+};
+
+class ProTrackerSignature : public testing::TestWithParam<SignatureCase> {};
+
+// FLT8 keeps its eight channels in two patterns of four, a layout of its own.
+TEST_P(ProTrackerSignature, NamesTheChannels) {
   std::vector<std::uint8_t> file = tools::Serialise(ChordModule());
-  for (const char* signature : {"M.K.", "M!K!", "M&K!", "FLT4", "4CHN", "8CHN", "xxxx"}) {
-    std::copy_n(signature, 4, file.begin() + 1080);
-    const bool four_channels =
-        std::string_view(signature) != "8CHN" && std::string_view(signature) != "xxxx";
-    EXPECT_EQ(data::ReadProTrackerLayout(file).kind == data::ProTrackerLayout::Kind::kComplete,
-              four_channels)
-        << signature;
+  std::copy_n(GetParam().signature, 4, file.begin() + 1080);
+  const auto layout = data::ReadProTrackerLayout(file);
+  if (GetParam().channels == 0) {
+    EXPECT_EQ(layout.kind, data::ProTrackerLayout::Kind::kOther);
+  } else {
+    EXPECT_NE(layout.kind, data::ProTrackerLayout::Kind::kOther);
+    EXPECT_EQ(layout.pattern_bytes, 64 * 4 * GetParam().channels);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Signatures, ProTrackerSignature,
+    testing::Values(SignatureCase{"M.K.", 4}, SignatureCase{"M!K!", 4}, SignatureCase{"M&K!", 4},
+                    SignatureCase{"FLT4", 4}, SignatureCase{"4CHN", 4}, SignatureCase{"1CHN", 1},
+                    SignatureCase{"6CHN", 6}, SignatureCase{"8CHN", 8}, SignatureCase{"CD81", 8},
+                    SignatureCase{"OKTA", 8}, SignatureCase{"OCTA", 8}, SignatureCase{"12CH", 12},
+                    SignatureCase{"32CH", 32}, SignatureCase{"0CHN", 0}, SignatureCase{"33CH", 0},
+                    SignatureCase{"FLT8", 0}, SignatureCase{"xxxx", 0}),
+    [](const auto& param_info) {
+      std::string name = std::to_string(param_info.index) + "_";
+      for (const char c : std::string_view(param_info.param.signature, 4))
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      return name;
+    });
+
+// The layouts of the family other than ProTracker's own: each known to the end of
+// its last sample, and played from the module's bytes alone.
+struct OtherLayoutCase {
+  const char* name;
+  std::vector<std::uint8_t> (*convert)(std::span<const std::uint8_t> file);
+};
+
+void PrintTo(const OtherLayoutCase& c, std::ostream* out) { *out << c.name; }
+
+class OtherLayout : public testing::TestWithParam<OtherLayoutCase> {};
+
+TEST_P(OtherLayout, EndsWhereItsSamplesEndAndPlays) {
+  const std::vector<std::uint8_t> file = GetParam().convert(WithTrailer(ChordModule()));
+  const auto layout = data::ReadProTrackerLayout(file);
+  EXPECT_EQ(layout.kind, data::ProTrackerLayout::Kind::kComplete);
+  EXPECT_EQ(layout.module_bytes, file.size() - 3);
+  EXPECT_EQ(data::ReadProTrackerLayout(std::span(file).first(file.size() - 4)).kind,
+            data::ProTrackerLayout::Kind::kTruncated);
+  LoadedModule loaded = platform::music::LoadModuleBytes(file, kFullVolume);
+  ASSERT_TRUE(loaded.engine) << "status " << loaded.status;
+  EXPECT_GT(Peak(Mix(*loaded.engine, kMixRateHz / 4)), 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, OtherLayout,
+    testing::Values(
+        OtherLayoutCase{"six_channels",
+                        [](std::span<const std::uint8_t> f) { return tools::WithChannels(f, 6); }},
+        OtherLayoutCase{"eight_channels",
+                        [](std::span<const std::uint8_t> f) { return tools::WithChannels(f, 8); }},
+        OtherLayoutCase{"twelve_channels",
+                        [](std::span<const std::uint8_t> f) { return tools::WithChannels(f, 12); }},
+        OtherLayoutCase{"fifteen_instruments", &tools::WithFifteenInstruments}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // --- The mixer ---
 

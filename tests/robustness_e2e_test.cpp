@@ -274,6 +274,56 @@ INSTANTIATE_TEST_SUITE_P(Targets, ExportOverALink,
                                          LinkCase{"terminal", "/dev/tty"}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
+// W-PARTY.NFO of another user (root) in a directory of this user's own: the system
+// would let this user put another file in its place, but it is not this user's to
+// write, so F2 leaves it alone. The same file made this user's is replaced.
+class ExportOverAnotherUsersFile : public testing::TestWithParam<mode_t> {};
+
+constexpr uid_t kUnprivilegedUser = 65534;  // nobody
+constexpr gid_t kUnprivilegedGroup = 65534;
+
+// F2 by the unprivileged user in `directory`, then Esc.
+void ExportAsUnprivilegedUser(const fs::path& directory) {
+  PtyOptions options = testing_support::SessionOptions(directory);
+  options.arguments = {"--reuid=" + std::to_string(kUnprivilegedUser),
+                       "--regid=" + std::to_string(kUnprivilegedGroup), "--clear-groups",
+                       testing_support::WpinfoBinary().string()};
+  PtyTerminal terminal("/usr/bin/setpriv", options);
+  ASSERT_TRUE(terminal.WaitForText(24, testing_support::kStatusRowText));
+  terminal.Press(Key::kF2);
+  ExpectStillViewing(terminal);
+  EndWithEsc(terminal);
+}
+
+TEST_P(ExportOverAnotherUsersFile, StaysAsItWas) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can run the viewer as another user";
+  const testing_support::ScratchDirectory directory("another-users-export");
+  ASSERT_EQ(::chown(directory.path().c_str(), kUnprivilegedUser, kUnprivilegedGroup), 0);
+  const fs::path exported = directory.path() / kExportName;
+  const Bytes earlier = {'r', 'o', 'o', 't', 0x0D, 0x0A};
+  testing_support::WriteBytes(exported, earlier, GetParam());
+
+  ExportAsUnprivilegedUser(directory.path());
+  EXPECT_EQ(testing_support::ReadBytes(exported), earlier);
+  struct stat status = {};
+  ASSERT_EQ(::stat(exported.c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, 0u) << "replaced by a file of the user's";
+  EXPECT_EQ(NamesIn(directory.path()), std::vector<std::string>{kExportName});
+
+  ASSERT_EQ(::chown(exported.c_str(), kUnprivilegedUser, kUnprivilegedGroup), 0);
+  ExportAsUnprivilegedUser(directory.path());
+  const auto text = testing_support::ReadBytes(exported);
+  ASSERT_TRUE(text);
+  EXPECT_GT(text->size(), 606u * 2) << "the user's own file was not replaced";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ExportOverAnotherUsersFile, testing::Values(0644, 0600),
+                         [](const auto& param_info) {
+                           return "mode_" + std::to_string(param_info.param >> 6) +
+                                  std::to_string((param_info.param >> 3) & 7) +
+                                  std::to_string(param_info.param & 7);
+                         });
+
 // A file-size limit as `ulimit -f 16` sets it in a login shell, SIGXFSZ at its default:
 // the module is larger than the limit, and so is the export.
 TEST(FileSizeLimit, LeavesTheEarlierExportAndTheViewerRunning) {

@@ -148,6 +148,18 @@ TEST_F(Settings, ALinkToAModuleIsWrittenAndALinkToAnythingElseNever) {
   EXPECT_EQ(ReadBytes(other), Bytes(200, 'x'));
 }
 
+// The module may end right where the trailer begins.
+TEST_F(Settings, AModuleThatEndsAtTheTrailerIsWritten) {
+  const Bytes before = MusicFile(kSmallestModule, {0x5E, 0x02, 0x00});
+  PutMusicFile(before);
+  program.SoundDevice = pc::kCovox;
+
+  sound::SaveSettings(program);
+  Bytes expected = before;
+  expected.back() = pc::kCovox;
+  EXPECT_EQ(MusicFileNow(), expected);
+}
+
 TEST_F(Settings, SaveWritesTheDeviceIntoTheLastByteOnly) {
   const Bytes before = MusicFile(kSmallestModule + 1000, {0x5E, 0x02, 0x00});
   PutMusicFile(before);

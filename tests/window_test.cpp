@@ -12,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -24,6 +25,7 @@
 #include "platform/window/keys.h"
 #include "screen/primitives.h"
 #include "support/headless_program.h"
+#include "support/process_stats.h"
 #include "support/wpinfo_session.h"
 #include "support/x_display.h"
 
@@ -499,15 +501,19 @@ class WindowTarget : public ::testing::Test {
   // that is gone is looked for again: `window` becomes the program's new one.
   ::testing::AssertionResult WaitForPicture(unsigned long& window, PictureRect where,
                                             const Picture& expected) {
+    return WaitForPictureOn(*display_, window, where, expected);
+  }
+  ::testing::AssertionResult WaitForPictureOn(XDisplay& display, unsigned long& window,
+                                              PictureRect where, const Picture& expected) {
     std::string last = "no shot taken";
     int shots = 0;
     for (const auto deadline = std::chrono::steady_clock::now() + kSettleLimit;
          std::chrono::steady_clock::now() < deadline; ++shots) {
       std::string why_not;
-      const auto shot = display_->Capture(window, &why_not);
+      const auto shot = display.Capture(window, &why_not);
       if (!shot) {
         last = "no screenshot: " + why_not;
-        window = display_->FindWindow(program_->pid(), kTitle).value_or(window);
+        window = display.FindWindow(program_->pid(), kTitle).value_or(window);
       } else if (shot->width < where.x + where.width || shot->height < where.y + where.height) {
         last = "a screenshot of " + Size(shot->width, shot->height) +
                ", too small for the picture's place of " + Size(where.width, where.height) +
@@ -615,20 +621,83 @@ TEST_F(WindowTarget, ClosingTheWindowEndsWithExitCodeZero) {
   EXPECT_EQ(Output(), "");
 }
 
+// The window is closed under the sound dialog: the viewer ends there, and the
+// close answers nothing (an Esc would store "no device").
+TEST_F(WindowTarget, ClosingTheWindowInTheSoundDialogLeavesTheStoredDevice) {
+  const std::vector<Shown> shown = RunHeadless({pc::kExtendedKey, pc::kF3, pc::kEsc, pc::kEsc});
+  ASSERT_GE(shown.size(), 2u);
+  testing_support::WriteBytes(directory_ / "WP_INFO.MOD",
+                              testing_support::DefaultModule(pc::kSoundBlaster));
+  unsigned long window = Start();
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(WaitForPicture(window, kWholeWindow, shown[0].Draw())) << "start-up screen";
+  Keys(window, {"F3"});
+  ASSERT_TRUE(WaitForPicture(window, kWholeWindow, shown[1].Draw())) << "sound dialog";
+  display_->RequestClose(window);
+  EXPECT_EQ(ExitCode(), 0);
+  EXPECT_EQ(testing_support::ReadBytes(directory_ / "WP_INFO.MOD"),
+            testing_support::DefaultModule(pc::kSoundBlaster));
+}
+
 TEST_F(WindowTarget, BreaksEndWithExitCode255) {
-  for (const char* how : {"SIGINT", "SIGTERM", "ctrl+c"}) {
+  for (const char* how : {"SIGINT", "SIGTERM", "SIGHUP", "SIGQUIT", "ctrl+c"}) {
     SCOPED_TRACE(how);
     unsigned long window = Start();
     ASSERT_NE(window, 0u);
     ASSERT_TRUE(WaitForPicture(window, kWholeWindow, StartUpScreen().Draw()));
-    if (std::string(how) == "SIGINT")
-      kill(program_->pid(), SIGINT);
-    else if (std::string(how) == "SIGTERM")
-      kill(program_->pid(), SIGTERM);
+    const std::map<std::string, int> signals = {
+        {"SIGINT", SIGINT}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}, {"SIGQUIT", SIGQUIT}};
+    if (const auto signal = signals.find(how); signal != signals.end())
+      kill(program_->pid(), signal->second);
     else
       Keys(window, {how});
     EXPECT_EQ(ExitCode(), pc::kExitBreak);
   }
+}
+
+// A break is heard as the terminal hears it, the moment it comes: the key wait
+// sleeps until something happens instead of looking for one now and then.
+TEST_F(WindowTarget, WaitsForAKeyWithoutWakingUp) {
+  unsigned long window = Start();
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(WaitForPicture(window, kWholeWindow, StartUpScreen().Draw()));
+  std::this_thread::sleep_for(200ms);  // what the window's first showing wakes it for
+  const std::optional<long> before = testing_support::MainThreadWakeups(program_->pid());
+  std::this_thread::sleep_for(1s);
+  const std::optional<long> after = testing_support::MainThreadWakeups(program_->pid());
+  ASSERT_TRUE(before && after);
+  EXPECT_LE(*after - *before, 3) << "wake-ups of the key wait in a second";
+  kill(program_->pid(), SIGTERM);
+  EXPECT_EQ(ExitCode(), pc::kExitBreak);
+}
+
+// The X server goes away with the sound dialog up: the viewer ends as on a break,
+// without answering the dialog, instead of through Xlib's own exit.
+TEST_F(WindowTarget, ALostDisplayEndsAsABreak) {
+  std::optional<XDisplay> own_display(std::in_place);
+  ASSERT_TRUE(own_display->ok()) << own_display->why_not();
+  const std::vector<Shown> shown = RunHeadless({pc::kExtendedKey, pc::kF3, pc::kEsc, pc::kEsc});
+  ASSERT_GE(shown.size(), 2u);
+  testing_support::WriteBytes(directory_ / "WP_INFO.MOD",
+                              testing_support::DefaultModule(pc::kCovox));
+  program_ = std::make_unique<ChildProcess>(
+      kProgram, directory_,
+      std::vector<std::string>{"DISPLAY=" + own_display->name(), "SDL_VIDEODRIVER=x11",
+                               "SDL_AUDIODRIVER=dummy", WithoutLeakCheck()});
+  unsigned long window =
+      own_display->WaitForWindow(program_->pid(), kTitle, kSettleLimit).value_or(0);
+  ASSERT_NE(window, 0u) << "no window; stderr: " << ReadFile(directory_ / "stderr.txt");
+  ASSERT_TRUE(WaitForPictureOn(*own_display, window, kWholeWindow, shown[0].Draw()));
+  ASSERT_EQ(own_display->XdoTool({"windowfocus", "--sync", std::to_string(window), "key", "F3"}),
+            0);
+  ASSERT_TRUE(WaitForPictureOn(*own_display, window, kWholeWindow, shown[1].Draw()))
+      << "sound dialog";
+
+  own_display.reset();
+  EXPECT_EQ(ExitCode(), pc::kExitBreak) << "stderr: " << ReadFile(directory_ / "stderr.txt");
+  EXPECT_EQ(testing_support::ReadBytes(directory_ / "WP_INFO.MOD"),
+            testing_support::DefaultModule(pc::kCovox));
+  EXPECT_FALSE(std::filesystem::exists(directory_ / "W-PARTY.NFO"));
 }
 
 // Needs no X server. Without a display SDL would fall back to a driver that shows

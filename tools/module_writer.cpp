@@ -154,6 +154,40 @@ Module MinimalModule() {
   return module;
 }
 
+std::vector<std::uint8_t> WithChannels(std::span<const std::uint8_t> file, int channels) {
+  if (channels < kChannels || channels > 32) Fail("channels out of range");
+  const std::string signature =
+      channels < 10 ? std::to_string(channels) + "CHN" : std::to_string(channels) + "CH";
+  std::vector<std::uint8_t> out(file.begin(), file.begin() + kHeaderBytes - 4);
+  out.insert(out.end(), signature.begin(), signature.end());
+  const std::size_t count =
+      std::size_t{*std::max_element(file.begin() + kOrderOffset, file.begin() + kHeaderBytes - 4)} +
+      1;
+  constexpr std::size_t kRowBytes = kPatternBytes / kRows;
+  for (std::size_t row = 0; row < count * kRows; ++row) {
+    const auto at = file.begin() + static_cast<std::ptrdiff_t>(kHeaderBytes + row * kRowBytes);
+    out.insert(out.end(), at, at + kRowBytes);
+    out.resize(out.size() + static_cast<std::size_t>(channels - kChannels) * kRowBytes / kChannels,
+               0);
+  }
+  out.insert(out.end(), file.begin() + static_cast<std::ptrdiff_t>(PatternOffset(count)),
+             file.end());
+  return out;
+}
+
+std::vector<std::uint8_t> WithFifteenInstruments(std::span<const std::uint8_t> file) {
+  constexpr std::size_t kFifteenSamplesEnd = kTitleBytes + 15 * kSampleHeaderBytes;
+  for (std::size_t at = kTitleBytes; at < kSongLengthOffset; at += kSampleHeaderBytes) {
+    const bool used = file[at + kSampleNameBytes] != 0 || file[at + kSampleNameBytes + 1] != 0;
+    if (file[at + kSampleNameBytes + 2] != 0) Fail("a finetune in 15 instruments");
+    if (at >= kFifteenSamplesEnd && used) Fail("a sample past the 15th");
+  }
+  std::vector<std::uint8_t> out(file.begin(), file.begin() + kFifteenSamplesEnd);
+  out.insert(out.end(), file.begin() + kSongLengthOffset, file.begin() + kHeaderBytes - 4);
+  out.insert(out.end(), file.begin() + kHeaderBytes, file.end());
+  return out;
+}
+
 std::vector<std::uint8_t> TruncatedAt(std::span<const std::uint8_t> file, std::size_t size) {
   return {file.begin(), file.begin() + static_cast<std::ptrdiff_t>(std::min(size, file.size()))};
 }

@@ -84,6 +84,14 @@ std::vector<std::uint8_t> Serialise(const Module& module,
 // One pattern of 16 rows (a break on row 15) playing C-2 on a 32-byte looped wave, sample 1.
 Module MinimalModule();
 
+// The same song in the other layouts of the family, from a file that Serialise wrote
+// (trailer and all). `channels` (4-32) channels under the signature "nCHN" or "nnCH",
+// the channels after the fourth silent.
+std::vector<std::uint8_t> WithChannels(std::span<const std::uint8_t> file, int channels);
+// The old 15-instrument layout, which has no signature; samples 16-31 must be empty
+// and every finetune 0, since the layout has none.
+std::vector<std::uint8_t> WithFifteenInstruments(std::span<const std::uint8_t> file);
+
 // Damage made from a good file's bytes.
 std::vector<std::uint8_t> TruncatedAt(std::span<const std::uint8_t> file, std::size_t size);
 // The last position of the song names a pattern one past those the file holds.

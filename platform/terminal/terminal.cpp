@@ -8,8 +8,8 @@
 #include <cstdio>
 
 #include "data/codepage.h"
+#include "platform/signals.h"
 #include "platform/terminal/display_check.h"
-#include "platform/terminal/signals.h"
 
 namespace platform::terminal {
 namespace {
@@ -25,14 +25,11 @@ bool IsInBackground() {
   return foreground > 0 && foreground != getpgrp();
 }
 
-bool IsBreakSignal(int signal_number) {
-  return signal_number == SIGINT || signal_number == SIGTERM || signal_number == SIGHUP ||
-         signal_number == SIGQUIT;
-}
-
 }  // namespace
 
-Terminal::Terminal(MusicPlayer& music) : music_(music), font_(&data::kCp437) { CatchSignals(); }
+Terminal::Terminal(MusicPlayer& music) : music_(music), font_(&data::kCp437) {
+  CatchSignals({SIGTSTP, SIGCONT, SIGWINCH});
+}
 
 // INT 10h, AX=1A00h: read display combination code.
 std::uint8_t Terminal::ReadDisplayCombination() {

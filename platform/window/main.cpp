@@ -15,7 +15,7 @@ int main() {
   PrepareProcess();
   // Breaks are ours to handle: the music stopped and the window closed first.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  window::InstallBreakHandlers();
+  window::HearBreaks();
 
   HostProcessor processor;
   PosixFiles files;

@@ -1,27 +1,47 @@
 #include "platform/window/window_platform.h"
 
+#include <poll.h>
+
 #include <algorithm>
-#include <csignal>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 #include <utility>
 
+#include "platform/signals.h"
+#include "platform/window/display_loss.h"
 #include "platform/window/keys.h"
 
 namespace platform::window {
 namespace {
 
-// How often a wait for a key looks for a break signal.
-constexpr int kSignalPollMs = 50;
+std::atomic<bool> break_heard = false;
+Uint32 break_event = static_cast<Uint32>(-1);
 
-volatile std::sig_atomic_t break_signalled = 0;
-
-void NoteBreak(int) { break_signalled = 1; }
+// SDL's wait hears no pipe: this thread reads the signals and wakes it with an
+// event, once, since the program then ends. The flag holds the break for a key
+// wait that begins later, where SDL's queue did not exist yet and dropped the event.
+void WakeOnBreakSignals() {
+  for (;;) {
+    pollfd signal_wait = {SignalEventFd(), POLLIN, 0};
+    if (poll(&signal_wait, 1, -1) <= 0) continue;
+    const std::vector<int> signals = TakeSignals();
+    if (std::none_of(signals.begin(), signals.end(), IsBreakSignal)) continue;
+    SDL_Event event = {};
+    event.type = break_event;
+    SDL_PushEvent(&event);
+    break_heard = true;
+    return;
+  }
+}
 
 }  // namespace
 
-void InstallBreakHandlers() {
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal_number, NoteBreak);
+void HearBreaks() {
+  CatchSignals();
+  break_event = SDL_RegisterEvents(1);
+  std::thread(WakeOnBreakSignals).detach();
 }
 
 WindowVideo::WindowVideo(SdlWindow& window) : window_(window) {}
@@ -31,6 +51,7 @@ std::uint8_t WindowVideo::ReadDisplayCombination() {
     std::fprintf(stderr, "wpinfo-vga: no window: %s\n", reason->c_str());
     return pc::kNoDisplay;
   }
+  HearLostDisplay();
   return pc::kVgaColourDisplay;
 }
 
@@ -53,6 +74,21 @@ void WindowConsole::Write(std::string_view bytes) {
   std::fflush(stdout);
 }
 
+WindowConsole::WindowConsole(MusicPlayer& music, SdlWindow& window)
+    : music_(music), window_(window) {
+  SetLostDisplayEnding([this] { EndForLostDisplay(); });
+}
+
+// Nothing of the window can be reached any more, nor closed: it goes with the
+// connection. Nothing else may run on: a library's exit handler could reach the
+// display again.
+void WindowConsole::EndForLostDisplay() {
+  std::fputs("wpinfo-vga: the display has gone\n", stderr);
+  music_.Stop();
+  std::fflush(stdout);
+  std::_Exit(pc::kExitBreak);
+}
+
 void WindowConsole::Exit(int code) {
   music_.Stop();
   window_.Close();
@@ -65,15 +101,14 @@ std::uint8_t WindowKeyboard::ReadKey() {
   if (!window_.is_open()) return pc::kEsc;
   video_.PresentIfChanged();
   for (;;) {
-    EndOnBreak();
-    if (closed_) return pc::kEsc;
+    if (break_heard) EndOnBreak();
     if (!queue_.empty()) {
       const std::uint8_t code = queue_.front();
       queue_.pop_front();
       return code;
     }
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, kSignalPollMs)) Handle(event);
+    if (SDL_WaitEvent(&event)) Handle(event);
   }
 }
 
@@ -85,9 +120,10 @@ void WindowKeyboard::Flush() {
 }
 
 void WindowKeyboard::Handle(const SDL_Event& event) {
+  if (event.type == break_event) EndOnBreak();
   switch (event.type) {
     case SDL_QUIT:
-      closed_ = true;
+      EndOnClose();
       break;
     case SDL_KEYDOWN:
       HandleKeyDown(event.key);
@@ -118,7 +154,7 @@ void WindowKeyboard::HandleKeyDown(const SDL_KeyboardEvent& key) {
       queue_.insert(queue_.end(), press.codes.begin(), press.codes.end());
       break;
     case KeyPress::Action::kBreak:
-      break_signalled = 1;
+      EndOnBreak();
       break;
     case KeyPress::Action::kToggleFullScreen:
       if (!key.repeat) window_.ToggleFullScreen();
@@ -131,7 +167,7 @@ void WindowKeyboard::HandleKeyDown(const SDL_KeyboardEvent& key) {
 void WindowKeyboard::HandleWindowEvent(const SDL_WindowEvent& window_event) {
   switch (window_event.event) {
     case SDL_WINDOWEVENT_CLOSE:
-      closed_ = true;
+      EndOnClose();
       break;
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -142,8 +178,10 @@ void WindowKeyboard::HandleWindowEvent(const SDL_WindowEvent& window_event) {
   }
 }
 
-void WindowKeyboard::EndOnBreak() {
-  if (break_signalled) console_.Exit(pc::kExitBreak);
-}
+void WindowKeyboard::EndOnBreak() { console_.Exit(pc::kExitBreak); }
+
+// Ended here, as Esc at the text would end it: an Esc for whatever waits for a key
+// would answer a dialog instead (the sound dialog's Esc stores "no device").
+void WindowKeyboard::EndOnClose() { console_.Exit(pc::kExitNormal); }
 
 }  // namespace platform::window

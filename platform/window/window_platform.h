@@ -13,9 +13,10 @@
 
 namespace platform::window {
 
-// Ctrl+C and Ctrl+Break from outside (SIGINT, SIGTERM, SIGHUP) end the program
-// as a break does; they are noticed while the program waits for a key.
-void InstallBreakHandlers();
+// Ctrl+C and Ctrl+Break from outside (SIGINT, SIGTERM, SIGHUP, SIGQUIT) end the
+// program as a break does, at once where it waits for a key, otherwise at its next
+// key wait. Before SDL starts.
+void HearBreaks();
 
 class WindowVideo : public Video {
  public:
@@ -38,10 +39,13 @@ class WindowVideo : public Video {
 
 class WindowConsole : public Console {
  public:
-  WindowConsole(MusicPlayer& music, SdlWindow& window) : music_(music), window_(window) {}
+  // Ends the program, too, when the display is lost.
+  WindowConsole(MusicPlayer& music, SdlWindow& window);
   void Write(std::string_view bytes) override;
   // Stops the music and closes the window first.
   [[noreturn]] void Exit(int code) override;
+  // Ends as a break does, with the music stopped, but leaves the window alone.
+  [[noreturn]] void EndForLostDisplay();
 
  private:
   MusicPlayer& music_;
@@ -52,8 +56,8 @@ class WindowKeyboard : public Keyboard {
  public:
   WindowKeyboard(WindowVideo& video, SdlWindow& window, Console& console)
       : video_(video), window_(window), console_(console) {}
-  // Shows the screen, then waits. Once the window has been closed, 27 (Esc) for
-  // good, so that the program ends through its normal shutdown.
+  // Shows the screen, then waits. A close of the window ends the program there, with
+  // exit code 0 and nothing answered; a break with exit code 255.
   std::uint8_t ReadKey() override;
   void Flush() override;
 
@@ -62,12 +66,12 @@ class WindowKeyboard : public Keyboard {
   void HandleKeyDown(const SDL_KeyboardEvent& key);
   void HandleWindowEvent(const SDL_WindowEvent& window_event);
   void EndOnBreak();
+  void EndOnClose();
 
   WindowVideo& video_;
   SdlWindow& window_;
   Console& console_;
   std::deque<std::uint8_t> queue_;
-  bool closed_ = false;
   bool text_replaced_ = false;  // the last key down stood for its text input
 };
 

@@ -42,11 +42,12 @@ void CheckLayout(std::span<const std::uint8_t> file) {
     case ProTrackerLayout::Kind::kComplete: {
       Require(layout.module_bytes <= file.size());
       Require(layout.module_bytes >=
-              data::kProTrackerHeaderBytes + layout.pattern_count * data::kProTrackerPatternBytes);
+              layout.header_bytes + layout.pattern_count * layout.pattern_bytes);
       Bytes module(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(layout.module_bytes));
       data::RemoveVolumeSlides(module, layout);
-      Require(
-          std::equal(module.begin(), module.begin() + data::kProTrackerHeaderBytes, file.begin()));
+      Require(std::equal(module.begin(),
+                         module.begin() + static_cast<std::ptrdiff_t>(layout.header_bytes),
+                         file.begin()));
       return;
     }
   }

@@ -73,6 +73,11 @@ std::optional<int> ThreadCount(pid_t pid) {
   return static_cast<int>(*threads);
 }
 
+// /proc/<pid>/status counts the thread group's leader alone.
+std::optional<long> MainThreadWakeups(pid_t pid) {
+  return StatusField(pid, "voluntary_ctxt_switches");
+}
+
 std::optional<long long> BytesRead(pid_t pid) {
   const std::optional<std::string> io = ProcFile(pid, "io");
   if (!io || io->rfind("rchar:", 0) != 0) return std::nullopt;

@@ -16,5 +16,7 @@ std::optional<int> ThreadCount(pid_t pid);
 std::optional<long long> BytesRead(pid_t pid);
 // Whether every process of the group has stopped (state T); false for an empty group.
 bool ProcessGroupStopped(pid_t group);
+// How often the main thread has slept and been woken so far (voluntary switches).
+std::optional<long> MainThreadWakeups(pid_t pid);
 
 }  // namespace testing_support

@@ -1,18 +1,20 @@
-#include "platform/terminal/signals.h"
+#include "platform/signals.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <iterator>
 
-namespace platform::terminal {
+namespace platform {
 namespace {
 
 int event_pipe[2] = {-1, -1};
 
-constexpr int kCaught[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH};
+constexpr int kBreakSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 void RecordSignal(int signal_number) {
   const int saved_errno = errno;
@@ -32,9 +34,15 @@ void Catch(int signal_number) {
 
 }  // namespace
 
-void CatchSignals() {
+bool IsBreakSignal(int signal_number) {
+  return std::find(std::begin(kBreakSignals), std::end(kBreakSignals), signal_number) !=
+         std::end(kBreakSignals);
+}
+
+void CatchSignals(std::initializer_list<int> others) {
   if (event_pipe[0] < 0 && pipe2(event_pipe, O_NONBLOCK | O_CLOEXEC) != 0) return;
-  for (const int signal_number : kCaught) Catch(signal_number);
+  for (const int signal_number : kBreakSignals) Catch(signal_number);
+  for (const int signal_number : others) Catch(signal_number);
 }
 
 int SignalEventFd() { return event_pipe[0]; }
@@ -52,4 +60,4 @@ void StopForJobControl() {
   Catch(SIGTSTP);
 }
 
-}  // namespace platform::terminal
+}  // namespace platform

@@ -1,0 +1,16 @@
+#pragma once
+// The X server gone: Xlib would end the program at once with exit code 1, and no
+// call into SDL returns once the connection has broken.
+
+#include <functional>
+
+namespace platform::window {
+
+// What ends the program when the display is lost instead; it must not return.
+void SetLostDisplayEnding(std::function<void()> end);
+
+// Where SDL draws through X11, the ending set runs instead of Xlib's. Once the window
+// is open, since SDL may set a handler of its own when it starts.
+void HearLostDisplay();
+
+}  // namespace platform::window
