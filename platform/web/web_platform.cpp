@@ -88,9 +88,7 @@ KeyResult WebKeyboard::KeyDown(std::string_view key, KeyModifiers modifiers) {
 
 std::optional<std::string_view> WebKeyboard::StatusKeyAt(int column) const {
   const ScreenMemory screen = video_.Screen();
-  const auto code_at = [&](int at) {
-    return screen[static_cast<std::size_t>(kStatusRow * pc::kRowBytes + 2 * at)];
-  };
+  const auto code_at = [&](int at) { return screen[pc::CellOffset(at, kStatusRow)]; };
   if (column < 0 || column >= pc::kColumns || !IsWordCode(code_at(column))) return std::nullopt;
   int first = column;
   while (first > 0 && IsWordCode(code_at(first - 1))) --first;
