@@ -10,7 +10,6 @@
 #include "data/codepage.h"
 #include "platform/pc.h"
 #include "support/pty_terminal.h"
-#include "support/shown_text.h"
 
 namespace testing_support {
 namespace {
@@ -87,7 +86,7 @@ bool ParseAttributes(std::string_view line, int row, ScreenBytes& screen) {
 std::string RowCharacters(ScreenView screen, int row) {
   std::string text;
   for (int column = 0; column < kColumns; ++column)
-    AppendUtf8(text, Letter(CellOf(screen, column, row).character));
+    text += data::EncodeUtf8(Letter(CellOf(screen, column, row).character));
   return text;
 }
 
@@ -124,7 +123,7 @@ std::string Ranges(const std::vector<int>& columns) {
 
 std::string Shown(Cell cell) {
   std::string text = "'";
-  AppendUtf8(text, Letter(cell.character));
+  text += data::EncodeUtf8(Letter(cell.character));
   return text + "' " + Hex(cell.attribute);
 }
 

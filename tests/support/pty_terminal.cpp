@@ -17,7 +17,7 @@
 #include <thread>
 #include <utility>
 
-#include "support/shown_text.h"
+#include "data/codepage.h"
 
 namespace testing_support {
 namespace {
@@ -167,7 +167,7 @@ ScreenCell VtScreen::CellAt(int column, int row) const {
   vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
   std::string text;
   for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
-    AppendUtf8(text, cell.chars[i]);
+    text += data::EncodeUtf8(cell.chars[i]);
   }
   if (text.empty()) text.push_back(' ');
   return {text, Resolve(cell.fg), Resolve(cell.bg), cell.attrs.bold != 0};
