@@ -32,6 +32,7 @@
 #include "support/device_signal.h"
 #include "support/process_stats.h"
 #include "support/pty_terminal.h"
+#include "support/scratch_directory.h"
 #include "support/shown_text.h"
 
 namespace {
@@ -76,20 +77,6 @@ std::optional<fs::path> FindProgram(const char* name) {
   }
   return std::nullopt;
 }
-
-class Scratch {
- public:
-  Scratch() {
-    path_ = fs::temp_directory_path() / ("wpinfo-bench-" + std::to_string(getpid()));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~Scratch() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 PtyOptions Options(const fs::path& directory) {
   PtyOptions options;
@@ -594,7 +581,7 @@ int main(int argc, char** argv) {
   const bool short_mode = argc > 1 && std::string(argv[1]) == "--short";
   const Settings settings =
       short_mode ? Settings{3, 10, 1.0, 2.0, 1} : Settings{21, 200, 10.0, 120.0, 10};
-  const Scratch scratch;
+  const testing_support::ScratchDirectory scratch("bench");
   const Peers peers;
   const fs::path export_file = MakeExportInUtf8(scratch.path());
   std::printf("wpinfo against its peers%s, 80x25 pty, xterm-256color\n\n",
