@@ -6,7 +6,6 @@
 // instruction count of the scripted headless run. `--short` runs each part a
 // few times only, to keep the harness working; no figure here passes or fails.
 
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,6 +28,7 @@
 #include "platform/music/device_emulation.h"
 #include "platform/music/module_loader.h"
 #include "sound_server.h"
+#include "support/child_process.h"
 #include "support/device_signal.h"
 #include "support/process_stats.h"
 #include "support/pty_terminal.h"
@@ -253,15 +253,10 @@ std::optional<MusicCost> XmpMusic(const fs::path& xmp, double seconds) {
   const std::string module = (kBuild / "WP_INFO.MOD").string();
   const int whole_seconds = std::max(1, static_cast<int>(seconds));
   const std::string time = std::to_string(whole_seconds);
-  const pid_t child = fork();
-  if (child == 0) {
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, STDOUT_FILENO);
-    dup2(null, STDERR_FILENO);
-    execl(xmp.c_str(), "xmp", "--norc", "--nocmd", "-q", "-d", "file", "-o", "/dev/null", "-f",
-          "16384", "-b", "8", "-m", "-l", "-t", time.c_str(), module.c_str(), nullptr);
-    _exit(127);
-  }
+  testing_support::Launch launch(xmp, {"--norc", "--nocmd", "-q", "-d", "file", "-o", "/dev/null",
+                                       "-f", "16384", "-b", "8", "-m", "-l", "-t", time, module});
+  launch.streams[1] = launch.streams[2] = testing_support::Stream::Null();
+  const pid_t child = testing_support::Spawn(launch);
   int status = 0;
   rusage usage = {};
   if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
