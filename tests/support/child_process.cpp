@@ -71,7 +71,8 @@ pid_t Spawn(const Launch& launch) {
   // Everything the child needs is made before the fork.
   std::vector<std::string> arguments = {launch.program.string()};
   arguments.insert(arguments.end(), launch.arguments.begin(), launch.arguments.end());
-  std::vector<std::string> environment = launch.environment.value_or(CurrentEnvironment());
+  std::vector<std::string> environment =
+      launch.environment ? *launch.environment : CurrentEnvironment();
   const std::vector<char*> argv = Pointers(arguments);
   const std::vector<char*> envp = Pointers(environment);
   const pid_t child = fork();

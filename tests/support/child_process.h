@@ -39,7 +39,7 @@ struct Launch {
 
   std::filesystem::path program;       // a path: FindProgram finds a name on PATH
   std::vector<std::string> arguments;  // after the program's name
-  // The whole of it, NAME=value.
+  // The child's whole environment, NAME=value; unset, this process's.
   std::optional<std::vector<std::string>> environment;
   std::filesystem::path directory;
   // A pseudo-terminal's slave: the child's controlling terminal and descriptors 0-2,
