@@ -6,7 +6,6 @@
 // instruction count of the scripted headless run. `--short` runs each part a
 // few times only, to keep the harness working; no figure here passes or fails.
 
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,9 +28,11 @@
 #include "platform/music/device_emulation.h"
 #include "platform/music/module_loader.h"
 #include "sound_server.h"
+#include "support/child_process.h"
 #include "support/device_signal.h"
 #include "support/process_stats.h"
 #include "support/pty_terminal.h"
+#include "support/scratch_directory.h"
 #include "support/shown_text.h"
 
 namespace {
@@ -76,20 +77,6 @@ std::optional<fs::path> FindProgram(const char* name) {
   }
   return std::nullopt;
 }
-
-class Scratch {
- public:
-  Scratch() {
-    path_ = fs::temp_directory_path() / ("wpinfo-bench-" + std::to_string(getpid()));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~Scratch() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 PtyOptions Options(const fs::path& directory) {
   PtyOptions options;
@@ -266,15 +253,10 @@ std::optional<MusicCost> XmpMusic(const fs::path& xmp, double seconds) {
   const std::string module = (kBuild / "WP_INFO.MOD").string();
   const int whole_seconds = std::max(1, static_cast<int>(seconds));
   const std::string time = std::to_string(whole_seconds);
-  const pid_t child = fork();
-  if (child == 0) {
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, STDOUT_FILENO);
-    dup2(null, STDERR_FILENO);
-    execl(xmp.c_str(), "xmp", "--norc", "--nocmd", "-q", "-d", "file", "-o", "/dev/null", "-f",
-          "16384", "-b", "8", "-m", "-l", "-t", time.c_str(), module.c_str(), nullptr);
-    _exit(127);
-  }
+  testing_support::Launch launch(xmp, {"--norc", "--nocmd", "-q", "-d", "file", "-o", "/dev/null",
+                                       "-f", "16384", "-b", "8", "-m", "-l", "-t", time, module});
+  launch.streams[1] = launch.streams[2] = testing_support::Stream::Null();
+  const pid_t child = testing_support::Spawn(launch);
   int status = 0;
   rusage usage = {};
   if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
@@ -594,7 +576,7 @@ int main(int argc, char** argv) {
   const bool short_mode = argc > 1 && std::string(argv[1]) == "--short";
   const Settings settings =
       short_mode ? Settings{3, 10, 1.0, 2.0, 1} : Settings{21, 200, 10.0, 120.0, 10};
-  const Scratch scratch;
+  const testing_support::ScratchDirectory scratch("bench");
   const Peers peers;
   const fs::path export_file = MakeExportInUtf8(scratch.path());
   std::printf("wpinfo against its peers%s, 80x25 pty, xterm-256color\n\n",

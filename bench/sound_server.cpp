@@ -1,6 +1,5 @@
 #include "sound_server.h"
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +8,9 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <utility>
+
+#include "support/child_process.h"
 
 namespace bench {
 namespace {
@@ -20,32 +22,15 @@ constexpr float kSilence = 1e-5f;
 constexpr float kSame = 1e-4f;  // float all the way: the server passes samples unchanged
 constexpr std::size_t kMatch = 256;
 
-pid_t Spawn(const fs::path& program, const std::vector<std::string>& arguments,
-            const std::vector<std::string>& environment, int output = -1) {
-  const pid_t child = fork();
-  if (child != 0) return child;
-  const int null = open("/dev/null", O_RDWR);
-  dup2(null, STDIN_FILENO);
-  dup2(output >= 0 ? output : null, STDOUT_FILENO);
-  dup2(null, STDERR_FILENO);
-  for (const std::string& variable : environment) putenv(const_cast<char*>(variable.c_str()));
-  std::vector<char*> argv{const_cast<char*>(program.c_str())};
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  execv(program.c_str(), argv.data());
-  _exit(127);
-}
+constexpr auto kEndGrace = 2s;
 
-void EndChild(pid_t child) {
-  if (child <= 0) return;
-  kill(child, SIGTERM);
-  int status = 0;
-  for (int tries = 0; tries < 200; ++tries) {
-    if (waitpid(child, &status, WNOHANG) == child) return;
-    std::this_thread::sleep_for(10ms);
-  }
-  kill(child, SIGKILL);
-  waitpid(child, &status, 0);
+// A server's or recorder's start: nothing read, nothing said.
+testing_support::Launch Quiet(const fs::path& program, std::vector<std::string> arguments,
+                              const std::vector<std::string>& environment_changes = {}) {
+  testing_support::Launch launch(program, std::move(arguments));
+  launch.environment = testing_support::ChangedEnvironment(environment_changes);
+  launch.streams.fill(testing_support::Stream::Null());
+  return launch;
 }
 
 }  // namespace
@@ -54,27 +39,28 @@ SoundServer::SoundServer(const fs::path& pulseaudio, const fs::path& directory)
     : socket_(directory / "native") {
   fs::create_directories(directory);
   const std::string home = directory.string();
-  pid_ = Spawn(
+  pid_ = testing_support::Spawn(Quiet(
       pulseaudio,
       {"-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no", "--log-target=stderr",
        "-L", "module-native-protocol-unix auth-anonymous=1 socket=" + socket_.string(), "-L",
        "module-null-sink sink_name=bench format=float32le rate=48000 channels=1"},
-      {"HOME=" + home, "XDG_RUNTIME_DIR=" + home, "XDG_CONFIG_HOME=" + home});
+      {"HOME=" + home, "XDG_RUNTIME_DIR=" + home, "XDG_CONFIG_HOME=" + home}));
   for (int tries = 0; tries < 500 && !running_; ++tries) {
     running_ = fs::exists(socket_);
     if (!running_) std::this_thread::sleep_for(10ms);
   }
 }
 
-SoundServer::~SoundServer() { EndChild(pid_); }
+SoundServer::~SoundServer() { testing_support::EndProcess(pid_, kEndGrace); }
 
 MonitorRecording::MonitorRecording(const fs::path& parec, const SoundServer& server) {
   int ends[2];
   if (pipe(ends) != 0) return;
-  pid_ = Spawn(parec,
-               {"--server=" + server.address(), std::string("--device=") + SoundServer::kMonitor,
-                "--format=float32le", "--rate=48000", "--channels=1", "--latency-msec=5", "--raw"},
-               {}, ends[1]);
+  testing_support::Launch launch = Quiet(
+      parec, {"--server=" + server.address(), std::string("--device=") + SoundServer::kMonitor,
+              "--format=float32le", "--rate=48000", "--channels=1", "--latency-msec=5", "--raw"});
+  launch.streams[1] = testing_support::Stream::Descriptor(ends[1]);
+  pid_ = testing_support::Spawn(launch);
   close(ends[1]);
   output_ = ends[0];
   reader_ = std::thread([this] { Read(); });
@@ -83,7 +69,7 @@ MonitorRecording::MonitorRecording(const fs::path& parec, const SoundServer& ser
 MonitorRecording::~MonitorRecording() { Stop(); }
 
 void MonitorRecording::Stop() {
-  if (pid_ > 0) EndChild(pid_);
+  testing_support::EndProcess(pid_, kEndGrace);
   pid_ = -1;
   if (reader_.joinable()) reader_.join();
   if (output_ >= 0) close(output_);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 
 namespace data {
 
@@ -117,6 +118,17 @@ constexpr DecodedChar DecodeUtf8(std::span<const char8_t> text, std::size_t at) 
     return {0, 0};
   }
   return {letter, length};
+}
+
+// A letter in UTF-8: what DecodeUtf8 reads back.
+inline std::string EncodeUtf8(char32_t letter) {
+  if (letter < 0x80) return std::string(1, static_cast<char>(letter));
+  const int tail = letter < 0x800 ? 1 : letter < 0x10000 ? 2 : 3;
+  constexpr unsigned char kLead[] = {0, 0xC0, 0xE0, 0xF0};
+  std::string text(1, static_cast<char>(kLead[tail] | (letter >> (6 * tail))));
+  for (int i = tail - 1; i >= 0; --i)
+    text += static_cast<char>(0x80 | ((letter >> (6 * i)) & 0x3F));
+  return text;
 }
 
 // A text of the program in Mazovia bytes, converted from UTF-8 when compiled.

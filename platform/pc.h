@@ -15,6 +15,11 @@ inline constexpr int kRows = 25;
 inline constexpr int kRowBytes = 2 * kColumns;
 inline constexpr std::size_t kScreenBytes = std::size_t{kRowBytes} * kRows;
 
+// Where a cell's character byte is in screen memory; its attribute byte follows.
+constexpr std::size_t CellOffset(int column, int row) {
+  return static_cast<std::size_t>(2 * (kColumns * row + column));
+}
+
 // The 8x16 font: 256 glyphs of 16 scan lines, one byte a line; VGA draws 9-pixel cells.
 inline constexpr int kGlyphLines = 16;
 inline constexpr std::size_t kFontBytes = 256 * kGlyphLines;

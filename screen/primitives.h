@@ -19,7 +19,7 @@ constexpr std::uint8_t MakeAttribute(std::uint8_t foreground, std::uint8_t backg
 
 // 2 x (80 x row + column), in 16 bits.
 constexpr std::uint16_t CellOffset(std::uint16_t column, std::uint16_t row) {
-  return static_cast<std::uint16_t>(2 * (platform::pc::kColumns * row + column));
+  return static_cast<std::uint16_t>(platform::pc::CellOffset(column, row));
 }
 
 void PutCharAt(core::Program& program, std::uint16_t column, std::uint16_t row,

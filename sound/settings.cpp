@@ -13,11 +13,6 @@ namespace pc = platform::pc;
 
 constexpr std::int64_t kTrailerBytes = 3;  // line count (16-bit little-endian), device byte
 
-bool IsValidDevice(std::uint8_t device) {
-  return device == pc::kPcSpeaker || device == pc::kCovox || device == pc::kSoundBlaster ||
-         device == pc::kNoDevice;
-}
-
 // INT 21h, 3Dh with access code 2: the music file, which is never created.
 std::optional<platform::FileHandle> OpenMusicFile(core::Program& program) {
   const auto file = program.platform.files.OpenReadWrite(kMusicFileName);
@@ -68,6 +63,11 @@ void WriteDeviceByte(core::Program& program, platform::FileHandle file) {
 }
 
 }  // namespace
+
+bool IsValidDevice(std::uint8_t device) {
+  return device == pc::kPcSpeaker || device == pc::kCovox || device == pc::kSoundBlaster ||
+         device == pc::kNoDevice;
+}
 
 void LoadSettings(core::Program& program) {
   if (const auto file = OpenMusicFile(program)) {

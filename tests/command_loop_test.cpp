@@ -38,7 +38,7 @@ class CommandLoop : public ::testing::Test {
     const auto& screen = screens.at(wait);
     const std::string title = "Informacja";
     for (std::size_t i = 0; i < title.size(); ++i) {
-      if (screen[2 * (pc::kColumns * 7 + 35 + i)] != title[i]) return false;
+      if (screen[pc::CellOffset(35 + static_cast<int>(i), 7)] != title[i]) return false;
     }
     return true;
   }

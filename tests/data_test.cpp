@@ -364,6 +364,30 @@ TEST(CodePage, RoundTripsEveryCode) {
   }
 }
 
+TEST(Utf8, EncodesEachLengthAsDecodingReadsItBack) {
+  const struct {
+    char32_t letter;
+    std::u8string utf8;
+  } cases[] = {
+      {U'A', u8"A"},
+      {U'\x7F', u8"\x7F"},
+      {U'ó', u8"ó"},
+      {U'\u07FF', u8"\u07FF"},
+      {U'\u0800', u8"\u0800"},
+      {U'█', u8"█"},
+      {U'\uFFFD', u8"\uFFFD"},
+      {U'\U00010000', u8"\U00010000"},
+      {U'\U0010FFFF', u8"\U0010FFFF"},
+  };
+  for (const auto& [letter, utf8] : cases) {
+    EXPECT_EQ(data::EncodeUtf8(letter), std::string(utf8.begin(), utf8.end()))
+        << std::uint32_t{letter};
+    const data::DecodedChar decoded = data::DecodeUtf8(utf8, 0);
+    EXPECT_EQ(decoded.letter, letter);
+    EXPECT_EQ(decoded.length, utf8.size());
+  }
+}
+
 TEST(CodePage, HoldsCodePage437WhereThePolishLettersAreNot) {
   const struct {
     std::uint8_t code;

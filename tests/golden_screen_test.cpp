@@ -72,8 +72,8 @@ TEST(ParseGolden, RefusesWhatIsNotAScreen) {
 
 TEST(MatchesGolden, NamesTheRowsAndColumnsThatDiffer) {
   ScreenBytes screen = EveryCode();
-  screen[2 * (pc::kColumns * 3 + 10)] = 'X';
-  screen[2 * (pc::kColumns * 7 + 40) + 1] = 0x4E;
+  screen[pc::CellOffset(10, 3)] = 'X';
+  screen[pc::CellOffset(40, 7) + 1] = 0x4E;
   ASSERT_TRUE(MatchesGolden(EveryCode(), "every_code"));
   if (std::getenv("WPINFO_UPDATE_GOLDEN") != nullptr) GTEST_SKIP() << "golden files rewritten";
   const ::testing::AssertionResult result = MatchesGolden(screen, "every_code");

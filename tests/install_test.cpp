@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "platform/pc.h"
+#include "support/child_process.h"
 #include "support/file_bytes.h"
 #include "support/wpinfo_session.h"
-#include "support/x_display.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 #include "tools/module_writer.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <xmp.h>
 
 #include <algorithm>
@@ -14,6 +13,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include "support/scratch_directory.h"
 
 namespace {
 
@@ -261,18 +262,13 @@ int RunComposer(const std::string& options, const std::filesystem::path& output)
   return std::system(command.c_str());
 }
 
-std::filesystem::path ScratchPath(const std::string& name) {
-  return std::filesystem::temp_directory_path() /
-         ("wpinfo_" + std::to_string(::getpid()) + "_" + name);
-}
-
 class ComposedModule : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    const std::filesystem::path path = ScratchPath("composed.mod");
+    const testing_support::ScratchDirectory scratch("composer");
+    const std::filesystem::path path = scratch.path() / "composed.mod";
     ASSERT_EQ(RunComposer("", path), 0);
     file_ = new Bytes(ReadFile(path));
-    std::filesystem::remove(path);
   }
   static void TearDownTestSuite() { delete file_; }
   static const Bytes& File() { return *file_; }
@@ -378,8 +374,8 @@ TEST_F(ComposedModule, TrailerChangesNothingThatIsPlayed) {
 }
 
 TEST(ComposerIfMissing, KeepsAnExistingFileAndMakesAMissingOne) {
-  const std::filesystem::path path = ScratchPath("if_missing.mod");
-  std::filesystem::remove(path);
+  const testing_support::ScratchDirectory scratch("composer");
+  const std::filesystem::path path = scratch.path() / "if_missing.mod";
   ASSERT_EQ(RunComposer("--if-missing", path), 0);
   Bytes made = ReadFile(path);
   ASSERT_GT(made.size(), tools::kHeaderBytes);
@@ -393,7 +389,6 @@ TEST(ComposerIfMissing, KeepsAnExistingFileAndMakesAMissingOne) {
 
   ASSERT_EQ(RunComposer("", path), 0);
   EXPECT_EQ(ReadFile(path).back(), 0xFF);
-  std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "support/device_signal.h"
 #include "support/file_bytes.h"
 #include "support/headless_program.h"
+#include "support/scratch_directory.h"
 #include "tools/module_writer.h"
 
 namespace {
@@ -101,25 +102,6 @@ double AmplitudeAt(std::span<const float> samples, double frequency_hz, int rate
   return 2 * std::hypot(re, im) / static_cast<double>(samples.size());
 }
 
-class TempDirectory {
- public:
-  TempDirectory() {
-    std::string pattern = (fs::temp_directory_path() / "wpinfo-music-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempDirectory() { fs::remove_all(path_); }
-  fs::path Write(const char* name, std::span<const std::uint8_t> bytes) const {
-    std::ofstream(path_ / name, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-    return path_ / name;
-  }
-  fs::path path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
 // --- The module check ---
 
 struct FileCase {
@@ -155,8 +137,9 @@ class ModuleFiles : public ::testing::TestWithParam<FileCase> {};
 
 TEST_P(ModuleFiles, GiveTheirStartStatus) {
   const FileCase& file = GetParam();
-  TempDirectory directory;
-  const fs::path path = directory.Write("WP_INFO.MOD", file.bytes);
+  const testing_support::ScratchDirectory directory("music");
+  const fs::path path = directory.MusicFile();
+  testing_support::WriteBytes(path, file.bytes);
   const LoadedModule loaded = platform::music::LoadModuleFile(path.string(), kFullVolume);
   EXPECT_EQ(loaded.status, file.status);
   EXPECT_EQ(loaded.engine != nullptr, file.status == 0);
@@ -166,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(Statuses, ModuleFiles, ::testing::ValuesIn(FileCases())
                          [](const auto& param_info) { return param_info.param.name; });
 
 TEST(ModuleFile, MissingOrNotAFileCannotBeOpened) {
-  TempDirectory directory;
+  const testing_support::ScratchDirectory directory("music");
   EXPECT_EQ(
       platform::music::LoadModuleFile((directory.path() / "WP_INFO.MOD").string(), kFullVolume)
           .status,
@@ -176,14 +159,14 @@ TEST(ModuleFile, MissingOrNotAFileCannotBeOpened) {
 
 // A FIFO would hold the open until some process wrote to it.
 TEST(ModuleFile, AFifoIsNoModuleAndIsNotWaitedFor) {
-  TempDirectory directory;
+  const testing_support::ScratchDirectory directory("music");
   const fs::path path = directory.path() / "WP_INFO.MOD";
   ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
   EXPECT_EQ(platform::music::LoadModuleFile(path.string(), kFullVolume).status, 1);
 }
 
 TEST(ModuleFile, AHugeFileIsRefusedForWantOfMemoryAtOnce) {
-  TempDirectory directory;
+  const testing_support::ScratchDirectory directory("music");
   const fs::path path = directory.path() / "WP_INFO.MOD";
   std::ofstream(path).put('x');
   fs::resize_file(path, 100u << 20);  // sparse: nothing to write, all to read
@@ -662,7 +645,8 @@ TEST(Devices, MusicThroughEachDeviceIsAudibleAndTheCovoxIsBrightest) {
 class Player : public ::testing::Test {
  protected:
   void SetUp() override {
-    module_path_ = directory_.Write("WP_INFO.MOD", WithTrailer(ChordModule()));
+    module_path_ = directory_.MusicFile();
+    testing_support::WriteBytes(module_path_, WithTrailer(ChordModule()));
     audio_path_ = directory_.path() / "audio.raw";
     ::setenv("SDL_AUDIODRIVER", "disk", 1);
     ::setenv("SDL_DISKAUDIOFILE", audio_path_.c_str(), 1);
@@ -695,7 +679,7 @@ class Player : public ::testing::Test {
   // from before a pause.
   static constexpr std::size_t kSomeAudio = 48000 / 10;
 
-  TempDirectory directory_;
+  testing_support::ScratchDirectory directory_{"music"};
   fs::path module_path_, audio_path_;
   std::unique_ptr<platform::MusicPlayer> player_;
 };
@@ -788,7 +772,8 @@ TEST_F(Player, WritesNothingToStandardError) {
 }
 
 TEST_F(Player, ABadFileStartsNothing) {
-  directory_.Write("WP_INFO.MOD", tools::HeaderOnly(WithTrailer(ChordModule())));
+  testing_support::WriteBytes(directory_.MusicFile(),
+                              tools::HeaderOnly(WithTrailer(ChordModule())));
   EXPECT_EQ(Start(), pc::kStartBadFile);
   EXPECT_EQ(Start(), pc::kStartBadFile) << "nothing was left playing";
   fs::remove(module_path_);

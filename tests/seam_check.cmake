@@ -1,5 +1,7 @@
-# Compiles a core source that includes HEADER with the very command the build
-# uses for frame/startup.cpp; passes only when the seam stops it.
+# Compiles a core source that includes HEADER (<HEADER>, or "HEADER" with QUOTED)
+# with the very command the build uses for frame/startup.cpp; passes only when
+# the seam stops it: a host or system header by its poisoned stand-in, a header
+# of platform/ beyond its interfaces by not being found.
 file(READ ${BUILD_DIR}/compile_commands.json database)
 string(JSON entries LENGTH ${database})
 math(EXPR last "${entries} - 1")
@@ -15,8 +17,15 @@ if(NOT command)
 endif()
 
 string(MAKE_C_IDENTIFIER ${HEADER} name)
+if(QUOTED)
+  set(include "\"${HEADER}\"")
+  set(stopped "No such file|file not found")
+else()
+  set(include "<${HEADER}>")
+  set(stopped "the core reaches the machine only through platform/")
+endif()
 set(probe ${BUILD_DIR}/seam_probe_${name}.cpp)
-file(WRITE ${probe} "#include <${HEADER}>\n#include \"frame/startup.h\"\n")
+file(WRITE ${probe} "#include ${include}\n#include \"frame/startup.h\"\n")
 separate_arguments(arguments UNIX_COMMAND "${command}")
 set(compile)
 set(skip_next FALSE)
@@ -33,8 +42,8 @@ execute_process(COMMAND ${compile} -fsyntax-only ${probe} WORKING_DIRECTORY ${di
                 RESULT_VARIABLE result ERROR_VARIABLE errors)
 file(REMOVE ${probe})
 if(result EQUAL 0)
-  message(FATAL_ERROR "a core source that includes <${HEADER}> compiled")
+  message(FATAL_ERROR "a core source that includes ${include} compiled")
 endif()
-if(NOT errors MATCHES "the core reaches the machine only through platform/")
-  message(FATAL_ERROR "<${HEADER}> failed for another reason:\n${errors}")
+if(NOT errors MATCHES "${stopped}")
+  message(FATAL_ERROR "${include} failed for another reason:\n${errors}")
 endif()

@@ -169,16 +169,11 @@ TEST(AttributeColours, Nearest256EntriesMatchTheVgaPalette) {
 
 using Memory = std::array<std::uint8_t, pc::kScreenBytes>;
 
-// Where the character of a cell is kept; its attribute follows.
-std::size_t CharacterOffset(int column, int row) {
-  return static_cast<std::size_t>(2 * (row * pc::kColumns + column));
-}
-
 void PutRow(Memory& memory, int row, const std::string& text, std::uint8_t attribute) {
   for (int column = 0; column < pc::kColumns; ++column) {
-    memory[CharacterOffset(column, row)] =
+    memory[pc::CellOffset(column, row)] =
         static_cast<std::uint8_t>(text[static_cast<std::size_t>(column) % text.size()]);
-    memory[CharacterOffset(column, row) + 1] = attribute;
+    memory[pc::CellOffset(column, row) + 1] = attribute;
   }
 }
 
@@ -237,7 +232,7 @@ class PresenterOnPty : public testing::Test {
     for (int row = 0; row < pc::kRows; ++row) {
       std::string expected;
       for (int column = 0; column < pc::kColumns; ++column) {
-        expected += static_cast<char>(memory[CharacterOffset(column, row)]);
+        expected += static_cast<char>(memory[pc::CellOffset(column, row)]);
       }
       EXPECT_EQ(vt_.RowText(row), expected) << "row " << row;
     }
@@ -275,8 +270,8 @@ TEST_F(PresenterOnPty, ClosingADialogSendsOnlyTheCellsUnderIt) {
   Memory dialog = view;
   for (int row = 9; row <= 15; ++row) {
     for (int column = 20; column < 60; ++column) {
-      dialog[CharacterOffset(column, row)] = row == 9 ? 0xCD : 'x';
-      dialog[CharacterOffset(column, row) + 1] = 0x30;
+      dialog[pc::CellOffset(column, row)] = row == 9 ? 0xCD : 'x';
+      dialog[pc::CellOffset(column, row) + 1] = 0x30;
     }
   }
   const std::size_t open_bytes = Present(dialog);
@@ -294,7 +289,7 @@ TEST_F(PresenterOnPty, UnchangedScreenSendsNothing) {
 
 TEST_F(PresenterOnPty, FontChangeRedrawsTheCellsThatLookDifferent) {
   Memory memory = ViewerScreen(0);
-  memory[CharacterOffset(3, 24)] = 0x92;
+  memory[pc::CellOffset(3, 24)] = 0x92;
   Present(memory);
   EXPECT_EQ(vt_.CellAt(3, 24).text, "ł");
   curses_->Present(memory, data::kCp437);

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -476,13 +476,8 @@ class WindowTarget : public ::testing::Test {
 
   void SetUp() override {
     if (skip_reason_ != nullptr) GTEST_SKIP() << *skip_reason_;
-    std::string pattern = (std::filesystem::temp_directory_path() / "wpinfo-vga-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    directory_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    if (!directory_.empty()) std::filesystem::remove_all(directory_, ignored);
+    scratch_.emplace("vga");
+    directory_ = scratch_->path();
   }
 
   // Starts wpinfo-vga and waits for its window.
@@ -541,6 +536,7 @@ class WindowTarget : public ::testing::Test {
 
   static XDisplay* display_;
   static std::string* skip_reason_;
+  std::optional<testing_support::ScratchDirectory> scratch_;
   std::filesystem::path directory_;
   std::unique_ptr<ChildProcess> program_;
 };
@@ -712,9 +708,8 @@ void PrintTo(const NoDisplayCase& machine, std::ostream* out) { *out << machine.
 class WindowTargetWithoutDisplay : public testing::TestWithParam<NoDisplayCase> {};
 
 TEST_P(WindowTargetWithoutDisplay, RejectsTheMachineWithTheMessageAndNoMusic) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "wpinfo-vga-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const std::filesystem::path directory = pattern;
+  const testing_support::ScratchDirectory scratch("vga");
+  const std::filesystem::path& directory = scratch.path();
   testing_support::WriteBytes(directory / "WP_INFO.MOD", testing_support::DefaultModule(0x00));
   std::vector<std::string> environment = {"SDL_AUDIODRIVER=disk",
                                           "SDL_DISKAUDIOFILE=" + (directory / "audio.raw").string(),
@@ -729,8 +724,6 @@ TEST_P(WindowTargetWithoutDisplay, RejectsTheMachineWithTheMessageAndNoMusic) {
             "\r\nSorry, mistrzu, ale nie masz nawet 286 i VGA! Nic z tego!\r\n\r\n");
   EXPECT_FALSE(ReadFile(directory / "stderr.txt").empty()) << "no reason given";
   EXPECT_FALSE(std::filesystem::exists(directory / "audio.raw")) << "the music started";
-  std::error_code ignored;
-  std::filesystem::remove_all(directory, ignored);
 }
 
 INSTANTIATE_TEST_SUITE_P(

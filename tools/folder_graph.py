@@ -1,28 +1,83 @@
 #!/usr/bin/env python3
-"""Checks that the folders of the sources include each other without a cycle.
+"""Checks which folders of the sources include which.
 
 A folder is the directory of a source file (platform/terminal is one folder,
-platform another). Prints the cycle and exits 1 when there is one.
+platform another). `folder_graph.py ROOT` checks that the folders include each
+other without a cycle; `folder_graph.py ROOT --allowed` that each include is one
+that ALLOWED lets its folder (or, for a main, its file) make. Prints what is
+wrong and exits 1.
 """
 import pathlib
 import re
 import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
-SOURCES = ("core", "data", "frame", "screen", "sound", "text", "platform")
+SOURCES = ("core", "data", "frame", "screen", "sound", "text", "platform", "tools", "tests",
+           "bench")
+# Where a quoted include is looked for after the including file's own folder.
+INCLUDE_ROOTS = (".", "tests")
+
+# The core sees itself, the built-in data and the platform's interfaces only.
+CORE = ("core", "frame", "screen", "sound", "text")
+INTERFACES = ("platform/platform.h", "platform/pc.h", "platform/text_screen.h")
+# The back ends see the platform's shared parts; only a main joins the core to one.
+PLATFORM = ("platform", "data")
+BACK_END_PARTS = ("platform/keys", "platform/music", "platform/vga")
+BACK_ENDS = ("platform/headless", "platform/terminal", "platform/window", "platform/web")
+EVERYTHING_BUT_TESTS = CORE + PLATFORM + BACK_END_PARTS + BACK_ENDS + ("tools",)
+TESTS = EVERYTHING_BUT_TESTS + ("tests", "tests/support")
+
+# What each folder, or a file named here, may include besides its own folder:
+# a folder (its files, not those of its subfolders) or one header.
+ALLOWED = {
+    **{folder: CORE + ("data",) + INTERFACES for folder in CORE},
+    "data": INTERFACES,
+    "platform": PLATFORM,
+    "platform/headless": PLATFORM,
+    "platform/keys": PLATFORM,
+    "platform/music": PLATFORM,
+    "platform/vga": PLATFORM,
+    "platform/terminal": PLATFORM + ("platform/keys",),
+    "platform/window": PLATFORM + ("platform/keys", "platform/vga"),
+    "platform/web": PLATFORM + BACK_END_PARTS,
+    "platform/terminal/main.cpp": CORE + ("platform/music",),
+    "platform/window/main.cpp": CORE + ("platform/music",),
+    "platform/web/main.cpp": CORE,
+    "tools": EVERYTHING_BUT_TESTS,
+    "tests": TESTS,
+    "tests/support": TESTS,
+    "tests/fuzz": TESTS,
+    "tests/web": TESTS,
+    "bench": TESTS + ("bench",),
+}
+
+
+def resolve(root, path, included):
+    """The included file relative to root, or None when it is not in the tree (a generated one)."""
+    for base in (path.parent,) + tuple(root / folder for folder in INCLUDE_ROOTS):
+        candidate = base / included
+        if candidate.exists():
+            return candidate.resolve().relative_to(root)
+    return None
+
+
+def includes(root):
+    """(including file, included file) for each quoted include, both relative to root."""
+    for top in SOURCES:
+        for path in sorted((root / top).rglob("*")):
+            if path.suffix not in (".h", ".cpp", ".inc"):
+                continue
+            for included in INCLUDE.findall(path.read_text(encoding="utf-8")):
+                target = resolve(root, path, included)
+                if target is not None:
+                    yield path.relative_to(root), target
 
 
 def folder_graph(root):
     graph = {}
-    for top in SOURCES:
-        for path in (root / top).rglob("*"):
-            if path.suffix not in (".h", ".cpp"):
-                continue
-            here = str(path.parent.relative_to(root))
-            for included in INCLUDE.findall(path.read_text(encoding="utf-8")):
-                there = str(pathlib.PurePosixPath(included).parent)
-                if there != here and (root / included).exists():
-                    graph.setdefault(here, set()).add(there)
+    for source, target in includes(root):
+        if source.parent != target.parent:
+            graph.setdefault(str(source.parent), set()).add(str(target.parent))
     return graph
 
 
@@ -49,14 +104,41 @@ def find_cycle(graph):
     return None
 
 
-def main():
-    root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ".")
+def is_allowed(source, target):
+    folder = str(source.parent)
+    if folder not in ALLOWED:
+        return False
+    if str(target.parent) == folder:
+        return True
+    allowed = ALLOWED[folder] + ALLOWED.get(str(source), ())
+    return str(target.parent) in allowed or str(target) in allowed
+
+
+def check_cycles(root):
     cycle = find_cycle(folder_graph(root))
     if cycle:
         print("folder cycle: " + " -> ".join(cycle))
         return 1
     print("no folder cycle")
     return 0
+
+
+def check_allowed(root):
+    faults = [f"{source} may not include {target}" for source, target in includes(root)
+              if not is_allowed(source, target)]
+    for fault in faults:
+        print(fault)
+    if faults:
+        print("(tools/folder_graph.py: ALLOWED says which folder may include which)")
+        return 1
+    print("every include is one its folder may make")
+    return 0
+
+
+def main():
+    arguments = [argument for argument in sys.argv[1:] if argument != "--allowed"]
+    root = pathlib.Path(arguments[0] if arguments else ".").resolve()
+    return check_allowed(root) if "--allowed" in sys.argv else check_cycles(root)
 
 
 if __name__ == "__main__":

@@ -16,17 +16,6 @@ std::string HexCode(unsigned value, int digits) {
   return text;
 }
 
-std::string Utf8(char32_t letter) {
-  std::string text;
-  if (letter < 0x80) return text += static_cast<char>(letter), text;
-  const int tail = letter < 0x800 ? 1 : letter < 0x10000 ? 2 : 3;
-  constexpr unsigned char kLead[] = {0, 0xC0, 0xE0, 0xF0};
-  text += static_cast<char>(kLead[tail] | (letter >> (6 * tail)));
-  for (int i = tail - 1; i >= 0; --i)
-    text += static_cast<char>(0x80 | ((letter >> (6 * i)) & 0x3F));
-  return text;
-}
-
 std::string DescribeControl(char32_t letter) {
   if (letter == U'\t') return "tab character: use spaces";
   if (letter == U'\r') return "carriage return: the file must have LF line ends";
@@ -55,10 +44,10 @@ std::optional<ConversionError> ConvertLine(std::span<const char8_t> line, std::s
     if (decoded.letter == 0x00A0) return fault("no-break space: use a plain space");
     const std::optional<std::uint8_t> code = data::UnicodeToMazovia(decoded.letter);
     if (!code)
-      return fault("'" + Utf8(decoded.letter) + "' (U+" + HexCode(decoded.letter, 4) +
+      return fault("'" + data::EncodeUtf8(decoded.letter) + "' (U+" + HexCode(decoded.letter, 4) +
                    ") has no Mazovia code");
     if (format.allows && *code != ' ' && !format.allows(*code)) {
-      return fault("'" + Utf8(decoded.letter) + "' (" + HexCode(*code, 2) +
+      return fault("'" + data::EncodeUtf8(decoded.letter) + "' (" + HexCode(*code, 2) +
                    "h) is not allowed here; allowed: " + format.allowed_set);
     }
     codes.push_back(*code);

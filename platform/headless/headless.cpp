@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "platform/pc.h"
+
 namespace platform::headless {
 namespace {
 
@@ -51,7 +53,7 @@ void HeadlessVideo::LoadRomFont() {
 std::uint8_t ScriptedKeyboard::ReadKey() {
   if (on_key_wait) on_key_wait();
   ++keys_read;
-  if (keys.empty()) return 27;
+  if (keys.empty()) return pc::kEsc;
   const std::uint8_t code = keys.front();
   keys.pop_front();
   return code;
@@ -87,15 +89,15 @@ void RecordingMusicPlayer::Start(std::uint16_t& status, std::uint16_t device,
                      std::to_string(mixing_rate_hz) + " " + std::to_string(volume_slide_switch) +
                      " " + std::to_string(end_of_song_mode) + " " + std::string(file_name));
   if (playing) {
-    status = 2;
+    status = pc::kStartAlreadyPlaying;
     return;
   }
-  status = 0;
+  status = pc::kStartPlays;
   if (!start_statuses.empty()) {
     status = start_statuses.front();
     start_statuses.pop_front();
   }
-  playing = status == 0;
+  playing = status == pc::kStartPlays;
 }
 
 HeadlessMachine::HeadlessMachine(std::size_t heap_budget)

@@ -201,7 +201,8 @@ void CursesScreen::Present(std::span<const std::uint8_t, pc::kScreenBytes> memor
   for (int row = 0; row < rows; ++row) {
     for (int column = 0; column < columns; ++column) {
       const auto cell = static_cast<std::size_t>(row * pc::kColumns + column);
-      const Shown wanted{CellCharacter(memory[2 * cell], font), memory[2 * cell + 1]};
+      const std::size_t offset = pc::CellOffset(column, row);
+      const Shown wanted{CellCharacter(memory[offset], font), memory[offset + 1]};
       if (!repaint_all_ && shown_[cell] == wanted) continue;
       WriteCell(row, column, wanted);
       shown_[cell] = wanted;

@@ -36,4 +36,12 @@ bool TextMode::TakeChanged() {
   return changed;
 }
 
+void TextModeVideo::SetCursorShape(std::uint8_t start_line, std::uint8_t end_line) {
+  mode_.SetCursorShape(start_line, end_line);
+}
+
+void TextModeVideo::LoadUserFont(FontBytes font) { mode_.LoadUserFont(font); }
+
+void TextModeVideo::LoadRomFont() { mode_.LoadRomFont(); }
+
 }  // namespace platform::vga

@@ -41,4 +41,22 @@ class TextMode {
   bool font_or_cursor_changed_ = true;
 };
 
+// The Video of a target that keeps the text mode itself, as the window and the
+// browser do: they differ only in whether a display can be had and where the
+// picture goes.
+class TextModeVideo : public Video {
+ public:
+  void SetCursorShape(std::uint8_t start_line, std::uint8_t end_line) override;
+  void LoadUserFont(FontBytes font) override;
+  void LoadRomFont() override;
+  ScreenMemory Screen() override { return mode_.Screen(); }
+
+ protected:
+  TextMode& mode() { return mode_; }
+  const TextMode& mode() const { return mode_; }
+
+ private:
+  TextMode mode_;
+};
+
 }  // namespace platform::vga

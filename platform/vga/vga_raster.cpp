@@ -29,7 +29,7 @@ void RasteriseCell(std::uint8_t code, std::uint8_t attribute, FontBytes font, in
 }
 
 std::uint8_t AttributeAt(TextScreenBytes screen, int column, int row) {
-  return screen[static_cast<std::size_t>(2 * (pc::kColumns * row + column) + 1)];
+  return screen[pc::CellOffset(column, row) + 1];
 }
 
 }  // namespace
@@ -37,7 +37,7 @@ std::uint8_t AttributeAt(TextScreenBytes screen, int column, int row) {
 void RasteriseTextScreen(TextScreenBytes screen, FontBytes font, Pixels pixels) {
   for (int row = 0; row < pc::kRows; ++row) {
     for (int column = 0; column < pc::kColumns; ++column) {
-      const auto offset = static_cast<std::size_t>(2 * (pc::kColumns * row + column));
+      const std::size_t offset = pc::CellOffset(column, row);
       RasteriseCell(screen[offset], screen[offset + 1], font, column, row, pixels);
     }
   }

@@ -42,17 +42,9 @@ WebVideo::WebVideo()
 
 std::uint8_t WebVideo::ReadDisplayCombination() { return pc::kVgaColourDisplay; }
 
-void WebVideo::SetCursorShape(std::uint8_t start_line, std::uint8_t end_line) {
-  mode_.SetCursorShape(start_line, end_line);
-}
-
-void WebVideo::LoadUserFont(FontBytes font) { mode_.LoadUserFont(font); }
-
-void WebVideo::LoadRomFont() { mode_.LoadRomFont(); }
-
 void WebVideo::Present() {
-  if (!mode_.TakeChanged()) return;
-  mode_.Rasterise(vga::Pixels(pixels_.data(), pixels_.size()));
+  if (!mode().TakeChanged()) return;
+  mode().Rasterise(vga::Pixels(pixels_.data(), pixels_.size()));
   for (std::size_t at = 0; at < pixels_.size(); ++at) {
     const std::uint32_t colour = pixels_[at];
     rgba_[4 * at] = static_cast<std::uint8_t>(colour >> 16);
@@ -88,9 +80,7 @@ KeyResult WebKeyboard::KeyDown(std::string_view key, KeyModifiers modifiers) {
 
 std::optional<std::string_view> WebKeyboard::StatusKeyAt(int column) const {
   const ScreenMemory screen = video_.Screen();
-  const auto code_at = [&](int at) {
-    return screen[static_cast<std::size_t>(kStatusRow * pc::kRowBytes + 2 * at)];
-  };
+  const auto code_at = [&](int at) { return screen[pc::CellOffset(at, kStatusRow)]; };
   if (column < 0 || column >= pc::kColumns || !IsWordCode(code_at(column))) return std::nullopt;
   int first = column;
   while (first > 0 && IsWordCode(code_at(first - 1))) --first;

@@ -18,21 +18,16 @@
 
 namespace platform::web {
 
-class WebVideo : public Video {
+class WebVideo : public vga::TextModeVideo {
  public:
   WebVideo();
   // VGA colour (08h): the page has its canvas before the program starts.
   std::uint8_t ReadDisplayCombination() override;
-  void SetCursorShape(std::uint8_t start_line, std::uint8_t end_line) override;
-  void LoadUserFont(FontBytes font) override;
-  void LoadRomFont() override;
-  ScreenMemory Screen() override { return mode_.Screen(); }
   // Draws screen memory, font and cursor on the canvas when any of them changed.
   void Present();
-  FontBytes font() const { return mode_.font(); }
+  FontBytes font() const { return mode().font(); }
 
  private:
-  vga::TextMode mode_;
   std::vector<std::uint32_t> pixels_;  // 0x00RRGGBB
   std::vector<std::uint8_t> rgba_;     // the canvas's ImageData layout
 };

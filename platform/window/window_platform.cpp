@@ -55,18 +55,10 @@ std::uint8_t WindowVideo::ReadDisplayCombination() {
   return pc::kVgaColourDisplay;
 }
 
-void WindowVideo::SetCursorShape(std::uint8_t start_line, std::uint8_t end_line) {
-  mode_.SetCursorShape(start_line, end_line);
-}
-
-void WindowVideo::LoadUserFont(FontBytes font) { mode_.LoadUserFont(font); }
-
-void WindowVideo::LoadRomFont() { mode_.LoadRomFont(); }
-
-void WindowVideo::Present() { window_.Present(mode_); }
+void WindowVideo::Present() { window_.Present(mode()); }
 
 void WindowVideo::PresentIfChanged() {
-  if (mode_.TakeChanged()) Present();
+  if (mode().TakeChanged()) Present();
 }
 
 void WindowConsole::Write(std::string_view bytes) {

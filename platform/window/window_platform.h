@@ -18,15 +18,11 @@ namespace platform::window {
 // key wait. Before SDL starts.
 void HearBreaks();
 
-class WindowVideo : public Video {
+class WindowVideo : public vga::TextModeVideo {
  public:
   explicit WindowVideo(SdlWindow& window);
   // VGA colour (08h) once SDL video has started and the window is open; 00h otherwise.
   std::uint8_t ReadDisplayCombination() override;
-  void SetCursorShape(std::uint8_t start_line, std::uint8_t end_line) override;
-  void LoadUserFont(FontBytes font) override;
-  void LoadRomFont() override;
-  ScreenMemory Screen() override { return mode_.Screen(); }
   // Draws screen memory, font and cursor in the window.
   void Present();
   // The same, only when something the picture shows has changed since.
@@ -34,7 +30,6 @@ class WindowVideo : public Video {
 
  private:
   SdlWindow& window_;
-  vga::TextMode mode_;
 };
 
 class WindowConsole : public Console {

@@ -53,11 +53,6 @@ void CheckLayout(std::span<const std::uint8_t> file) {
   }
 }
 
-bool IsValidDevice(std::uint8_t device) {
-  return device == pc::kPcSpeaker || device == pc::kCovox || device == pc::kSoundBlaster ||
-         device == pc::kNoDevice;
-}
-
 platform::headless::HeadlessMachine& Machine() {
   static platform::headless::HeadlessMachine machine;
   return machine;
@@ -75,7 +70,7 @@ void CheckTrailer(std::span<const std::uint8_t> file) {
   sound::SaveSettings(program);
 
   Require(program.MusicAvailable == 1);
-  Require(IsValidDevice(program.SoundDevice));
+  Require(sound::IsValidDevice(program.SoundDevice));
   std::ifstream in(path, std::ios::binary);
   const Bytes after{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   Require(after.size() == file.size());

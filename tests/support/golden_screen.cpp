@@ -10,11 +10,11 @@
 #include "data/codepage.h"
 #include "platform/pc.h"
 #include "support/pty_terminal.h"
-#include "support/shown_text.h"
 
 namespace testing_support {
 namespace {
 
+using platform::pc::CellOffset;
 using platform::pc::kColumns;
 using platform::pc::kRows;
 // Code 00h has no glyph of its own in the table; this one keeps it apart from the space.
@@ -27,7 +27,7 @@ struct Cell {
 };
 
 Cell CellOf(ScreenView screen, int column, int row) {
-  const auto offset = static_cast<std::size_t>(2 * (kColumns * row + column));
+  const std::size_t offset = CellOffset(column, row);
   return {screen[offset], screen[offset + 1]};
 }
 
@@ -66,7 +66,7 @@ bool ParseCharacters(std::string_view line, int row, ScreenBytes& screen) {
     const data::DecodedChar decoded = data::DecodeUtf8(utf8, at);
     const std::optional<std::uint8_t> code = Code(decoded.letter);
     if (decoded.length == 0 || !code) return false;
-    screen[static_cast<std::size_t>(2 * (kColumns * row + column))] = *code;
+    screen[CellOffset(column, row)] = *code;
     at += decoded.length;
   }
   return at == utf8.size();
@@ -78,8 +78,7 @@ bool ParseAttributes(std::string_view line, int row, ScreenBytes& screen) {
     const auto high = HexValue(line[static_cast<std::size_t>(2 * column)]);
     const auto low = HexValue(line[static_cast<std::size_t>(2 * column + 1)]);
     if (!high || !low) return false;
-    screen[static_cast<std::size_t>(2 * (kColumns * row + column) + 1)] =
-        static_cast<std::uint8_t>(*high << 4 | *low);
+    screen[CellOffset(column, row) + 1] = static_cast<std::uint8_t>(*high << 4 | *low);
   }
   return true;
 }
@@ -87,7 +86,7 @@ bool ParseAttributes(std::string_view line, int row, ScreenBytes& screen) {
 std::string RowCharacters(ScreenView screen, int row) {
   std::string text;
   for (int column = 0; column < kColumns; ++column)
-    AppendUtf8(text, Letter(CellOf(screen, column, row).character));
+    text += data::EncodeUtf8(Letter(CellOf(screen, column, row).character));
   return text;
 }
 
@@ -124,7 +123,7 @@ std::string Ranges(const std::vector<int>& columns) {
 
 std::string Shown(Cell cell) {
   std::string text = "'";
-  AppendUtf8(text, Letter(cell.character));
+  text += data::EncodeUtf8(Letter(cell.character));
   return text + "' " + Hex(cell.attribute);
 }
 
@@ -275,7 +274,7 @@ ScreenBytes ScreenBytesOf(const VtScreen& terminal) {
   for (int row = 0; row < kRows; ++row) {
     for (int column = 0; column < kColumns; ++column) {
       const ScreenCell cell = terminal.CellAt(column, row);
-      const auto offset = static_cast<std::size_t>(2 * (kColumns * row + column));
+      const std::size_t offset = CellOffset(column, row);
       screen[offset] = CodeShownAs(cell.text);
       screen[offset + 1] =
           static_cast<std::uint8_t>(VgaColour(cell.background) << 4 | VgaColour(cell.foreground));

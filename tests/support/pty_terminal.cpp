@@ -7,7 +7,6 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
-#include <utmp.h>
 
 #include <cerrno>
 #include <csignal>
@@ -17,7 +16,8 @@
 #include <thread>
 #include <utility>
 
-#include "support/shown_text.h"
+#include "data/codepage.h"
+#include "support/child_process.h"
 
 namespace testing_support {
 namespace {
@@ -40,32 +40,21 @@ std::vector<std::string> ChildEnvironment(const PtyOptions& options) {
   return environment;
 }
 
-[[noreturn]] void ExecChild(const std::filesystem::path& binary, const PtyOptions& options,
-                            const std::vector<std::string>& environment) {
-  if (chdir(options.directory.c_str()) != 0) _exit(126);
-  if (options.stdin_closed) close(STDIN_FILENO);
-  if (options.file_size_limit) {
-    const rlimit limit = {*options.file_size_limit, *options.file_size_limit};
-    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
-    signal(SIGXFSZ, SIG_DFL);
-  }
+// The program on the pty's slave, in the options' directory and with their streams.
+Launch LaunchOf(const std::filesystem::path& binary, const PtyOptions& options, int slave) {
+  Launch launch(binary, options.arguments);
+  launch.environment = ChildEnvironment(options);
+  launch.directory = options.directory;
+  launch.terminal = slave;
+  launch.file_size_limit = options.file_size_limit;
   if (options.stdin_from_null) {
-    const int null = open("/dev/null", O_RDONLY);
-    if (null < 0 || dup2(null, STDIN_FILENO) < 0) _exit(126);
+    launch.streams[0] = Stream::File("/dev/null", O_RDONLY);
+  } else if (options.stdin_closed) {
+    launch.streams[0] = Stream::Closed();
   }
-  if (options.stderr_file) {
-    const int error = open(options.stderr_file->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (error < 0 || dup2(error, STDERR_FILENO) < 0) _exit(126);
-  }
-  std::vector<char*> env;
-  for (const std::string& entry : environment) env.push_back(const_cast<char*>(entry.c_str()));
-  env.push_back(nullptr);
-  std::vector<char*> argv = {const_cast<char*>(binary.c_str())};
-  for (const std::string& argument : options.arguments)
-    argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  execve(binary.c_str(), argv.data(), env.data());
-  _exit(127);
+  if (options.stderr_file)
+    launch.streams[2] = Stream::File(*options.stderr_file, O_WRONLY | O_CREAT | O_TRUNC);
+  return launch;
 }
 
 void KeepNewlinesAsWritten(int fd) {
@@ -167,7 +156,7 @@ ScreenCell VtScreen::CellAt(int column, int row) const {
   vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
   std::string text;
   for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
-    AppendUtf8(text, cell.chars[i]);
+    text += data::EncodeUtf8(cell.chars[i]);
   }
   if (text.empty()) text.push_back(' ');
   return {text, Resolve(cell.fg), Resolve(cell.bg), cell.attrs.bold != 0};
@@ -207,7 +196,6 @@ std::string VtScreen::CharacterBytes(char32_t letter, VTermModifier modifiers) {
 
 PtyTerminal::PtyTerminal(const std::filesystem::path& binary, PtyOptions options)
     : screen_(options.rows, options.columns, options.utf8) {
-  const std::vector<std::string> environment = ChildEnvironment(options);
   const auto [rows, columns] =
       options.reported_size.value_or(std::pair{options.rows, options.columns});
   winsize size = {};
@@ -219,17 +207,10 @@ PtyTerminal::PtyTerminal(const std::filesystem::path& binary, PtyOptions options
   if (!options.translate_newlines) KeepNewlinesAsWritten(slave);
   // Read before the program exists, so that it cannot have changed them yet.
   modes_at_start_ = ModesOf(slave);
-  child_ = fork();
-  if (child_ < 0) {
-    close(slave);
-    throw std::runtime_error("fork failed");
-  }
-  if (child_ == 0) {
-    close(master_);
-    if (login_tty(slave) != 0) _exit(126);
-    ExecChild(binary, options, environment);
-  }
+  fcntl(master_, F_SETFD, FD_CLOEXEC);  // the program's terminal is the slave alone
+  child_ = Spawn(LaunchOf(binary, options, slave));
   close(slave);
+  if (child_ < 0) throw std::runtime_error("fork failed");
   fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
 }
 

@@ -1,9 +1,7 @@
 #include "support/wpinfo_session.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <string>
 #include <thread>
 
@@ -20,19 +18,6 @@ Bytes DefaultModule(std::uint8_t device) {
   }
   module->back() = device;
   return *module;
-}
-
-ScratchDirectory::ScratchDirectory(const std::string& name) {
-  static std::atomic<int> serial = 0;
-  path_ = std::filesystem::temp_directory_path() /
-          ("wpinfo-" + name + "-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
-  std::filesystem::remove_all(path_);
-  std::filesystem::create_directories(path_);
-}
-
-ScratchDirectory::~ScratchDirectory() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
 }
 
 PtyOptions SessionOptions(const std::filesystem::path& directory) {

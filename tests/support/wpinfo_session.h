@@ -9,6 +9,7 @@
 
 #include "support/file_bytes.h"
 #include "support/pty_terminal.h"
+#include "support/scratch_directory.h"
 
 namespace testing_support {
 
@@ -16,20 +17,6 @@ inline constexpr char kStatusRowText[] = "F1 - informacja";
 
 // The music file that this build composed, with `device` in its last byte.
 Bytes DefaultModule(std::uint8_t device);
-
-// A fresh directory under the temporary one, removed with everything in it.
-class ScratchDirectory {
- public:
-  explicit ScratchDirectory(const std::string& name);
-  ~ScratchDirectory();
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path MusicFile() const { return path_ / "WP_INFO.MOD"; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // Options for a run in `directory`, with SDL's dummy audio output.
 PtyOptions SessionOptions(const std::filesystem::path& directory);

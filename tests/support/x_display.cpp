@@ -5,70 +5,14 @@
 #include <X11/Xutil.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <thread>
-
-extern char** environ;
 
 namespace testing_support {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// The current environment with NAME=value entries replaced or added, and
-// entries "NAME" (no '=') removed.
-std::vector<std::string> ChangedEnvironment(const std::vector<std::string>& changes) {
-  std::vector<std::string> environment;
-  auto name_of = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    const std::string current = *entry;
-    bool changed = false;
-    for (const std::string& change : changes) changed |= name_of(change) == name_of(current);
-    if (!changed) environment.push_back(current);
-  }
-  for (const std::string& change : changes) {
-    if (change.find('=') != std::string::npos) environment.push_back(change);
-  }
-  return environment;
-}
-
-std::vector<char*> Pointers(std::vector<std::string>& strings) {
-  std::vector<char*> pointers;
-  for (std::string& text : strings) pointers.push_back(text.data());
-  pointers.push_back(nullptr);
-  return pointers;
-}
-
-pid_t Spawn(const std::string& program, std::vector<std::string> argv,
-            const std::vector<std::string>& environment_changes,
-            posix_spawn_file_actions_t* actions) {
-  std::vector<std::string> environment = ChangedEnvironment(environment_changes);
-  std::vector<char*> argv_pointers = Pointers(argv);
-  std::vector<char*> environment_pointers = Pointers(environment);
-  pid_t pid = -1;
-  if (posix_spawnp(&pid, program.c_str(), actions, nullptr, argv_pointers.data(),
-                   environment_pointers.data()) != 0)
-    return -1;
-  return pid;
-}
-
-std::optional<int> WaitForPid(pid_t pid, std::chrono::milliseconds timeout) {
-  const auto deadline = Clock::now() + timeout;
-  for (;;) {
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) {
-      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    if (Clock::now() > deadline) return std::nullopt;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-}
 
 // Reads the display number that Xvfb writes on -displayfd once it listens.
 std::optional<std::string> ReadDisplayNumber(int fd, std::chrono::milliseconds timeout) {
@@ -107,20 +51,6 @@ int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
 }  // namespace
 
-bool HaveProgram(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  if (path == nullptr) return false;
-  std::string directories = path;
-  for (std::size_t start = 0; start <= directories.size();) {
-    const std::size_t end = std::min(directories.find(':', start), directories.size());
-    const std::filesystem::path candidate =
-        std::filesystem::path(directories.substr(start, end - start)) / name;
-    if (access(candidate.c_str(), X_OK) == 0) return true;
-    start = end + 1;
-  }
-  return false;
-}
-
 XDisplay::XDisplay() {
   if (!HaveProgram("Xvfb")) {
     why_not_ = "Xvfb is not installed (Debian package xvfb)";
@@ -131,15 +61,11 @@ XDisplay::XDisplay() {
     why_not_ = "no pipe";
     return;
   }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  server_ = Spawn("Xvfb",
-                  {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1600x1200x24",
-                   "-nolisten", "tcp"},
-                  {}, &actions);
-  posix_spawn_file_actions_destroy(&actions);
+  fcntl(fds[0], F_SETFD, FD_CLOEXEC);  // Xvfb writes the other end
+  Launch launch(*FindProgram("Xvfb"), {"-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                       "1600x1200x24", "-nolisten", "tcp"});
+  launch.streams[2] = Stream::Null();
+  server_ = Spawn(launch);
   close(fds[1]);
   const auto number = ReadDisplayNumber(fds[0], std::chrono::seconds(10));
   close(fds[0]);
@@ -155,13 +81,7 @@ XDisplay::XDisplay() {
 
 XDisplay::~XDisplay() {
   if (display_ != nullptr) XCloseDisplay(AsDisplay(display_));
-  if (server_ > 0) {
-    kill(server_, SIGTERM);
-    if (!WaitForPid(server_, std::chrono::seconds(5))) {
-      kill(server_, SIGKILL);
-      WaitForPid(server_, std::chrono::seconds(5));
-    }
-  }
+  EndProcess(server_, std::chrono::seconds(5));
 }
 
 std::optional<unsigned long> XDisplay::FindWindow(pid_t pid, const std::string& title) {
@@ -235,44 +155,6 @@ void XDisplay::RequestClose(unsigned long window) {
 
 int XDisplay::XdoTool(const std::vector<std::string>& arguments) {
   return RunAndWait("xdotool", arguments, {"DISPLAY=" + name_});
-}
-
-ChildProcess::ChildProcess(const std::filesystem::path& program,
-                           const std::filesystem::path& directory,
-                           const std::vector<std::string>& environment_changes) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-  posix_spawn_file_actions_addopen(&actions, 1, "stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, "stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_ = Spawn(program.string(), {program.string()}, environment_changes, &actions);
-  posix_spawn_file_actions_destroy(&actions);
-}
-
-ChildProcess::~ChildProcess() {
-  if (pid_ > 0) {
-    kill(pid_, SIGKILL);
-    WaitForPid(pid_, std::chrono::seconds(5));
-  }
-}
-
-std::optional<int> ChildProcess::WaitForExit(std::chrono::milliseconds timeout) {
-  if (pid_ <= 0) return std::nullopt;
-  const auto code = WaitForPid(pid_, timeout);
-  if (code) pid_ = -1;
-  return code;
-}
-
-int RunAndWait(const std::string& program, const std::vector<std::string>& arguments,
-               const std::vector<std::string>& environment_changes) {
-  std::vector<std::string> argv{program};
-  argv.insert(argv.end(), arguments.begin(), arguments.end());
-  const pid_t pid = Spawn(program, argv, environment_changes, nullptr);
-  if (pid < 0) return -1;
-  if (const auto code = WaitForPid(pid, std::chrono::seconds(10))) return *code;
-  kill(pid, SIGKILL);
-  WaitForPid(pid, std::chrono::seconds(5));
-  return -1;
 }
 
 }  // namespace testing_support

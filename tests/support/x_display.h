@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "support/child_process.h"
+
 namespace testing_support {
 
 // 0x00RRGGBB, row by row.
@@ -21,9 +23,6 @@ struct Screenshot {
   std::vector<std::uint32_t> pixels;
   std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
 };
-
-// Whether a program of that name is on PATH.
-bool HaveProgram(const std::string& name);
 
 class XDisplay {
  public:
@@ -58,26 +57,5 @@ class XDisplay {
   std::string name_;
   std::string why_not_;
 };
-
-// A child process with an environment of its own; killed if still running at the end.
-class ChildProcess {
- public:
-  ChildProcess(const std::filesystem::path& program, const std::filesystem::path& directory,
-               const std::vector<std::string>& environment_changes);
-  ~ChildProcess();
-  ChildProcess(const ChildProcess&) = delete;
-  ChildProcess& operator=(const ChildProcess&) = delete;
-
-  pid_t pid() const { return pid_; }
-  // The exit code (128 + signal when killed), or nullopt if it ran past `timeout`.
-  std::optional<int> WaitForExit(std::chrono::milliseconds timeout);
-
- private:
-  pid_t pid_ = -1;
-};
-
-// Runs `program` with `arguments`; its exit code, -1 when it cannot start.
-int RunAndWait(const std::string& program, const std::vector<std::string>& arguments,
-               const std::vector<std::string>& environment_changes = {});
 
 }  // namespace testing_support
