@@ -26,6 +26,8 @@ using testing_support::Bytes;
 using testing_support::Key;
 using testing_support::ReadBytes;
 
+const std::string kName = WPINFO_NAME;
+
 constexpr char kRejection[] =
     "\r\nSorry, mistrzu, ale nie masz nawet 286 i VGA! Nic z tego!\r\n\r\n";
 
@@ -60,29 +62,29 @@ class Installed : public testing::Test {
   }
   path Usr() const { return scratch_.path() / "root" / "usr"; }
   path Home() const { return scratch_.path() / "home"; }
-  path UserCopy() const { return Home() / ".local/share/wpinfo/WP_INFO.MOD"; }
+  path UserCopy() const { return Home() / (".local/share/" + kName + "/WP_INFO.MOD"); }
 
   testing_support::ScratchDirectory scratch_{"install"};
 };
 
 TEST_F(Installed, PutsEachFileInItsPlace) {
   struct Expected {
-    const char* file;
+    std::string file;
     std::filesystem::perms permissions;
   };
   constexpr auto kProgram = std::filesystem::perms(0755);
   constexpr auto kData = std::filesystem::perms(0644);
   constexpr auto kReadOnly = std::filesystem::perms(0444);
-  for (const Expected expected :
-       {Expected{"bin/wpinfo", kProgram}, Expected{"bin/wpinfo-vga", kProgram},
-        Expected{"share/man/man1/wpinfo.1.gz", kData},
-        Expected{"share/man/man1/wpinfo-vga.1.gz", kData},
-        Expected{"share/applications/wpinfo-vga.desktop", kData},
-        Expected{"share/icons/hicolor/scalable/apps/wpinfo-vga.svg", kData},
-        Expected{"share/wpinfo/WP_INFO.MOD", kReadOnly},
-        Expected{"share/doc/wpinfo/copyright", kData},
-        Expected{"share/doc/wpinfo/changelog.gz", kData},
-        Expected{"share/lintian/overrides/wpinfo", kData}}) {
+  for (const Expected& expected :
+       {Expected{"bin/" + kName, kProgram}, Expected{"bin/" + kName + "-vga", kProgram},
+        Expected{"share/man/man1/" + kName + ".1.gz", kData},
+        Expected{"share/man/man1/" + kName + "-vga.1.gz", kData},
+        Expected{"share/applications/" + kName + "-vga.desktop", kData},
+        Expected{"share/icons/hicolor/scalable/apps/" + kName + "-vga.svg", kData},
+        Expected{"share/" + kName + "/WP_INFO.MOD", kReadOnly},
+        Expected{"share/doc/" + kName + "/copyright", kData},
+        Expected{"share/doc/" + kName + "/changelog.gz", kData},
+        Expected{"share/lintian/overrides/" + kName, kData}}) {
     const auto status = std::filesystem::status(Usr() / expected.file);
     ASSERT_TRUE(std::filesystem::is_regular_file(status)) << expected.file;
     EXPECT_EQ(status.permissions(), expected.permissions) << expected.file;
@@ -97,7 +99,7 @@ TEST_F(Installed, ModuleHasNoDeviceChosen) {
       scratch_.path(), Quoted(WPINFO_COMPOSER) + " " +
                            Quoted(WPINFO_SOURCE_DIR "/data/music/score.txt") + " " + Quoted(fresh));
   ASSERT_EQ(compose.status, 0) << compose.output;
-  const auto installed = ReadBytes(Usr() / "share/wpinfo/WP_INFO.MOD");
+  const auto installed = ReadBytes(Usr() / ("share/" + kName + "/WP_INFO.MOD"));
   ASSERT_TRUE(installed && !installed->empty());
   EXPECT_EQ(installed->back(), platform::pc::kNoDevice);
   EXPECT_EQ(installed, ReadBytes(fresh));
@@ -105,12 +107,12 @@ TEST_F(Installed, ModuleHasNoDeviceChosen) {
 
 TEST_F(Installed, ProgramsRunAndTurnDownAMachineWithoutTheirScreen) {
   struct Case {
-    const char* program;
+    std::string program;
     std::vector<std::string> environment;
   };
   const std::vector<Case> cases = {
-      {"wpinfo", {"TERM=dumb"}},
-      {"wpinfo-vga", {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}},
+      {kName, {"TERM=dumb"}},
+      {kName + "-vga", {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}},
   };
   for (Case run : cases) {
     run.environment.push_back("SDL_AUDIODRIVER=dummy");
@@ -128,8 +130,8 @@ TEST_F(Installed, ProgramsRunAndTurnDownAMachineWithoutTheirScreen) {
 }
 
 TEST_F(Installed, ManualPageAndDesktopEntryPassTheirCheckers) {
-  const std::string page = Quoted(Usr() / "share/man/man1/wpinfo.1.gz");
-  const std::string entry = Quoted(Usr() / "share/applications/wpinfo-vga.desktop");
+  const std::string page = Quoted(Usr() / ("share/man/man1/" + kName + ".1.gz"));
+  const std::string entry = Quoted(Usr() / ("share/applications/" + kName + "-vga.desktop"));
   struct Checker {
     const char* program;
     std::string command;
@@ -175,13 +177,15 @@ Answered RunInstalled(const path& directory, const path& program, const std::str
 }
 
 TEST_F(Installed, BothProgramsAnswerHelpAndVersionAndRefuseOtherArguments) {
-  for (const std::string program : {"wpinfo", "wpinfo-vga"}) {
+  for (const std::string& program : {kName, kName + "-vga"}) {
     const path binary = Usr() / "bin" / program;
     const Answered help = RunInstalled(scratch_.path(), binary, "--help");
     EXPECT_EQ(help.status, 0) << program;
     EXPECT_TRUE(help.out.starts_with("Usage: " + program + " [--help | --version]\n")) << help.out;
-    for (const char* part : {"\nKeys:\n", "\nFiles, in the order they are looked for:\n",
-                             "~/.local/share/wpinfo/WP_INFO.MOD", "\nExit codes:\n"}) {
+    const std::vector<std::string> parts = {
+        "\nKeys:\n", "\nFiles, in the order they are looked for:\n",
+        "~/.local/share/" + kName + "/WP_INFO.MOD", "\nExit codes:\n"};
+    for (const std::string& part : parts) {
       EXPECT_NE(help.out.find(part), std::string::npos) << program << " --help lacks " << part;
     }
     EXPECT_EQ(help.errors, "") << program;
@@ -204,7 +208,7 @@ TEST_F(Installed, BothProgramsAnswerHelpAndVersionAndRefuseOtherArguments) {
 }
 
 TEST_F(Installed, AnAnswerThatCannotBeWrittenIsNoSuccess) {
-  const std::string command = Quoted(Usr() / "bin/wpinfo") + " --help >/dev/full";
+  const std::string command = Quoted(Usr() / ("bin/" + kName)) + " --help >/dev/full";
   const int status = std::system(command.c_str());
   EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
 }
@@ -218,10 +222,10 @@ class InstalledInTerminal : public Installed {
     options.environment = {"HOME=" + Home().string(), "SDL_AUDIODRIVER=disk",
                            "SDL_DISKAUDIOFILE=" + Audio().string()};
     options.stderr_file = scratch_.path() / "stderr.txt";
-    return std::make_unique<testing_support::PtyTerminal>(Usr() / "bin/wpinfo", options);
+    return std::make_unique<testing_support::PtyTerminal>(Usr() / ("bin/" + kName), options);
   }
   path Audio() const { return scratch_.path() / "audio.raw"; }
-  path InstalledModule() const { return Usr() / "share/wpinfo/WP_INFO.MOD"; }
+  path InstalledModule() const { return Usr() / ("share/" + kName + "/WP_INFO.MOD"); }
   bool Playing() const {
     const std::vector<float> samples = testing_support::DiskAudioSamples(Audio());
     return std::any_of(samples.begin(), samples.end(), [](float s) { return s != 0; });
@@ -239,7 +243,7 @@ class InstalledInTerminal : public Installed {
   }
   void ExpectStoredInTheUserCopyOnly() {
     const auto copy = ReadBytes(UserCopy());
-    ASSERT_TRUE(copy && !copy->empty()) << "no copy in ~/.local/share/wpinfo/";
+    ASSERT_TRUE(copy && !copy->empty()) << "no copy in the user's data folder";
     EXPECT_EQ(copy->back(), platform::pc::kPcSpeaker);
     const auto installed = ReadBytes(InstalledModule());
     ASSERT_TRUE(installed && !installed->empty());

@@ -388,7 +388,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- The real wpinfo-vga under Xvfb ----
 
-const std::filesystem::path kProgram = std::filesystem::path(WPINFO_BUILD_DIR) / "wpinfo-vga";
+const std::filesystem::path kProgram = WPINFO_WINDOW_PROGRAM;
 constexpr char kTitle[] = "wpinfo";
 
 // Each dot of the shot inside `where` must lie between the colours of the source
