@@ -7,6 +7,16 @@ set(WPINFO_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/${WPINFO_NAME})
 file(MAKE_DIRECTORY ${WPINFO_INSTALLED})
 
 install(TARGETS wpinfo wpinfo-vga RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The compilers' version notes are of no use to the programs' users: dropped as Debian's
+# dh_strip drops them.
+if(CMAKE_OBJCOPY)
+  install(CODE "
+    foreach(program ${WPINFO_NAME} ${WPINFO_NAME}-vga)
+      execute_process(COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment
+                              \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}
+                      COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()")
+endif()
 configure_file(${CMAKE_SOURCE_DIR}/data/desktop.in ${WPINFO_INSTALLED}/${WPINFO_NAME}-vga.desktop
                @ONLY)
 install(FILES ${WPINFO_INSTALLED}/${WPINFO_NAME}-vga.desktop
