@@ -20,8 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-// Far above any module of ours; a stray huge file is not read whole.
-constexpr off_t kMostModuleBytes = 16 * 1024 * 1024;
 constexpr mode_t kPrivateFolderMode = 0700;  // as the XDG base directories ask
 constexpr mode_t kCopyMode = 0644;
 
@@ -54,13 +52,24 @@ std::optional<fs::path> InstalledModule(const MusicSearch& search) {
   return module;
 }
 
-// A whole regular file of at most kMostModuleBytes, read without waiting on a FIFO.
-std::optional<Bytes> ReadWhole(const fs::path& path) {
+// A regular file, opened without waiting on a FIFO; -1 for anything else.
+int OpenRegular(const fs::path& path, struct stat& status) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd >= 0 && (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// The whole file, when it is a regular one (of `size` bytes, when that is given): a stray
+// huge file in the user's folder is never read.
+std::optional<Bytes> ReadWhole(const fs::path& path, std::optional<std::size_t> size = {}) {
+  struct stat status;
+  const int fd = OpenRegular(path, status);
   if (fd < 0) return std::nullopt;
   std::optional<Bytes> bytes;
-  struct stat status;
-  if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= kMostModuleBytes) {
+  if (!size || static_cast<std::size_t>(status.st_size) == *size) {
     bytes.emplace(static_cast<std::size_t>(status.st_size));
     std::size_t done = 0;
     while (done < bytes->size()) {
@@ -73,6 +82,17 @@ std::optional<Bytes> ReadWhole(const fs::path& path) {
   }
   ::close(fd);
   return bytes;
+}
+
+// The last byte of a regular file that has one: the device of an earlier copy.
+std::optional<std::uint8_t> LastByte(const fs::path& path) {
+  struct stat status;
+  const int fd = OpenRegular(path, status);
+  if (fd < 0) return std::nullopt;
+  std::uint8_t last = 0;
+  const bool read = status.st_size > 0 && ::pread(fd, &last, 1, status.st_size - 1) == 1;
+  ::close(fd);
+  return read ? std::optional(last) : std::nullopt;
 }
 
 bool WriteAll(int fd, const Bytes& bytes) {
@@ -116,12 +136,6 @@ bool IsInside(const fs::path& path, const fs::path& folder) {
   return end == folder.end();
 }
 
-// The installed module with the device of the user's earlier copy, if there was one.
-Bytes CopyWithDevice(Bytes installed, const std::optional<Bytes>& earlier) {
-  if (earlier && !earlier->empty() && !installed.empty()) installed.back() = earlier->back();
-  return installed;
-}
-
 // Everything but the last byte, the device, is the installed module's.
 bool IsCurrentCopy(const Bytes& copy, const Bytes& installed) {
   return copy.size() == installed.size() && !copy.empty() &&
@@ -147,10 +161,13 @@ std::optional<fs::path> UserCopy(const MusicSearch& search, const fs::path& inst
   const fs::path copy = real_folder / search.file_name;
   const std::optional<Bytes> installed = ReadWhole(installed_path);
   if (!installed) return std::nullopt;
-  const std::optional<Bytes> earlier = ReadWhole(copy);
+  const std::optional<Bytes> earlier = ReadWhole(copy, installed->size());
   const bool is_installed_file = RegularFileAt(AT_FDCWD, copy) == installed_id;
   if (earlier && !is_installed_file && IsCurrentCopy(*earlier, *installed)) return copy;
-  if (!ReplaceWith(copy, CopyWithDevice(*installed, earlier))) return std::nullopt;
+  Bytes fresh = *installed;
+  const std::optional<std::uint8_t> device = LastByte(copy);
+  if (device && !fresh.empty()) fresh.back() = *device;
+  if (!ReplaceWith(copy, fresh)) return std::nullopt;
   return copy;
 }
 
