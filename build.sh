@@ -11,7 +11,7 @@ BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libncurses-dev libsdl2-dev libx
   libpng-dev)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libvterm-dev xvfb xdotool clang clang-format
   libclang-rt-14-dev libfuzzer-14-dev less xmp valgrind mandoc groff-base man-db
-  desktop-file-utils locales ncurses-bin)
+  desktop-file-utils locales ncurses-bin lintian dpkg-dev file)
 BENCH_PACKAGES=(less xmp valgrind pulseaudio pulseaudio-utils)
 WEB_PACKAGES=(emscripten dpkg-dev cmake ninja-build make)
 WEB_TEST_PACKAGES=(chromium)

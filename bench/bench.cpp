@@ -110,7 +110,7 @@ void Die(const std::string& why) {
 
 // The export that F2 writes, its Mazovia bytes turned into UTF-8 and CR LF into LF.
 fs::path MakeExportInUtf8(const fs::path& directory) {
-  PtyTerminal terminal(kBuild / "wpinfo", Options(directory));
+  PtyTerminal terminal(testing_support::WpinfoBinary(), Options(directory));
   if (!terminal.WaitForText(24, kStatusText)) Die("wpinfo shows no status row");
   terminal.Press(Key::kF2);
   terminal.WaitForQuiet(300ms);
@@ -198,7 +198,7 @@ struct Latency {
 };
 
 Latency MeasureLatency(const fs::path& directory, Key key, int presses) {
-  PtyTerminal terminal(kBuild / "wpinfo", Options(directory));
+  PtyTerminal terminal(testing_support::WpinfoBinary(), Options(directory));
   if (!terminal.WaitForText(24, kStatusText)) Die("wpinfo shows no status row");
   const int step = key == Key::kDown ? 1 : 17;
   int top = 0;
@@ -232,7 +232,7 @@ MusicCost WpinfoMusic(const fs::path& directory, double seconds) {
   std::string module{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   module.back() = '\x07';  // Sound Blaster stored: no dialog, the music starts at once
   std::ofstream(directory / "WP_INFO.MOD", std::ios::binary) << module;
-  PtyTerminal terminal(kBuild / "wpinfo", Options(directory));
+  PtyTerminal terminal(testing_support::WpinfoBinary(), Options(directory));
   if (!terminal.WaitForText(24, kStatusText)) Die("wpinfo shows no status row");
   terminal.WaitForQuiet(300ms);
   const double cpu_before = testing_support::CpuSeconds(terminal.pid()).value_or(0);
@@ -320,7 +320,7 @@ struct Peers {
 
 void ReportStartup(const Settings& settings, const Peers& peers, const fs::path& directory,
                    const fs::path& export_file) {
-  const Peer wpinfo{"wpinfo", kBuild / "wpinfo", {}, [](const PtyTerminal& t) {
+  const Peer wpinfo{"wpinfo", testing_support::WpinfoBinary(), {}, [](const PtyTerminal& t) {
                       return RowHolds(t, 24, kStatusText);
                     }};
   const std::vector<double> ours = StartupTimes(wpinfo, directory, settings.startup_runs);
@@ -341,7 +341,7 @@ struct ViewBytes {
 };
 
 ViewBytes WpinfoBytes(const fs::path& directory) {
-  PtyTerminal terminal(kBuild / "wpinfo", Options(directory));
+  PtyTerminal terminal(testing_support::WpinfoBinary(), Options(directory));
   if (!terminal.WaitForText(24, kStatusText)) Die("wpinfo shows no status row");
   const auto shows = [&](int top) { return [&terminal, top] { return ViewShows(terminal, top); }; };
   ViewBytes bytes;
@@ -482,7 +482,7 @@ PlaybackRun PlayThroughServer(const fs::path& directory, const bench::SoundServe
   PtyOptions options = Options(directory);
   options.environment = {"SDL_AUDIODRIVER=pulseaudio", "PULSE_SERVER=" + server.address(),
                          "LESSHISTFILE=-"};
-  PtyTerminal terminal(kBuild / "wpinfo", options);
+  PtyTerminal terminal(testing_support::WpinfoBinary(), options);
   if (!terminal.WaitForText(8, kDialogTitle)) Die("wpinfo shows no sound dialog");
   for (int down = 0; down < 3; ++down) terminal.Press(Key::kDown);  // 3. SoundBlaster
   terminal.WaitForQuiet(300ms);

@@ -1,60 +1,106 @@
 # Installation and the Debian package: `cmake --install build` and, in the build folder,
-# `cpack -G DEB`.
+# `cpack -G DEB`. Every installed name comes from WPINFO_NAME.
 include(GNUInstallDirs)
 
+set(WPINFO_INSTALLED ${CMAKE_BINARY_DIR}/installed)
+set(WPINFO_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/${WPINFO_NAME})
+file(MAKE_DIRECTORY ${WPINFO_INSTALLED})
+
 install(TARGETS wpinfo wpinfo-vga RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${CMAKE_SOURCE_DIR}/data/wpinfo-vga.desktop
+# The compilers' version notes are of no use to the programs' users: dropped as Debian's
+# dh_strip drops them.
+if(CMAKE_OBJCOPY)
+  install(CODE "
+    foreach(program ${WPINFO_NAME} ${WPINFO_NAME}-vga)
+      execute_process(COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment
+                              \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}
+                      COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()")
+endif()
+configure_file(${CMAKE_SOURCE_DIR}/data/desktop.in ${WPINFO_INSTALLED}/${WPINFO_NAME}-vga.desktop
+               @ONLY)
+install(FILES ${WPINFO_INSTALLED}/${WPINFO_NAME}-vga.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${CMAKE_SOURCE_DIR}/data/wpinfo-vga.svg
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES ${CMAKE_SOURCE_DIR}/data/icon.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+        RENAME ${WPINFO_NAME}-vga.svg)
 
 # A module of its own, composed afresh: build/WP_INFO.MOD keeps in its last byte the device
-# chosen in the build folder, and the installed one must still ask.
-set(WPINFO_INSTALLED_MUSIC ${CMAKE_BINARY_DIR}/installed/WP_INFO.MOD)
+# chosen in the build folder, and the installed one must still ask. It is installed read-only
+# and only ever read: the viewer keeps each user's device in the user's own copy.
+set(WPINFO_INSTALLED_MUSIC ${WPINFO_INSTALLED}/WP_INFO.MOD)
 set(WPINFO_INSTALLED_SCORE ${CMAKE_SOURCE_DIR}/data/music/score.txt)
 add_custom_command(
   OUTPUT ${WPINFO_INSTALLED_MUSIC}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/installed
   COMMAND compose_module ${WPINFO_INSTALLED_SCORE} ${WPINFO_INSTALLED_MUSIC}
   DEPENDS compose_module ${WPINFO_INSTALLED_SCORE}
   COMMENT "Composing the WP_INFO.MOD to install"
   VERBATIM)
 add_custom_target(wpinfo_installed_music ALL DEPENDS ${WPINFO_INSTALLED_MUSIC})
-install(FILES ${WPINFO_INSTALLED_MUSIC} DESTINATION ${CMAKE_INSTALL_DATADIR}/wpinfo)
+install(FILES ${WPINFO_INSTALLED_MUSIC} DESTINATION ${CMAKE_INSTALL_DATADIR}/${WPINFO_NAME}
+        PERMISSIONS OWNER_READ GROUP_READ WORLD_READ)
+install(FILES ${CMAKE_SOURCE_DIR}/cmake/lintian-overrides
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME ${WPINFO_NAME})
 
-# The manual page compressed as Debian keeps them, and wpinfo-vga's name for it.
-set(WPINFO_INSTALLED_MANUAL ${CMAKE_BINARY_DIR}/installed/wpinfo.6.gz)
+# The manual page, made from data/manual.in and the reference's tables and compressed as
+# Debian keeps them; the window program's name for it is a link.
+set(WPINFO_MANUAL ${WPINFO_INSTALLED}/${WPINFO_NAME}.1)
+file(STRINGS ${CMAKE_SOURCE_DIR}/CHANGELOG.md WPINFO_LATEST_RELEASE REGEX "^## " LIMIT_COUNT 1)
+string(REGEX MATCH "[0-9]+-[0-9]+-[0-9]+$" WPINFO_MANUAL_DATE "${WPINFO_LATEST_RELEASE}")
 add_custom_command(
-  OUTPUT ${WPINFO_INSTALLED_MANUAL}
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/data/wpinfo.6 ${CMAKE_BINARY_DIR}/installed
-  COMMAND gzip -9nf ${CMAKE_BINARY_DIR}/installed/wpinfo.6
-  DEPENDS ${CMAKE_SOURCE_DIR}/data/wpinfo.6
-  COMMENT "Compressing the manual page"
+  OUTPUT ${WPINFO_MANUAL}.gz
+  COMMAND package_texts manual ${CMAKE_SOURCE_DIR}/data/reference.txt
+          ${CMAKE_SOURCE_DIR}/data/manual.in ${WPINFO_MANUAL} ${WPINFO_NAME} ${PROJECT_VERSION}
+          ${WPINFO_MANUAL_DATE}
+  COMMAND gzip -9nf ${WPINFO_MANUAL}
+  DEPENDS package_texts ${CMAKE_SOURCE_DIR}/data/reference.txt ${CMAKE_SOURCE_DIR}/data/manual.in
+          ${CMAKE_SOURCE_DIR}/CHANGELOG.md
+  COMMENT "Writing the manual page"
   VERBATIM)
-add_custom_target(wpinfo_installed_manual ALL DEPENDS ${WPINFO_INSTALLED_MANUAL})
-file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/installed)
-file(CREATE_LINK wpinfo.6.gz ${CMAKE_BINARY_DIR}/installed/wpinfo-vga.6.gz SYMBOLIC)
-install(FILES ${WPINFO_INSTALLED_MANUAL} ${CMAKE_BINARY_DIR}/installed/wpinfo-vga.6.gz
-        DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+add_custom_target(wpinfo_installed_manual ALL DEPENDS ${WPINFO_MANUAL}.gz)
+file(CREATE_LINK ${WPINFO_NAME}.1.gz ${WPINFO_INSTALLED}/${WPINFO_NAME}-vga.1.gz SYMBOLIC)
+install(FILES ${WPINFO_MANUAL}.gz ${WPINFO_INSTALLED}/${WPINFO_NAME}-vga.1.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-# The installation test runs this cmake on this build and reads the module composed above.
-if(TARGET wpinfo_e2e_tests)
-  target_compile_definitions(wpinfo_e2e_tests PRIVATE WPINFO_CMAKE="${CMAKE_COMMAND}")
-  add_dependencies(wpinfo_e2e_tests wpinfo_installed_music wpinfo_installed_manual)
-endif()
+# The licence in Debian's machine-readable copyright format, and the changelog made from
+# CHANGELOG.md in Debian's format.
+configure_file(${CMAKE_SOURCE_DIR}/cmake/copyright.in ${WPINFO_INSTALLED}/copyright @ONLY)
+set(WPINFO_CHANGELOG ${WPINFO_INSTALLED}/changelog)
+add_custom_command(
+  OUTPUT ${WPINFO_CHANGELOG}.gz
+  COMMAND package_texts changelog ${CMAKE_SOURCE_DIR}/CHANGELOG.md ${WPINFO_CHANGELOG}
+          ${WPINFO_NAME} ${WPINFO_MAINTAINER}
+  COMMAND gzip -9nf ${WPINFO_CHANGELOG}
+  DEPENDS package_texts ${CMAKE_SOURCE_DIR}/CHANGELOG.md
+  COMMENT "Writing the package's changelog"
+  VERBATIM)
+add_custom_target(wpinfo_installed_changelog ALL DEPENDS ${WPINFO_CHANGELOG}.gz)
+install(FILES ${WPINFO_INSTALLED}/copyright ${WPINFO_CHANGELOG}.gz DESTINATION ${WPINFO_DOC_DIR})
 
-set(CPACK_PACKAGE_NAME wpinfo)
+# The installation tests run this cmake on this build and read the files made above.
+foreach(tests wpinfo_unit_tests wpinfo_e2e_tests wpinfo_window_tests)
+  if(TARGET ${tests})
+    target_compile_definitions(${tests} PRIVATE WPINFO_CMAKE="${CMAKE_COMMAND}"
+                               WPINFO_VERSION="${PROJECT_VERSION}")
+    add_dependencies(${tests} wpinfo_installed_music wpinfo_installed_manual
+                     wpinfo_installed_changelog)
+  endif()
+endforeach()
+
+set(CPACK_PACKAGE_NAME ${WPINFO_NAME})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "demo party information viewer with MOD music")
 # Lines as the package's description shows them.
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
        "A full-screen viewer of a demo party's information sheet in Polish, in an\n"
        "80x25 colour text screen, with background music from a MOD module played\n"
        "through emulations of the PC speaker, a Covox-style D/A converter and a\n"
-       "Sound Blaster. wpinfo runs in a terminal, wpinfo-vga in a window that\n"
-       "draws the VGA text mode.")
-set(CPACK_PACKAGE_CONTACT "Tiska / Velto Design")
+       "Sound Blaster. ${WPINFO_NAME} runs in a terminal, ${WPINFO_NAME}-vga in a window\n"
+       "that draws the VGA text mode.")
+set(CPACK_PACKAGE_CONTACT ${WPINFO_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${WPINFO_MAINTAINER})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 include(CPack)

@@ -4,15 +4,18 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/pc.h"
 #include "support/child_process.h"
 #include "support/file_bytes.h"
+#include "support/pty_terminal.h"
 #include "support/wpinfo_session.h"
 
 namespace {
@@ -20,7 +23,10 @@ namespace {
 using namespace std::chrono_literals;
 using std::filesystem::path;
 using testing_support::Bytes;
+using testing_support::Key;
 using testing_support::ReadBytes;
+
+const std::string kName = WPINFO_NAME;
 
 constexpr char kRejection[] =
     "\r\nSorry, mistrzu, ale nie masz nawet 286 i VGA! Nic z tego!\r\n\r\n";
@@ -52,28 +58,36 @@ class Installed : public testing::Test {
                                       Quoted(WPINFO_CMAKE) + " --install " +
                                       Quoted(WPINFO_BUILD_DIR) + " --prefix /usr");
     ASSERT_EQ(install.status, 0) << install.output;
+    std::filesystem::create_directories(Home());
   }
   path Usr() const { return scratch_.path() / "root" / "usr"; }
+  path Home() const { return scratch_.path() / "home"; }
+  path UserCopy() const { return Home() / (".local/share/" + kName + "/WP_INFO.MOD"); }
 
   testing_support::ScratchDirectory scratch_{"install"};
 };
 
 TEST_F(Installed, PutsEachFileInItsPlace) {
   struct Expected {
-    const char* file;
-    bool executable;
+    std::string file;
+    std::filesystem::perms permissions;
   };
-  for (const Expected expected :
-       {Expected{"bin/wpinfo", true}, Expected{"bin/wpinfo-vga", true},
-        Expected{"share/man/man6/wpinfo.6.gz", false},
-        Expected{"share/man/man6/wpinfo-vga.6.gz", false},
-        Expected{"share/applications/wpinfo-vga.desktop", false},
-        Expected{"share/icons/hicolor/scalable/apps/wpinfo-vga.svg", false},
-        Expected{"share/wpinfo/WP_INFO.MOD", false}}) {
+  constexpr auto kProgram = std::filesystem::perms(0755);
+  constexpr auto kData = std::filesystem::perms(0644);
+  constexpr auto kReadOnly = std::filesystem::perms(0444);
+  for (const Expected& expected :
+       {Expected{"bin/" + kName, kProgram}, Expected{"bin/" + kName + "-vga", kProgram},
+        Expected{"share/man/man1/" + kName + ".1.gz", kData},
+        Expected{"share/man/man1/" + kName + "-vga.1.gz", kData},
+        Expected{"share/applications/" + kName + "-vga.desktop", kData},
+        Expected{"share/icons/hicolor/scalable/apps/" + kName + "-vga.svg", kData},
+        Expected{"share/" + kName + "/WP_INFO.MOD", kReadOnly},
+        Expected{"share/doc/" + kName + "/copyright", kData},
+        Expected{"share/doc/" + kName + "/changelog.gz", kData},
+        Expected{"share/lintian/overrides/" + kName, kData}}) {
     const auto status = std::filesystem::status(Usr() / expected.file);
     ASSERT_TRUE(std::filesystem::is_regular_file(status)) << expected.file;
-    const auto execute = std::filesystem::perms::owner_exec | std::filesystem::perms::others_exec;
-    EXPECT_EQ((status.permissions() & execute) == execute, expected.executable) << expected.file;
+    EXPECT_EQ(status.permissions(), expected.permissions) << expected.file;
   }
 }
 
@@ -85,7 +99,7 @@ TEST_F(Installed, ModuleHasNoDeviceChosen) {
       scratch_.path(), Quoted(WPINFO_COMPOSER) + " " +
                            Quoted(WPINFO_SOURCE_DIR "/data/music/score.txt") + " " + Quoted(fresh));
   ASSERT_EQ(compose.status, 0) << compose.output;
-  const auto installed = ReadBytes(Usr() / "share/wpinfo/WP_INFO.MOD");
+  const auto installed = ReadBytes(Usr() / ("share/" + kName + "/WP_INFO.MOD"));
   ASSERT_TRUE(installed && !installed->empty());
   EXPECT_EQ(installed->back(), platform::pc::kNoDevice);
   EXPECT_EQ(installed, ReadBytes(fresh));
@@ -93,15 +107,17 @@ TEST_F(Installed, ModuleHasNoDeviceChosen) {
 
 TEST_F(Installed, ProgramsRunAndTurnDownAMachineWithoutTheirScreen) {
   struct Case {
-    const char* program;
+    std::string program;
     std::vector<std::string> environment;
   };
   const std::vector<Case> cases = {
-      {"wpinfo", {"TERM=dumb"}},
-      {"wpinfo-vga", {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}},
+      {kName, {"TERM=dumb"}},
+      {kName + "-vga", {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}},
   };
   for (Case run : cases) {
     run.environment.push_back("SDL_AUDIODRIVER=dummy");
+    run.environment.push_back("HOME=" + Home().string());
+    run.environment.push_back("XDG_DATA_HOME");
     {
       testing_support::ChildProcess program(Usr() / "bin" / run.program, scratch_.path(),
                                             run.environment);
@@ -110,11 +126,12 @@ TEST_F(Installed, ProgramsRunAndTurnDownAMachineWithoutTheirScreen) {
     EXPECT_EQ(Text(scratch_.path() / "stdout.txt"), kRejection) << run.program;
     EXPECT_NE(Text(scratch_.path() / "stderr.txt"), "") << run.program << ": no reason given";
   }
+  EXPECT_FALSE(std::filesystem::exists(UserCopy())) << "a copy made for a program turned down";
 }
 
 TEST_F(Installed, ManualPageAndDesktopEntryPassTheirCheckers) {
-  const std::string page = Quoted(Usr() / "share/man/man6/wpinfo.6.gz");
-  const std::string entry = Quoted(Usr() / "share/applications/wpinfo-vga.desktop");
+  const std::string page = Quoted(Usr() / ("share/man/man1/" + kName + ".1.gz"));
+  const std::string entry = Quoted(Usr() / ("share/applications/" + kName + "-vga.desktop"));
   struct Checker {
     const char* program;
     std::string command;
@@ -139,6 +156,122 @@ TEST_F(Installed, ManualPageAndDesktopEntryPassTheirCheckers) {
     }
   }
   if (missing.size() == checkers.size()) GTEST_SKIP() << "no checker is installed";
+}
+
+struct Answered {
+  int status = -1;
+  std::string out;
+  std::string errors;
+};
+
+// The installed program with `argument`, without a terminal or a display to touch.
+Answered RunInstalled(const path& directory, const path& program, const std::string& argument) {
+  const path out = directory / "answer.out";
+  const path errors = directory / "answer.err";
+  const std::string command =
+      "env -u DISPLAY -u WAYLAND_DISPLAY TERM=dumb HOME=" + Quoted(directory) + " " +
+      Quoted(program) + " " + argument + " >" + Quoted(out) + " 2>" + Quoted(errors) +
+      " </dev/null";
+  const int status = std::system(command.c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Text(out), Text(errors)};
+}
+
+TEST_F(Installed, BothProgramsAnswerHelpAndVersionAndRefuseOtherArguments) {
+  for (const std::string& program : {kName, kName + "-vga"}) {
+    const path binary = Usr() / "bin" / program;
+    const Answered help = RunInstalled(scratch_.path(), binary, "--help");
+    EXPECT_EQ(help.status, 0) << program;
+    EXPECT_TRUE(help.out.starts_with("Usage: " + program + " [--help | --version]\n")) << help.out;
+    const std::vector<std::string> parts = {
+        "\nKeys:\n", "\nFiles, in the order they are looked for:\n",
+        "~/.local/share/" + kName + "/WP_INFO.MOD", "\nExit codes:\n"};
+    for (const std::string& part : parts) {
+      EXPECT_NE(help.out.find(part), std::string::npos) << program << " --help lacks " << part;
+    }
+    EXPECT_EQ(help.errors, "") << program;
+
+    const Answered version = RunInstalled(scratch_.path(), binary, "--version");
+    EXPECT_EQ(version.status, 0) << program;
+    EXPECT_TRUE(version.out.starts_with(program + " " + WPINFO_VERSION + "\n")) << version.out;
+    EXPECT_EQ(version.errors, "") << program;
+
+    for (const char* wrong : {"-h", "--helpme", "extra"}) {
+      const Answered refused = RunInstalled(scratch_.path(), binary, wrong);
+      EXPECT_EQ(refused.status, 2) << program << " " << wrong;
+      EXPECT_EQ(refused.out, "") << program << " " << wrong;
+      EXPECT_EQ(std::count(refused.errors.begin(), refused.errors.end(), '\n'), 1)
+          << refused.errors;
+      EXPECT_NE(refused.errors.find("--help"), std::string::npos) << refused.errors;
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(UserCopy())) << "a copy made for an option";
+}
+
+TEST_F(Installed, AnAnswerThatCannotBeWrittenIsNoSuccess) {
+  const std::string command = Quoted(Usr() / ("bin/" + kName)) + " --help >/dev/full";
+  const int status = std::system(command.c_str());
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
+}
+
+// The installed viewer in a terminal, started in `directory` with a home of its own.
+class InstalledInTerminal : public Installed {
+ protected:
+  std::unique_ptr<testing_support::PtyTerminal> Start(const path& directory) {
+    testing_support::PtyOptions options;
+    options.directory = directory;
+    options.environment = {"HOME=" + Home().string(), "SDL_AUDIODRIVER=disk",
+                           "SDL_DISKAUDIOFILE=" + Audio().string()};
+    options.stderr_file = scratch_.path() / "stderr.txt";
+    return std::make_unique<testing_support::PtyTerminal>(Usr() / ("bin/" + kName), options);
+  }
+  path Audio() const { return scratch_.path() / "audio.raw"; }
+  path InstalledModule() const { return Usr() / ("share/" + kName + "/WP_INFO.MOD"); }
+  bool Playing() const {
+    const std::vector<float> samples = testing_support::DiskAudioSamples(Audio());
+    return std::any_of(samples.begin(), samples.end(), [](float s) { return s != 0; });
+  }
+
+  // Chooses the PC speaker in the dialog at the start, hears the music and ends.
+  void ChooseSpeakerAndHear(const path& directory) {
+    const auto terminal = Start(directory);
+    ASSERT_TRUE(terminal->WaitForText(8, "Konfiguracja")) << "no sound dialog at the first start";
+    terminal->Press(Key::kDown);
+    terminal->Press(Key::kEnter);
+    EXPECT_TRUE(terminal->WaitUntil([&] { return Playing(); })) << "no music after the dialog";
+    terminal->Press(Key::kEsc);
+    EXPECT_EQ(terminal->WaitForExit(), 0);
+  }
+  void ExpectStoredInTheUserCopyOnly() {
+    const auto copy = ReadBytes(UserCopy());
+    ASSERT_TRUE(copy && !copy->empty()) << "no copy in the user's data folder";
+    EXPECT_EQ(copy->back(), platform::pc::kPcSpeaker);
+    const auto installed = ReadBytes(InstalledModule());
+    ASSERT_TRUE(installed && !installed->empty());
+    EXPECT_EQ(installed->back(), platform::pc::kNoDevice) << "the installed module was written";
+    EXPECT_TRUE(std::equal(copy->begin(), copy->end() - 1, installed->begin()));
+  }
+};
+
+TEST_F(InstalledInTerminal, StartedFromHomeItPlaysTheUsersCopyAndRemembersTheDevice) {
+  ChooseSpeakerAndHear(Home());
+  ExpectStoredInTheUserCopyOnly();
+  EXPECT_FALSE(std::filesystem::exists(Home() / "WP_INFO.MOD")) << "a module made in the home";
+
+  std::filesystem::remove(Audio());
+  const auto again = Start(Home());
+  ASSERT_TRUE(again->WaitForText(24, testing_support::kStatusRowText));
+  EXPECT_TRUE(again->WaitUntil([&] { return Playing(); })) << "the stored device does not play";
+  EXPECT_EQ(again->screen().RowText(8).find("Konfiguracja"), std::string::npos)
+      << "the dialog again, with a device stored";
+  again->Press(Key::kEsc);
+  EXPECT_EQ(again->WaitForExit(), 0);
+}
+
+// As `cd /usr/share/wpinfo && wpinfo` would: the installed file is the one found, and still
+// the user's copy takes the device, for root too (the tests run as whoever runs them).
+TEST_F(InstalledInTerminal, StartedBesideTheInstalledModuleItWritesTheUsersCopyInstead) {
+  ChooseSpeakerAndHear(InstalledModule().parent_path());
+  ExpectStoredInTheUserCopyOnly();
 }
 
 }  // namespace

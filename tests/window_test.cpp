@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -24,6 +25,7 @@
 #include "platform/vga/vga_raster.h"
 #include "platform/window/keys.h"
 #include "screen/primitives.h"
+#include "support/file_bytes.h"
 #include "support/headless_program.h"
 #include "support/process_stats.h"
 #include "support/wpinfo_session.h"
@@ -76,8 +78,11 @@ struct Shown {
   Picture Draw() const { return Rasterise(screen, font); }
 };
 
-std::vector<Shown> RunHeadless(std::initializer_list<std::uint8_t> keys) {
+// The screens at each key wait; with `music` as the music file when one is given.
+std::vector<Shown> RunHeadless(std::initializer_list<std::uint8_t> keys,
+                               const std::optional<testing_support::Bytes>& music = {}) {
   HeadlessProgram run;
+  if (music) testing_support::WriteBytes(run.machine.PathOf("WP_INFO.MOD"), *music);
   std::vector<Shown> shown;
   run.machine.keyboard.on_key_wait = [&] {
     Shown now{run.machine.video.screen, {}};
@@ -390,7 +395,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- The real wpinfo-vga under Xvfb ----
 
-const std::filesystem::path kProgram = std::filesystem::path(WPINFO_BUILD_DIR) / "wpinfo-vga";
+const std::filesystem::path kProgram = WPINFO_WINDOW_PROGRAM;
 constexpr char kTitle[] = "wpinfo";
 
 // Each dot of the shot inside `where` must lie between the colours of the source
@@ -480,14 +485,24 @@ class WindowTarget : public ::testing::Test {
     directory_ = scratch_->path();
   }
 
-  // Starts wpinfo-vga and waits for its window.
-  unsigned long Start() {
-    program_ = std::make_unique<ChildProcess>(
-        kProgram, directory_,
-        std::vector<std::string>{"DISPLAY=" + display_->name(), "SDL_VIDEODRIVER=x11",
-                                 "SDL_AUDIODRIVER=dummy", WithoutLeakCheck()});
+  // Starts wpinfo-vga (or `program`, in `directory`, with `environment` added) and waits
+  // for its window.
+  unsigned long Start(const std::filesystem::path& program = kProgram,
+                      std::filesystem::path directory = {},
+                      const std::vector<std::string>& environment = {}) {
+    if (directory.empty()) directory = directory_;
+    std::vector<std::string> changes = environment;
+    auto name_of = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
+    for (const std::string& usual :
+         {"DISPLAY=" + display_->name(), std::string("SDL_VIDEODRIVER=x11"),
+          std::string("SDL_AUDIODRIVER=dummy"), WithoutLeakCheck()}) {
+      if (std::none_of(environment.begin(), environment.end(),
+                       [&](const std::string& given) { return name_of(given) == name_of(usual); }))
+        changes.push_back(usual);
+    }
+    program_ = std::make_unique<ChildProcess>(program, directory, changes);
     const auto window = display_->WaitForWindow(program_->pid(), kTitle, kSettleLimit);
-    EXPECT_TRUE(window) << "no window; stderr: " << ReadFile(directory_ / "stderr.txt");
+    EXPECT_TRUE(window) << "no window; stderr: " << ReadFile(directory / "stderr.txt");
     return window.value_or(0);
   }
 
@@ -694,6 +709,46 @@ TEST_F(WindowTarget, ALostDisplayEndsAsABreak) {
   EXPECT_EQ(testing_support::ReadBytes(directory_ / "WP_INFO.MOD"),
             testing_support::DefaultModule(pc::kCovox));
   EXPECT_FALSE(std::filesystem::exists(directory_ / "W-PARTY.NFO"));
+}
+
+bool WaitFor(const std::function<bool()>& condition) {
+  for (const auto deadline = std::chrono::steady_clock::now() + kSettleLimit;
+       std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(50ms)) {
+    if (condition()) return true;
+  }
+  return condition();
+}
+
+// The installed window program as the desktop's menu starts it, in the home directory with no
+// module there: the dialog asks, the user's own copy plays and keeps the device.
+TEST_F(WindowTarget, InstalledAndStartedFromHomeItPlaysTheUsersCopy) {
+  const std::filesystem::path root = directory_ / "root";
+  const std::string install = "DESTDIR='" + root.string() + "' '" WPINFO_CMAKE "' --install '" +
+                              WPINFO_BUILD_DIR + "' --prefix /usr >/dev/null";
+  ASSERT_EQ(std::system(install.c_str()), 0) << install;
+  const std::filesystem::path home = directory_ / "home";
+  const std::filesystem::path audio = directory_ / "audio.raw";
+  const std::filesystem::path copy = home / ".local/share" / WPINFO_NAME / "WP_INFO.MOD";
+  std::filesystem::create_directories(home);
+  unsigned long window = Start(root / "usr/bin" / kProgram.filename(), home,
+                               {"HOME=" + home.string(), "XDG_DATA_HOME", "SDL_AUDIODRIVER=disk",
+                                "SDL_DISKAUDIOFILE=" + audio.string()});
+  ASSERT_NE(window, 0u);
+  const std::vector<Shown> dialog =
+      RunHeadless({pc::kEsc}, testing_support::DefaultModule(pc::kNoDevice));
+  ASSERT_FALSE(dialog.empty());
+  ASSERT_TRUE(WaitForPicture(window, kWholeWindow, dialog.front().Draw())) << "no sound dialog";
+  ASSERT_TRUE(std::filesystem::exists(copy)) << "no copy of the music";
+  Keys(window, {"Down", "Return"});  // the PC speaker, from the dialog at the start
+  EXPECT_TRUE(WaitFor([&] {
+    const std::vector<float> samples = testing_support::DiskAudioSamples(audio);
+    return std::any_of(samples.begin(), samples.end(), [](float s) { return s != 0; });
+  })) << "no music after the dialog";
+  Keys(window, {"Escape"});
+  EXPECT_EQ(ExitCode(), 0);
+  const auto stored = testing_support::ReadBytes(copy);
+  ASSERT_TRUE(stored && !stored->empty());
+  EXPECT_EQ(stored->back(), pc::kPcSpeaker);
 }
 
 // Needs no X server. Without a display SDL would fall back to a driver that shows

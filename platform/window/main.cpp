@@ -2,30 +2,45 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdio>
+#include <span>
+
 #include "core/program.h"
 #include "frame/startup.h"
+#include "platform/command_line.h"
+#include "platform/installed_music.h"
 #include "platform/music/player.h"
 #include "platform/posix_files.h"
 #include "platform/process_start.h"
 #include "platform/processor.h"
 #include "platform/window/window_platform.h"
+#include "sound/settings.h"
 
-int main() {
+int main(int argc, char** argv) {
   using namespace platform;
+  constexpr ProgramNames kNames{WPINFO_NAME "-vga", WPINFO_NAME,
+                                "in a window that draws the VGA text mode"};
+  if (const auto answered =
+          AnswerArguments(std::span(argv + 1, argv + argc), kNames, stdout, stderr)) {
+    return *answered;
+  }
   PrepareProcess();
   // Breaks are ours to handle: the music stopped and the window closed first.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   window::HearBreaks();
 
+  MusicFileFinder music_file(WPINFO_NAME, sound::kMusicFileName);
   HostProcessor processor;
-  PosixFiles files;
-  const auto music = music::MakeMusicPlayer();
+  PosixFiles posix_files;
+  MusicFileFiles files(posix_files, music_file);
+  const auto player = music::MakeMusicPlayer();
+  MusicFilePlayer music(*player, music_file);
   window::SdlWindow sdl_window;
   window::WindowVideo video(sdl_window);
-  window::WindowConsole console(*music, sdl_window);
+  window::WindowConsole console(*player, sdl_window);
   window::WindowKeyboard keyboard(video, sdl_window, console);
   ScreenHeap heap;
-  Platform machine{processor, video, keyboard, files, console, *music, heap};
+  Platform machine{processor, video, keyboard, files, console, music, heap};
   core::Program program(machine);
   console.Exit(frame::RunProgram(program));
 }

@@ -327,6 +327,6 @@ std::optional<int> PtyTerminal::WaitForExit(std::chrono::milliseconds limit) {
   return exit_code_;
 }
 
-std::filesystem::path WpinfoBinary() { return std::filesystem::path(WPINFO_BUILD_DIR) / "wpinfo"; }
+std::filesystem::path WpinfoBinary() { return WPINFO_TERMINAL_PROGRAM; }
 
 }  // namespace testing_support
