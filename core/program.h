@@ -7,9 +7,18 @@
 #include <memory>
 #include <span>
 
+#include "data/venue.h"
 #include "platform/platform.h"
 
 namespace core {
+
+// The venue screen mode, as the command line asks for it: the text scrolls by
+// itself until a key hands the view to the reader.
+struct VenueMode {
+  std::uint32_t line_ms = 0;    // the pace; 0: the mode is off
+  std::uint32_t resume_ms = 0;  // how long without a key before it scrolls again; 0: never
+  std::uint8_t device = data::kVenueDevice;  // played when no device is stored
+};
 
 // A heap copy of the whole screen (one of the two screen slots).
 using ScreenSlot = std::unique_ptr<std::array<std::uint8_t, platform::pc::kScreenBytes>>;
@@ -35,6 +44,10 @@ struct Program {
   // Inner origin of the dialog box drawn last.
   std::int8_t DialogTextColumn = 0;
   std::int8_t DialogTextRow = 0;
+
+  // The venue screen mode, and whether a key has handed the view to the reader.
+  VenueMode Venue;
+  std::uint8_t VenueHandedBack = 0;
 
   // The screen slots.
   ScreenSlot DialogBackground;

@@ -78,6 +78,10 @@ void FillArea(core::Program& program, std::uint8_t first_column, std::uint8_t fi
 
 std::uint8_t ReadKey(core::Program& program) { return program.platform.keyboard.ReadKey(); }
 
+bool WaitForKeyWithin(core::Program& program, std::uint32_t timeout_ms) {
+  return program.platform.keyboard.WaitForKeyWithin(timeout_ms);
+}
+
 void FlushKeyboard(core::Program& program) { program.platform.keyboard.Flush(); }
 
 void HideCursor(core::Program& program) {

@@ -34,6 +34,8 @@ void FillArea(core::Program& program, std::uint8_t first_column, std::uint8_t fi
               std::uint8_t background);
 
 std::uint8_t ReadKey(core::Program& program);
+// Waits at most `timeout_ms`; true when a key waits for ReadKey.
+bool WaitForKeyWithin(core::Program& program, std::uint32_t timeout_ms);
 void FlushKeyboard(core::Program& program);
 
 void HideCursor(core::Program& program);

@@ -4,6 +4,7 @@
 // always gives the terminal back.
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -30,14 +31,18 @@ class Terminal : public Video, public Keyboard, public Console {
   ScreenMemory Screen() override { return memory_.bytes; }
 
   std::uint8_t ReadKey() override;
+  bool WaitForKeyWithin(std::uint32_t timeout_ms) override;
   void Flush() override;
 
   void Write(std::string_view bytes) override;
   [[noreturn]] void Exit(int code) override;
 
  private:
+  using Deadline = std::optional<std::chrono::steady_clock::time_point>;
+
   CursesScreen& Curses();
-  void WaitForKey();
+  // One wait for input, until `deadline` if there is one.
+  void WaitForKey(Deadline deadline = std::nullopt);
   void HandleSignals();
   void WaitForForeground();
   void FollowTerminalSize();

@@ -265,9 +265,14 @@
       watch.keyDownMs = null;
       if (watch.firstPictureMs === null) watch.firstPictureMs = watch.lastDrawMs;
     },
-    nextKeyEvent() {
+    // Resolves at the next key event, or once `timeoutMs` has passed if it is given.
+    nextKeyEvent(timeoutMs) {
       watch.keyWaits += 1;
-      return new Promise(function (resolve) { wakeKeyWait = resolve; });
+      return new Promise(function (resolve) {
+        wakeKeyWait = resolve;
+        if (timeoutMs === undefined) return;
+        setTimeout(function () { if (wakeKeyWait === resolve) wake(); }, timeoutMs);
+      });
     },
     storeFiles() {
       FS.syncfs(false, function (error) { if (!error) watch.stored += 1; });

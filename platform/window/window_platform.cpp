@@ -63,17 +63,32 @@ void WindowConsole::Exit(int code) {
 
 std::uint8_t WindowKeyboard::ReadKey() {
   if (!window_.is_open()) return pc::kEsc;
+  WaitForKey(std::nullopt);
+  if (closed_) return pc::kEsc;
+  const std::uint8_t code = queue_.front();
+  queue_.pop_front();
+  return code;
+}
+
+bool WindowKeyboard::WaitForKeyWithin(std::uint32_t timeout_ms) {
+  if (!window_.is_open()) return true;
+  return WaitForKey(std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms));
+}
+
+bool WindowKeyboard::WaitForKey(Deadline deadline) {
   video_.PresentIfChanged();
   for (;;) {
     EndOnBreak();
-    if (closed_) return pc::kEsc;
-    if (!queue_.empty()) {
-      const std::uint8_t code = queue_.front();
-      queue_.pop_front();
-      return code;
+    if (closed_ || !queue_.empty()) return true;
+    int wait_ms = kSignalPollMs;
+    if (deadline) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+          *deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return false;
+      wait_ms = static_cast<int>(std::min<std::chrono::milliseconds::rep>(wait_ms, left.count()));
     }
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, kSignalPollMs)) Handle(event);
+    if (SDL_WaitEventTimeout(&event, wait_ms)) Handle(event);
   }
 }
 

@@ -3,6 +3,7 @@
 // SDL window, keys from its events, the console and the end of the program.
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -55,9 +56,15 @@ class WindowKeyboard : public Keyboard {
   // Shows the screen, then waits. Once the window has been closed, 27 (Esc) for
   // good, so that the program ends through its normal shutdown.
   std::uint8_t ReadKey() override;
+  // The same wait, given up after `timeout_ms`.
+  bool WaitForKeyWithin(std::uint32_t timeout_ms) override;
   void Flush() override;
 
  private:
+  using Deadline = std::optional<std::chrono::steady_clock::time_point>;
+  // Shows the screen, then handles events until a key is queued, the window is
+  // closed or `deadline` passes; true for the first two.
+  bool WaitForKey(Deadline deadline);
   void Handle(const SDL_Event& event);
   void HandleKeyDown(const SDL_KeyboardEvent& key);
   void HandleWindowEvent(const SDL_WindowEvent& window_event);

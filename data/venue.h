@@ -1,0 +1,16 @@
+#pragma once
+// What the venue screen mode does when its options leave it open: the pack's own
+// pace and device. One place, so that a pack's settings can take it over.
+
+#include <cstdint>
+
+#include "platform/pc.h"
+
+namespace data {
+
+// A line every two seconds: each line stays on the screen for half a minute.
+inline constexpr std::uint32_t kVenueLineMs = 2000;
+// Played when no device is stored: no dialog asks at a venue.
+inline constexpr std::uint8_t kVenueDevice = platform::pc::kSoundBlaster;
+
+}  // namespace data
