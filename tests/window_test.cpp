@@ -455,6 +455,8 @@ std::string WithoutLeakCheck() {
          "detect_leaks=0";
 }
 
+constexpr PictureRect kWholeWindow{0, 0, 720, 540};
+
 class WindowTarget : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -483,12 +485,13 @@ class WindowTarget : public ::testing::Test {
     if (!directory_.empty()) std::filesystem::remove_all(directory_, ignored);
   }
 
-  // Starts wpinfo-vga and waits for its window.
-  unsigned long Start() {
+  // Starts wpinfo-vga with `arguments` and waits for its window.
+  unsigned long Start(const std::vector<std::string>& arguments = {}) {
     program_ = std::make_unique<ChildProcess>(
         kProgram, directory_,
         std::vector<std::string>{"DISPLAY=" + display_->name(), "SDL_VIDEODRIVER=x11",
-                                 "SDL_AUDIODRIVER=dummy", WithoutLeakCheck()});
+                                 "SDL_AUDIODRIVER=dummy", WithoutLeakCheck()},
+        arguments);
     const auto window = display_->WaitForWindow(program_->pid(), kTitle, kSettleLimit);
     EXPECT_TRUE(window) << "no window; stderr: " << ReadFile(directory_ / "stderr.txt");
     return window.value_or(0);
@@ -498,10 +501,11 @@ class WindowTarget : public ::testing::Test {
   // last shot was short of: none taken, too small, or how many dots were wrong. A window
   // that is gone is looked for again: `window` becomes the program's new one.
   ::testing::AssertionResult WaitForPicture(unsigned long& window, PictureRect where,
-                                            const Picture& expected) {
+                                            const Picture& expected,
+                                            std::chrono::milliseconds limit = kSettleLimit) {
     std::string last = "no shot taken";
     int shots = 0;
-    for (const auto deadline = std::chrono::steady_clock::now() + kSettleLimit;
+    for (const auto deadline = std::chrono::steady_clock::now() + limit;
          std::chrono::steady_clock::now() < deadline; ++shots) {
       std::string why_not;
       const auto shot = display_->Capture(window, &why_not);
@@ -524,6 +528,19 @@ class WindowTarget : public ::testing::Test {
            << "the picture did not come in " << shots << " shots; the last: " << last;
   }
 
+  // Success once a shot of the whole window no longer shows `picture`.
+  ::testing::AssertionResult WaitForPictureOtherThan(unsigned long window, const Picture& picture) {
+    for (const auto deadline = std::chrono::steady_clock::now() + kSettleLimit;
+         std::chrono::steady_clock::now() < deadline;) {
+      const auto shot = display_->Capture(window);
+      if (shot && shot->width >= kWholeWindow.width && shot->height >= kWholeWindow.height &&
+          CountWrongDots(*shot, kWholeWindow, picture) > 0)
+        return ::testing::AssertionSuccess();
+      std::this_thread::sleep_for(50ms);
+    }
+    return ::testing::AssertionFailure() << "the picture stayed";
+  }
+
   void Keys(unsigned long window, std::initializer_list<std::string> keys) {
     std::vector<std::string> arguments{"windowfocus", "--sync", std::to_string(window), "key"};
     arguments.insert(arguments.end(), keys);
@@ -541,8 +558,6 @@ class WindowTarget : public ::testing::Test {
 
 XDisplay* WindowTarget::display_ = nullptr;
 std::string* WindowTarget::skip_reason_ = nullptr;
-
-constexpr PictureRect kWholeWindow{0, 0, 720, 540};
 
 TEST_F(WindowTarget, ShowsTheStartUpScreenThenTheDialogOnF1AndEndsOnEsc) {
   // The headless machine at the start-up wait, then in the dialog's key wait.
@@ -574,6 +589,27 @@ TEST_F(WindowTarget, KeysWithModifiersCloseTheDialog) {
     Keys(window, {key});
     ASSERT_TRUE(WaitForPicture(window, kWholeWindow, shown[0].Draw())) << "the dialog stayed";
   }
+  Keys(window, {"Escape"});
+  EXPECT_EQ(ExitCode(), 0);
+}
+
+// At 5 ms a line the first and the last page stand for a second each; Home hands the
+// view to the reader, and it scrolls again only after the idle time and that second.
+TEST_F(WindowTarget, VenueModeScrollsToTheLastLineAndBackUntilAKeyHandsItOver) {
+  const Picture first_page = StartUpScreen().Draw();
+  const Picture last_page = RunHeadless({pc::kExtendedKey, pc::kEnd}).at(2).Draw();
+  unsigned long window = Start({"--venue=0.005", "--venue-resume=1.5"});
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(WaitForPicture(window, kWholeWindow, first_page)) << "first page";
+  // Each of the 589 steps is drawn: seconds, more under the sanitizers.
+  EXPECT_TRUE(WaitForPicture(window, kWholeWindow, last_page, 90s)) << "last page";
+  ASSERT_TRUE(WaitForPicture(window, kWholeWindow, first_page)) << "first page again";
+  ASSERT_TRUE(WaitForPictureOtherThan(window, first_page));
+  Keys(window, {"Home"});
+  const auto pressed = std::chrono::steady_clock::now();
+  ASSERT_TRUE(WaitForPicture(window, kWholeWindow, first_page)) << "Home";
+  ASSERT_TRUE(WaitForPictureOtherThan(window, first_page)) << "it did not scroll again";
+  EXPECT_GE(std::chrono::steady_clock::now() - pressed, 1500ms + 1000ms);
   Keys(window, {"Escape"});
   EXPECT_EQ(ExitCode(), 0);
 }

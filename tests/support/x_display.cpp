@@ -239,13 +239,16 @@ int XDisplay::XdoTool(const std::vector<std::string>& arguments) {
 
 ChildProcess::ChildProcess(const std::filesystem::path& program,
                            const std::filesystem::path& directory,
-                           const std::vector<std::string>& environment_changes) {
+                           const std::vector<std::string>& environment_changes,
+                           const std::vector<std::string>& arguments) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
   posix_spawn_file_actions_addopen(&actions, 1, "stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, "stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_ = Spawn(program.string(), {program.string()}, environment_changes, &actions);
+  std::vector<std::string> argv{program.string()};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  pid_ = Spawn(program.string(), argv, environment_changes, &actions);
   posix_spawn_file_actions_destroy(&actions);
 }
 
