@@ -73,8 +73,8 @@ TEST_F(VenueOnTerminal, ScrollsFromTheFirstLineToTheLastAndBackWithoutAKeyOrADia
 TEST_F(VenueOnTerminal, AKeyHandsTheViewToTheReaderUntilTheIdleTimeHasPassed) {
   ASSERT_TRUE(Start({"--venue=0.005", "--venue-resume=1.5"}));
   ASSERT_TRUE(WaitForMove());
+  const auto pressed = std::chrono::steady_clock::now();  // before the key: never too late
   terminal_->Press(Key::kHome);
-  const auto pressed = std::chrono::steady_clock::now();
   ASSERT_TRUE(WaitForLine(0)) << "Home did nothing";
   ASSERT_TRUE(WaitForMove()) << "the text did not scroll again";
   EXPECT_GE(std::chrono::steady_clock::now() - pressed, 1500ms + 1000ms);

@@ -605,8 +605,8 @@ TEST_F(WindowTarget, VenueModeScrollsToTheLastLineAndBackUntilAKeyHandsItOver) {
   EXPECT_TRUE(WaitForPicture(window, kWholeWindow, last_page, 90s)) << "last page";
   ASSERT_TRUE(WaitForPicture(window, kWholeWindow, first_page)) << "first page again";
   ASSERT_TRUE(WaitForPictureOtherThan(window, first_page));
+  const auto pressed = std::chrono::steady_clock::now();  // before the key: never too late
   Keys(window, {"Home"});
-  const auto pressed = std::chrono::steady_clock::now();
   ASSERT_TRUE(WaitForPicture(window, kWholeWindow, first_page)) << "Home";
   ASSERT_TRUE(WaitForPictureOtherThan(window, first_page)) << "it did not scroll again";
   EXPECT_GE(std::chrono::steady_clock::now() - pressed, 1500ms + 1000ms);

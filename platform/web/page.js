@@ -293,6 +293,16 @@
     },
   };
 
+  // The venue screen mode's URL parameters (?venue, ?venue=2&venue-resume=60,
+  // &venue-device=covox) given to the viewer as the options the native programs take.
+  const venueOptions = ['venue', 'venue-resume', 'venue-device'];
+  const parameters = new URLSearchParams(location.search);
+  Module.arguments = venueOptions.filter(function (name) { return parameters.has(name); })
+      .map(function (name) {
+        const value = parameters.get(name);
+        return '--' + name + (value === '' ? '' : '=' + value);
+      });
+
   Module.preRun = [loadFiles];
   Module.onRuntimeInitialized = function () { started = true; };
   Module.onAbort = function () { showEnd('Program przerwał pracę z błędem.'); };
