@@ -9,8 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <fstream>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -133,6 +131,8 @@ struct DeviceCase {
   std::uint8_t played;
 };
 
+void PrintTo(const DeviceCase& device, std::ostream* out) { *out << device.name; }
+
 class VenueDevice : public ::testing::TestWithParam<DeviceCase> {};
 
 // No dialog asks at a venue, and what was stored stays as it was.
@@ -178,6 +178,8 @@ struct HoldCase {
   std::uint32_t line_ms;
   std::uint32_t hold_ms;
 };
+
+void PrintTo(const HoldCase& hold, std::ostream* out) { *out << hold.line_ms << " ms a line"; }
 
 class VenueHold : public ::testing::TestWithParam<HoldCase> {};
 
