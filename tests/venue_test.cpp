@@ -179,8 +179,6 @@ struct HoldCase {
   std::uint32_t hold_ms;
 };
 
-void PrintTo(const HoldCase& hold, std::ostream* out) { *out << hold.line_ms << " ms a line"; }
-
 class VenueHold : public ::testing::TestWithParam<HoldCase> {};
 
 TEST_P(VenueHold, IsAPagesTimeAndAtLeastASecond) {
@@ -190,6 +188,9 @@ TEST_P(VenueHold, IsAPagesTimeAndAtLeastASecond) {
 INSTANTIATE_TEST_SUITE_P(Paces, VenueHold,
                          ::testing::Values(HoldCase{2000, 34000}, HoldCase{100, 1700},
                                            HoldCase{58, 1000}, HoldCase{5, 1000},
-                                           HoldCase{3600000, 61200000}));
+                                           HoldCase{3600000, 61200000}),
+                         [](const auto& param_info) {
+                           return std::to_string(param_info.param.line_ms) + "_ms_a_line";
+                         });
 
 }  // namespace
