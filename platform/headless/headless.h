@@ -63,7 +63,6 @@ class HeadlessVideo : public Video {
 class ScriptedKeyboard : public Keyboard {
  public:
   explicit ScriptedKeyboard(Journal& journal) : journal_(journal) {}
-  // Gives the next scripted code; once the script is used up, 27 as at the end of input.
   // Gives the next scripted code, the test clock moved on to the keys typed next
   // when none waits; once the script is used up, 27 as at the end of input.
   std::uint8_t ReadKey() override;

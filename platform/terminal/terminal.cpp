@@ -4,7 +4,6 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <csignal>
 #include <cstdio>
 
@@ -29,15 +28,6 @@ bool IsInBackground() {
 bool IsBreakSignal(int signal_number) {
   return signal_number == SIGINT || signal_number == SIGTERM || signal_number == SIGHUP ||
          signal_number == SIGQUIT;
-}
-
-// poll's timeout for a wait until `deadline`: -1 for none, rounded up so that the
-// wait does not end early.
-int PollTimeoutMs(std::optional<std::chrono::steady_clock::time_point> deadline) {
-  if (!deadline) return -1;
-  const auto left =
-      std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
-  return static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, left.count()));
 }
 
 }  // namespace
@@ -81,11 +71,11 @@ std::uint8_t Terminal::ReadKey() {
 
 // INT 16h, AH=01h against the BIOS tick count.
 bool Terminal::WaitForKeyWithin(std::uint32_t timeout_ms) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  const Deadline deadline = DeadlineIn(timeout_ms);
   do {
     if (!typed_codes_.empty() || input_ended_) return true;
     WaitForKey(deadline);
-  } while (std::chrono::steady_clock::now() < deadline);
+  } while (MillisecondsUntil(deadline) > 0);
   return !typed_codes_.empty() || input_ended_;
 }
 
@@ -95,14 +85,15 @@ void Terminal::Flush() {
   if (curses_) curses_->DropTypedKeys();
 }
 
-void Terminal::WaitForKey(Deadline deadline) {
+void Terminal::WaitForKey(std::optional<Deadline> deadline) {
   CursesScreen& curses = Curses();
   HandleSignals();
   WaitForForeground();
   curses.Present(memory_.bytes, *font_);
   if (const std::optional<TerminalKey> key = curses.ReadTypedKey()) return TakeKey(*key);
   pollfd waits[2] = {{STDIN_FILENO, POLLIN, 0}, {SignalEventFd(), POLLIN, 0}};
-  if (poll(waits, 2, PollTimeoutMs(deadline)) <= 0 || waits[0].revents == 0) return;
+  const int timeout_ms = deadline ? MillisecondsUntil(*deadline) : -1;
+  if (poll(waits, 2, timeout_ms) <= 0 || waits[0].revents == 0) return;
   if (const std::optional<TerminalKey> key = curses.ReadTypedKey()) return TakeKey(*key);
   input_ended_ = curses.InputHasEnded();
 }

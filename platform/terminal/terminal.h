@@ -4,7 +4,6 @@
 // always gives the terminal back.
 
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -13,6 +12,7 @@
 #include "platform/terminal/cells.h"
 #include "platform/terminal/curses_screen.h"
 #include "platform/text_screen.h"
+#include "platform/wait_time.h"
 
 namespace platform::terminal {
 
@@ -38,11 +38,9 @@ class Terminal : public Video, public Keyboard, public Console {
   [[noreturn]] void Exit(int code) override;
 
  private:
-  using Deadline = std::optional<std::chrono::steady_clock::time_point>;
-
   CursesScreen& Curses();
   // One wait for input, until `deadline` if there is one.
-  void WaitForKey(Deadline deadline = std::nullopt);
+  void WaitForKey(std::optional<Deadline> deadline = std::nullopt);
   void HandleSignals();
   void WaitForForeground();
   void FollowTerminalSize();

@@ -72,21 +72,17 @@ std::uint8_t WindowKeyboard::ReadKey() {
 
 bool WindowKeyboard::WaitForKeyWithin(std::uint32_t timeout_ms) {
   if (!window_.is_open()) return true;
-  return WaitForKey(std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms));
+  return WaitForKey(DeadlineIn(timeout_ms));
 }
 
-bool WindowKeyboard::WaitForKey(Deadline deadline) {
+bool WindowKeyboard::WaitForKey(std::optional<Deadline> deadline) {
   video_.PresentIfChanged();
   for (;;) {
     EndOnBreak();
     if (closed_ || !queue_.empty()) return true;
-    int wait_ms = kSignalPollMs;
-    if (deadline) {
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(
-          *deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0) return false;
-      wait_ms = static_cast<int>(std::min<std::chrono::milliseconds::rep>(wait_ms, left.count()));
-    }
+    const int left_ms = deadline ? MillisecondsUntil(*deadline) : kSignalPollMs;
+    if (left_ms == 0) return false;
+    const int wait_ms = std::min(kSignalPollMs, left_ms);
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, wait_ms)) Handle(event);
   }

@@ -3,13 +3,13 @@
 // SDL window, keys from its events, the console and the end of the program.
 
 #include <array>
-#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <optional>
 
 #include "platform/platform.h"
 #include "platform/vga/text_mode.h"
+#include "platform/wait_time.h"
 #include "platform/window/sdl_window.h"
 
 namespace platform::window {
@@ -61,10 +61,9 @@ class WindowKeyboard : public Keyboard {
   void Flush() override;
 
  private:
-  using Deadline = std::optional<std::chrono::steady_clock::time_point>;
   // Shows the screen, then handles events until a key is queued, the window is
   // closed or `deadline` passes; true for the first two.
-  bool WaitForKey(Deadline deadline);
+  bool WaitForKey(std::optional<Deadline> deadline);
   void Handle(const SDL_Event& event);
   void HandleKeyDown(const SDL_KeyboardEvent& key);
   void HandleWindowEvent(const SDL_WindowEvent& window_event);
