@@ -45,7 +45,8 @@ struct Program {
   std::int8_t DialogTextColumn = 0;
   std::int8_t DialogTextRow = 0;
 
-  // The venue screen mode, and whether a key has handed the view to the reader.
+  // The venue screen mode, and whether a key has handed the view to the reader
+  // (until the mode's idle time takes it back).
   VenueMode Venue;
   std::uint8_t VenueHandedBack = 0;
 

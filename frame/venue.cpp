@@ -12,12 +12,6 @@ constexpr std::uint32_t kShortestHoldMs = 1000;
 
 bool IsOn(const core::Program& program) { return program.Venue.line_ms != 0; }
 
-// After the reader's last key: true once the mode's idle time passes without another.
-bool ResumesWithoutKey(core::Program& program) {
-  const std::uint32_t resume_ms = program.Venue.resume_ms;
-  return resume_ms != 0 && !screen::WaitForKeyWithin(program, resume_ms);
-}
-
 // From where the view stands: a line a pace, the ends held, the last page followed
 // by the first.
 void ScrollUntilKey(core::Program& program) {
@@ -46,7 +40,7 @@ void ChooseVenueDevice(core::Program& program) {
 
 void ShowUntilKey(core::Program& program) {
   if (!IsOn(program)) return;
-  if (program.VenueHandedBack != 0 && !ResumesWithoutKey(program)) return;
+  if (program.VenueHandedBack != 0 && screen::WaitForReaderKey(program)) return;
   ScrollUntilKey(program);
   program.VenueHandedBack = 1;
 }

@@ -82,6 +82,14 @@ bool WaitForKeyWithin(core::Program& program, std::uint32_t timeout_ms) {
   return program.platform.keyboard.WaitForKeyWithin(timeout_ms);
 }
 
+bool WaitForReaderKey(core::Program& program) {
+  const core::VenueMode& venue = program.Venue;
+  if (venue.line_ms == 0 || venue.resume_ms == 0) return true;
+  if (WaitForKeyWithin(program, venue.resume_ms)) return true;
+  program.VenueHandedBack = 0;
+  return false;
+}
+
 void FlushKeyboard(core::Program& program) { program.platform.keyboard.Flush(); }
 
 void HideCursor(core::Program& program) {

@@ -65,6 +65,14 @@ class VenueMode : public ::testing::Test {
     }
   }
 
+  bool InformationShown() const {
+    const std::string title = "Informacja";
+    for (std::size_t i = 0; i < title.size(); ++i) {
+      if (run.machine.video.screen[2 * (pc::kColumns * 7 + 35 + i)] != title[i]) return false;
+    }
+    return true;
+  }
+
   HeadlessProgram run;
   std::vector<Shown> shown;
   std::vector<testing_support::ScreenBytes> screens;  // as each entry of `shown` came
@@ -122,6 +130,23 @@ TEST_F(VenueMode, ScrollsAgainAfterTheIdleTimeFromWhereTheReaderLeftIt) {
   EXPECT_EQ(
       std::vector<Shown>(shown.end() - static_cast<std::ptrdiff_t>(expected.size()), shown.end()),
       expected);
+}
+
+TEST_F(VenueMode, TheIdleTimeClosesTheInformationDialogAndTheTextScrollsOn) {
+  constexpr std::uint32_t kResumeMs = 60000;
+  run.program.Venue.resume_ms = kResumeMs;
+  const std::uint64_t at_line_10 = kHoldMs + 9 * kLineMs;
+  TypeAt(at_line_10, keys::kF1);
+  const std::uint64_t closed = at_line_10 + kResumeMs;
+  TypeAt(closed + kLineMs + kLineMs / 2, {keys::kEsc});
+  std::vector<std::uint64_t> dialog_shown_at;
+  run.machine.keyboard.on_key_wait = [&] {
+    AtKeyWait();
+    if (InformationShown()) dialog_shown_at.push_back(clock_ms());
+  };
+  EXPECT_EQ(run.Run(), 0);
+  EXPECT_EQ(dialog_shown_at, std::vector<std::uint64_t>{at_line_10});
+  EXPECT_EQ(shown.back(), (Shown{closed + kLineMs, 11}));
 }
 
 struct DeviceCase {
