@@ -1,5 +1,6 @@
 #include "platform/options/venue_options.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +20,8 @@ constexpr std::string_view kDevice = "--venue-device=";
 
 constexpr std::uint32_t kLongestLineMs = 3600 * 1000;
 constexpr std::uint32_t kLongestResumeMs = 24 * 3600 * 1000;
-constexpr int kMillisecondDigits = 3;
+constexpr std::size_t kMillisecondDigits = 3;
+constexpr std::size_t kMostWholeDigits = 6;  // a day's seconds, and no overflow
 
 struct DeviceName {
   std::string_view name;
@@ -35,24 +37,18 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // "2", "0.5", "0.005": whole milliseconds from 1 to `longest_ms`.
 std::optional<std::uint32_t> MillisecondsOf(std::string_view seconds, std::uint32_t longest_ms) {
-  const std::size_t point = seconds.find('.');
+  const std::size_t point = std::min(seconds.find('.'), seconds.size());
   const std::string_view whole = seconds.substr(0, point);
-  const std::string_view fraction =
-      point == std::string_view::npos ? std::string_view() : seconds.substr(point + 1);
-  if (whole.empty() || whole.size() > 6 || fraction.size() > kMillisecondDigits)
+  const std::string_view fraction = seconds.substr(std::min(point + 1, seconds.size()));
+  const bool has_point = point < seconds.size();
+  if (whole.empty() || whole.size() > kMostWholeDigits || (has_point && fraction.empty()) ||
+      fraction.size() > kMillisecondDigits)
     return std::nullopt;
-  if (point != std::string_view::npos && fraction.empty()) return std::nullopt;
+  std::string digits = std::string(whole) + std::string(fraction);
+  digits.append(kMillisecondDigits - fraction.size(), '0');
+  if (!std::ranges::all_of(digits, IsDigit)) return std::nullopt;
   std::uint64_t ms = 0;
-  for (const char c : whole) {
-    if (!IsDigit(c)) return std::nullopt;
-    ms = 10 * ms + static_cast<std::uint64_t>(c - '0');
-  }
-  for (int at = 0; at < kMillisecondDigits; ++at) {
-    const char c =
-        at < static_cast<int>(fraction.size()) ? fraction[static_cast<std::size_t>(at)] : '0';
-    if (!IsDigit(c)) return std::nullopt;
-    ms = 10 * ms + static_cast<std::uint64_t>(c - '0');
-  }
+  for (const char digit : digits) ms = 10 * ms + static_cast<std::uint64_t>(digit - '0');
   if (ms == 0 || ms > longest_ms) return std::nullopt;
   return static_cast<std::uint32_t>(ms);
 }
