@@ -46,7 +46,7 @@ std::optional<std::uint32_t> MillisecondsOf(std::string_view seconds, std::uint3
     return std::nullopt;
   std::string digits = std::string(whole) + std::string(fraction);
   digits.append(kMillisecondDigits - fraction.size(), '0');
-  if (!std::ranges::all_of(digits, IsDigit)) return std::nullopt;
+  if (!std::all_of(digits.begin(), digits.end(), IsDigit)) return std::nullopt;
   std::uint64_t ms = 0;
   for (const char digit : digits) ms = 10 * ms + static_cast<std::uint64_t>(digit - '0');
   if (ms == 0 || ms > longest_ms) return std::nullopt;
