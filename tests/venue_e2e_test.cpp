@@ -81,6 +81,13 @@ TEST_F(VenueOnTerminal, AKeyHandsTheViewToTheReaderUntilTheIdleTimeHasPassed) {
   EndWithEsc();
 }
 
+// Between two lines the program waits: it does not spin until the time has passed.
+TEST_F(VenueOnTerminal, WaitsBetweenLinesWithoutUsingTheProcessor) {
+  ASSERT_TRUE(Start({"--venue=60"}));  // the first page stands for 17 minutes
+  testing_support::ExpectIdle(*terminal_);
+  EndWithEsc();
+}
+
 TEST(VenueOptionsOnTerminal, AnUnreadableOneEndsTheProgramBeforeItShowsAnything) {
   const testing_support::ScratchDirectory directory{"venue-option"};
   testing_support::PtyOptions options = testing_support::SessionOptions(directory.path());
