@@ -7,9 +7,12 @@
 #include <memory>
 #include <span>
 
+#include "data/venue.h"
 #include "platform/platform.h"
 
 namespace core {
+
+using VenueMode = data::VenueMode;
 
 // A heap copy of the whole screen (one of the two screen slots).
 using ScreenSlot = std::unique_ptr<std::array<std::uint8_t, platform::pc::kScreenBytes>>;
@@ -35,6 +38,11 @@ struct Program {
   // Inner origin of the dialog box drawn last.
   std::int8_t DialogTextColumn = 0;
   std::int8_t DialogTextRow = 0;
+
+  // The venue screen mode, and whether a key has handed the view to the reader
+  // (until the mode's idle time takes it back).
+  VenueMode Venue;
+  std::uint8_t VenueHandedBack = 0;
 
   // The screen slots.
   ScreenSlot DialogBackground;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "frame/venue.h"
 #include "screen/primitives.h"
 #include "sound/configure.h"
 #include "text/export.h"
@@ -53,6 +54,7 @@ void Dispatch(core::Program& program, std::uint8_t scan_code) {
 void RunCommandLoop(core::Program& program) {
   std::uint8_t key_code;
   do {
+    ShowUntilKey(program);
     key_code = screen::ReadKey(program);
     if (key_code == pc::kExtendedKey) {
       key_code = screen::ReadKey(program);

@@ -4,6 +4,7 @@
 #include "data/codepage.h"
 #include "frame/command_loop.h"
 #include "frame/machine_check.h"
+#include "frame/venue.h"
 #include "screen/font.h"
 #include "screen/primitives.h"
 #include "sound/configure.h"
@@ -40,6 +41,7 @@ void StartUp(core::Program& program) {
   program.TextBase = data::InfoText();
   program.TopLine = 0;
   text::DrawPage(program);
+  ChooseVenueDevice(program);
   sound::ConfigureSound(program);
 }
 

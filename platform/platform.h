@@ -53,6 +53,9 @@ class Keyboard {
   // INT 21h, AH=08h: waits for a key without echo and gives its code; the screen is shown first.
   // An extended key gives 0, then its scan code; when input has ended for good, 27 (Esc).
   virtual std::uint8_t ReadKey() = 0;
+  // INT 16h, AH=01h against the BIOS tick count: shows the screen, then waits at most
+  // `timeout_ms` for a key; true when one waits for ReadKey (or input has ended), else false.
+  virtual bool WaitForKeyWithin(std::uint32_t timeout_ms) = 0;
   // INT 21h, AX=0C00h: drops every key typed ahead.
   // The next ReadKey waits for a new key.
   virtual void Flush() = 0;

@@ -78,6 +78,18 @@ void FillArea(core::Program& program, std::uint8_t first_column, std::uint8_t fi
 
 std::uint8_t ReadKey(core::Program& program) { return program.platform.keyboard.ReadKey(); }
 
+bool WaitForKeyWithin(core::Program& program, std::uint32_t timeout_ms) {
+  return program.platform.keyboard.WaitForKeyWithin(timeout_ms);
+}
+
+bool WaitForReaderKey(core::Program& program) {
+  const core::VenueMode& venue = program.Venue;
+  if (venue.line_ms == 0 || venue.resume_ms == 0) return true;
+  if (WaitForKeyWithin(program, venue.resume_ms)) return true;
+  program.VenueHandedBack = 0;
+  return false;
+}
+
 void FlushKeyboard(core::Program& program) { program.platform.keyboard.Flush(); }
 
 void HideCursor(core::Program& program) {

@@ -34,6 +34,11 @@ void FillArea(core::Program& program, std::uint8_t first_column, std::uint8_t fi
               std::uint8_t background);
 
 std::uint8_t ReadKey(core::Program& program);
+// Waits at most `timeout_ms`; true when a key waits for ReadKey.
+bool WaitForKeyWithin(core::Program& program, std::uint32_t timeout_ms);
+// Before the reader's key: true when ReadKey is to wait for it; false when the venue
+// screen mode's idle time passed first and the mode takes the view back.
+bool WaitForReaderKey(core::Program& program);
 void FlushKeyboard(core::Program& program);
 
 void HideCursor(core::Program& program);

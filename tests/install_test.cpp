@@ -182,6 +182,9 @@ TEST_F(Installed, BothProgramsAnswerHelpAndVersionAndRefuseOtherArguments) {
     const Answered help = RunInstalled(scratch_.path(), binary, "--help");
     EXPECT_EQ(help.status, 0) << program;
     EXPECT_TRUE(help.out.starts_with("Usage: " + program + " [--help | --version]\n")) << help.out;
+    EXPECT_NE(help.out.find(program + " --venue[=SECONDS_PER_LINE]"), std::string::npos);
+    // The venue mode's options are its own: beside --help they are no unknown argument.
+    EXPECT_EQ(RunInstalled(scratch_.path(), binary, "--venue=0.5 --help").out, help.out);
     const std::vector<std::string> parts = {
         "\nKeys:\n", "\nFiles, in the order they are looked for:\n",
         "~/.local/share/" + kName + "/WP_INFO.MOD", "\nExit codes:\n"};
@@ -195,7 +198,7 @@ TEST_F(Installed, BothProgramsAnswerHelpAndVersionAndRefuseOtherArguments) {
     EXPECT_TRUE(version.out.starts_with(program + " " + WPINFO_VERSION + "\n")) << version.out;
     EXPECT_EQ(version.errors, "") << program;
 
-    for (const char* wrong : {"-h", "--helpme", "extra"}) {
+    for (const char* wrong : {"-h", "--helpme", "extra", "--venue=0.5 extra"}) {
       const Answered refused = RunInstalled(scratch_.path(), binary, wrong);
       EXPECT_EQ(refused.status, 2) << program << " " << wrong;
       EXPECT_EQ(refused.out, "") << program << " " << wrong;

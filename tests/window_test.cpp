@@ -462,6 +462,8 @@ std::string WithoutLeakCheck() {
          "detect_leaks=0";
 }
 
+constexpr PictureRect kWholeWindow{0, 0, 720, 540};
+
 class WindowTarget : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -489,7 +491,8 @@ class WindowTarget : public ::testing::Test {
   // for its window.
   unsigned long Start(const std::filesystem::path& program = kProgram,
                       std::filesystem::path directory = {},
-                      const std::vector<std::string>& environment = {}) {
+                      const std::vector<std::string>& environment = {},
+                      const std::vector<std::string>& arguments = {}) {
     if (directory.empty()) directory = directory_;
     std::vector<std::string> changes = environment;
     auto name_of = [](const std::string& entry) { return entry.substr(0, entry.find('=')); };
@@ -500,7 +503,7 @@ class WindowTarget : public ::testing::Test {
                        [&](const std::string& given) { return name_of(given) == name_of(usual); }))
         changes.push_back(usual);
     }
-    program_ = std::make_unique<ChildProcess>(program, directory, changes);
+    program_ = std::make_unique<ChildProcess>(program, directory, changes, arguments);
     const auto window = display_->WaitForWindow(program_->pid(), kTitle, kSettleLimit);
     EXPECT_TRUE(window) << "no window; stderr: " << ReadFile(directory / "stderr.txt");
     return window.value_or(0);
@@ -510,14 +513,16 @@ class WindowTarget : public ::testing::Test {
   // last shot was short of: none taken, too small, or how many dots were wrong. A window
   // that is gone is looked for again: `window` becomes the program's new one.
   ::testing::AssertionResult WaitForPicture(unsigned long& window, PictureRect where,
-                                            const Picture& expected) {
-    return WaitForPictureOn(*display_, window, where, expected);
+                                            const Picture& expected,
+                                            std::chrono::milliseconds limit = kSettleLimit) {
+    return WaitForPictureOn(*display_, window, where, expected, limit);
   }
   ::testing::AssertionResult WaitForPictureOn(XDisplay& display, unsigned long& window,
-                                              PictureRect where, const Picture& expected) {
+                                              PictureRect where, const Picture& expected,
+                                              std::chrono::milliseconds limit = kSettleLimit) {
     std::string last = "no shot taken";
     int shots = 0;
-    for (const auto deadline = std::chrono::steady_clock::now() + kSettleLimit;
+    for (const auto deadline = std::chrono::steady_clock::now() + limit;
          std::chrono::steady_clock::now() < deadline; ++shots) {
       std::string why_not;
       const auto shot = display.Capture(window, &why_not);
@@ -540,6 +545,19 @@ class WindowTarget : public ::testing::Test {
            << "the picture did not come in " << shots << " shots; the last: " << last;
   }
 
+  // Success once a shot of the whole window no longer shows `picture`.
+  ::testing::AssertionResult WaitForPictureOtherThan(unsigned long window, const Picture& picture) {
+    for (const auto deadline = std::chrono::steady_clock::now() + kSettleLimit;
+         std::chrono::steady_clock::now() < deadline;) {
+      const auto shot = display_->Capture(window);
+      if (shot && shot->width >= kWholeWindow.width && shot->height >= kWholeWindow.height &&
+          CountWrongDots(*shot, kWholeWindow, picture) > 0)
+        return ::testing::AssertionSuccess();
+      std::this_thread::sleep_for(50ms);
+    }
+    return ::testing::AssertionFailure() << "the picture stayed";
+  }
+
   void Keys(unsigned long window, std::initializer_list<std::string> keys) {
     std::vector<std::string> arguments{"windowfocus", "--sync", std::to_string(window), "key"};
     arguments.insert(arguments.end(), keys);
@@ -558,8 +576,6 @@ class WindowTarget : public ::testing::Test {
 
 XDisplay* WindowTarget::display_ = nullptr;
 std::string* WindowTarget::skip_reason_ = nullptr;
-
-constexpr PictureRect kWholeWindow{0, 0, 720, 540};
 
 TEST_F(WindowTarget, ShowsTheStartUpScreenThenTheDialogOnF1AndEndsOnEsc) {
   // The headless machine at the start-up wait, then in the dialog's key wait.
@@ -591,6 +607,27 @@ TEST_F(WindowTarget, KeysWithModifiersCloseTheDialog) {
     Keys(window, {key});
     ASSERT_TRUE(WaitForPicture(window, kWholeWindow, shown[0].Draw())) << "the dialog stayed";
   }
+  Keys(window, {"Escape"});
+  EXPECT_EQ(ExitCode(), 0);
+}
+
+// At 5 ms a line the first and the last page stand for a second each; Home hands the
+// view to the reader, and it scrolls again only after the idle time and that second.
+TEST_F(WindowTarget, VenueModeScrollsToTheLastLineAndBackUntilAKeyHandsItOver) {
+  const Picture first_page = StartUpScreen().Draw();
+  const Picture last_page = RunHeadless({pc::kExtendedKey, pc::kEnd}).at(2).Draw();
+  unsigned long window = Start(kProgram, directory_, {}, {"--venue=0.005", "--venue-resume=1.5"});
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(WaitForPicture(window, kWholeWindow, first_page)) << "first page";
+  // Each of the 589 steps is drawn: seconds, more under the sanitizers.
+  EXPECT_TRUE(WaitForPicture(window, kWholeWindow, last_page, 90s)) << "last page";
+  ASSERT_TRUE(WaitForPicture(window, kWholeWindow, first_page)) << "first page again";
+  ASSERT_TRUE(WaitForPictureOtherThan(window, first_page));
+  const auto pressed = std::chrono::steady_clock::now();  // before the key: never too late
+  Keys(window, {"Home"});
+  ASSERT_TRUE(WaitForPicture(window, kWholeWindow, first_page)) << "Home";
+  ASSERT_TRUE(WaitForPictureOtherThan(window, first_page)) << "it did not scroll again";
+  EXPECT_GE(std::chrono::steady_clock::now() - pressed, 1500ms + 1000ms);
   Keys(window, {"Escape"});
   EXPECT_EQ(ExitCode(), 0);
 }

@@ -47,8 +47,9 @@ void ShowInformation(core::Program& program) {
   screen::DrawDialog(program, kInnerWidth, kInnerHeight, kTitle.view());
   for (const DialogLine& line : kLines)
     screen::WriteDialogLine(program, line.row_offset, line.text);
-  // Any key closes it; of an extended key only the first code is taken.
-  screen::ReadKey(program);
+  // Any key closes it; of an extended key only the first code is taken. At a venue
+  // the idle time does too, so that the text scrolls on.
+  if (screen::WaitForReaderKey(program)) screen::ReadKey(program);
   screen::RestoreDialogBackground(program);
 }
 

@@ -17,11 +17,6 @@ int TextLines(const core::Program& program) {
   return static_cast<int>(program.TextBase.size() / kLineCodes);
 }
 
-// The highest TopLine: the one that puts the last line on row 23.
-int LastTopLine(const core::Program& program) {
-  return std::max(0, EffectiveLineCount(program) - kPageLines);
-}
-
 void WriteLine(core::Program& program, int index, int row) {
   screen::WriteTextAt(program, 0, static_cast<std::uint16_t>(row), TextLine(program, index));
 }
@@ -41,6 +36,10 @@ int EffectiveLineCount(const core::Program& program) {
   const int text_lines = TextLines(program);
   const int line_count = program.LineCount;
   return line_count >= kPageLines && line_count <= text_lines ? line_count : text_lines;
+}
+
+int LastTopLine(const core::Program& program) {
+  return std::max(0, EffectiveLineCount(program) - kPageLines);
 }
 
 std::span<const std::uint8_t> TextLine(const core::Program& program, int index) {

@@ -16,6 +16,8 @@ inline constexpr int kLineCodes = 80;
 // when it lies between a page and the lines in TextBase, otherwise the whole text,
 // so that no count from the music file reaches a line outside the text.
 int EffectiveLineCount(const core::Program& program);
+// The highest TopLine: the one that puts the last line on row 23.
+int LastTopLine(const core::Program& program);
 // The 80 codes of line `index` of the text, read in place.
 std::span<const std::uint8_t> TextLine(const core::Program& program, int index);
 

@@ -22,7 +22,7 @@ CORE = ("core", "frame", "screen", "sound", "text")
 INTERFACES = ("platform/platform.h", "platform/pc.h", "platform/text_screen.h")
 # The back ends see the platform's shared parts; only a main joins the core to one.
 PLATFORM = ("platform", "data")
-BACK_END_PARTS = ("platform/keys", "platform/music", "platform/vga")
+BACK_END_PARTS = ("platform/keys", "platform/music", "platform/options", "platform/vga")
 BACK_ENDS = ("platform/headless", "platform/terminal", "platform/window", "platform/web")
 EVERYTHING_BUT_TESTS = CORE + PLATFORM + BACK_END_PARTS + BACK_ENDS + ("tools",)
 TESTS = EVERYTHING_BUT_TESTS + ("tests", "tests/support")
@@ -36,12 +36,13 @@ ALLOWED = {
     "platform/headless": PLATFORM,
     "platform/keys": PLATFORM,
     "platform/music": PLATFORM,
+    "platform/options": PLATFORM,
     "platform/vga": PLATFORM,
     "platform/terminal": PLATFORM + ("platform/keys",),
     "platform/window": PLATFORM + ("platform/keys", "platform/vga"),
     "platform/web": PLATFORM + BACK_END_PARTS,
-    "platform/terminal/main.cpp": CORE + ("platform/music",),
-    "platform/window/main.cpp": CORE + ("platform/music",),
+    "platform/terminal/main.cpp": CORE + ("platform/music", "platform/options"),
+    "platform/window/main.cpp": CORE + ("platform/music", "platform/options"),
     "platform/web/main.cpp": CORE,
     "tools": EVERYTHING_BUT_TESTS,
     "tests": TESTS,

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -53,10 +54,32 @@ void HeadlessVideo::LoadRomFont() {
 std::uint8_t ScriptedKeyboard::ReadKey() {
   if (on_key_wait) on_key_wait();
   ++keys_read;
+  if (keys.empty()) TakeKeysTypedBy(kInputEndsMs);
   if (keys.empty()) return pc::kEsc;
   const std::uint8_t code = keys.front();
   keys.pop_front();
   return code;
+}
+
+bool ScriptedKeyboard::WaitForKeyWithin(std::uint32_t timeout_ms) {
+  if (on_key_wait) on_key_wait();
+  ++timed_waits;
+  if (!keys.empty() || TakeKeysTypedBy(clock_ms + timeout_ms)) return true;
+  clock_ms += timeout_ms;
+  return clock_ms >= kInputEndsMs;
+}
+
+void ScriptedKeyboard::TypeAt(std::uint64_t at_ms, std::initializer_list<std::uint8_t> codes) {
+  typed_later_.emplace(at_ms, codes);
+}
+
+bool ScriptedKeyboard::TakeKeysTypedBy(std::uint64_t by_ms) {
+  if (typed_later_.empty() || typed_later_.begin()->first >= by_ms) return false;
+  const auto next = typed_later_.begin();
+  clock_ms = std::max(clock_ms, next->first);
+  keys.insert(keys.end(), next->second.begin(), next->second.end());
+  typed_later_.erase(next);
+  return true;
 }
 
 void ScriptedKeyboard::Flush() {

@@ -8,6 +8,8 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -61,16 +63,31 @@ class HeadlessVideo : public Video {
 class ScriptedKeyboard : public Keyboard {
  public:
   explicit ScriptedKeyboard(Journal& journal) : journal_(journal) {}
-  // Gives the next scripted code; once the script is used up, 27 as at the end of input.
+  // Gives the next scripted code, the test clock moved on to the keys typed next
+  // when none waits; once the script is used up, 27 as at the end of input.
   std::uint8_t ReadKey() override;
+  // On the test clock: true at once when a key waits; else the clock moves on to the
+  // keys typed next when they come before `timeout_ms` has passed (true), else by it (false).
+  // After a day of the test clock without a key, input has ended (true).
+  bool WaitForKeyWithin(std::uint32_t timeout_ms) override;
   void Flush() override;
+  // Keys typed once the test clock reaches `at_ms`.
+  void TypeAt(std::uint64_t at_ms, std::initializer_list<std::uint8_t> codes);
+
+  static constexpr std::uint64_t kInputEndsMs = 24ull * 60 * 60 * 1000;
 
   std::deque<std::uint8_t> keys;
-  // Called at each key wait, before the key is taken; may add keys.
+  // Called at each key wait, timed or not, before the key is taken; may add keys.
   std::function<void()> on_key_wait;
   std::size_t keys_read = 0;
+  std::uint64_t clock_ms = 0;  // the test clock: only the waits for keys move it
+  std::size_t timed_waits = 0;
 
  private:
+  // Moves the keys typed next into `keys` when they come before `by_ms`, and the clock to them.
+  bool TakeKeysTypedBy(std::uint64_t by_ms);
+
+  std::multimap<std::uint64_t, std::vector<std::uint8_t>> typed_later_;
   Journal& journal_;
 };
 

@@ -6,9 +6,10 @@
 
 #include "core/program.h"
 #include "frame/startup.h"
-#include "platform/command_line.h"
 #include "platform/installed_music.h"
 #include "platform/music/player.h"
+#include "platform/options/command_line.h"
+#include "platform/options/venue_options.h"
 #include "platform/posix_files.h"
 #include "platform/process_start.h"
 #include "platform/processor.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
           AnswerArguments(std::span(argv + 1, argv + argc), kNames, stdout, stderr)) {
     return *answered;
   }
+  const core::VenueMode venue = options::VenueModeOrExit(argc, argv);
   PrepareProcess();
   MusicFileFinder music_file(WPINFO_NAME, sound::kMusicFileName);
   const std::unique_ptr<MusicPlayer> player = music::MakeMusicPlayer();
@@ -33,5 +35,6 @@ int main(int argc, char** argv) {
   ScreenHeap heap;
   Platform machine{processor, terminal, terminal, files, terminal, music, heap};
   core::Program program(machine);
+  program.Venue = venue;
   terminal.Exit(frame::RunProgram(program));
 }

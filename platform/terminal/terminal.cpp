@@ -66,20 +66,31 @@ std::uint8_t Terminal::ReadKey() {
   return code;
 }
 
+// INT 16h, AH=01h against the BIOS tick count.
+bool Terminal::WaitForKeyWithin(std::uint32_t timeout_ms) {
+  const Deadline deadline = DeadlineIn(timeout_ms);
+  do {
+    if (!typed_codes_.empty() || input_ended_) return true;
+    WaitForKey(deadline);
+  } while (MillisecondsUntil(deadline) > 0);
+  return !typed_codes_.empty() || input_ended_;
+}
+
 // INT 21h, AX=0C00h.
 void Terminal::Flush() {
   typed_codes_.clear();
   if (curses_) curses_->DropTypedKeys();
 }
 
-void Terminal::WaitForKey() {
+void Terminal::WaitForKey(std::optional<Deadline> deadline) {
   CursesScreen& curses = Curses();
   HandleSignals();
   WaitForForeground();
   curses.Present(memory_.bytes, *font_);
   if (const std::optional<TerminalKey> key = curses.ReadTypedKey()) return TakeKey(*key);
   pollfd waits[2] = {{STDIN_FILENO, POLLIN, 0}, {SignalEventFd(), POLLIN, 0}};
-  if (poll(waits, 2, -1) <= 0 || waits[0].revents == 0) return;
+  const int timeout_ms = deadline ? MillisecondsUntil(*deadline) : -1;
+  if (poll(waits, 2, timeout_ms) <= 0 || waits[0].revents == 0) return;
   if (const std::optional<TerminalKey> key = curses.ReadTypedKey()) return TakeKey(*key);
   input_ended_ = curses.InputHasEnded();
 }

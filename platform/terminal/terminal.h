@@ -12,6 +12,7 @@
 #include "platform/terminal/cells.h"
 #include "platform/terminal/curses_screen.h"
 #include "platform/text_screen.h"
+#include "platform/wait_time.h"
 
 namespace platform::terminal {
 
@@ -30,6 +31,7 @@ class Terminal : public Video, public Keyboard, public Console {
   ScreenMemory Screen() override { return memory_.bytes; }
 
   std::uint8_t ReadKey() override;
+  bool WaitForKeyWithin(std::uint32_t timeout_ms) override;
   void Flush() override;
 
   void Write(std::string_view bytes) override;
@@ -37,7 +39,8 @@ class Terminal : public Video, public Keyboard, public Console {
 
  private:
   CursesScreen& Curses();
-  void WaitForKey();
+  // One wait for input, until `deadline` if there is one.
+  void WaitForKey(std::optional<Deadline> deadline = std::nullopt);
   void HandleSignals();
   void WaitForForeground();
   void FollowTerminalSize();

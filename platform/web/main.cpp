@@ -2,11 +2,14 @@
 
 #include <emscripten.h>
 
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "core/program.h"
 #include "frame/startup.h"
 #include "platform/music/player.h"
+#include "platform/options/venue_options.h"
 #include "platform/processor.h"
 #include "platform/web/web_platform.h"
 
@@ -59,7 +62,8 @@ EMSCRIPTEN_KEEPALIVE int wpinfo_web_sound_device() {
 
 }  // extern "C"
 
-int main() {
+// The arguments are the page's URL parameters, as page.js turns them into options.
+int main(int argc, char** argv) {
   HostProcessor processor;
   web::WebFiles files;
   const auto music = music::MakeMusicPlayer();
@@ -72,5 +76,13 @@ int main() {
   video = &web_video;
   keyboard = &web_keyboard;
   program = &web_program;
+  const char* const* const arguments = argv;
+  const options::VenueArguments venue =
+      options::ReadVenueArguments(std::span(arguments, static_cast<std::size_t>(argc)).subspan(1));
+  if (!venue.error.empty()) {
+    console.Write("wpinfo-web: " + venue.error + "\n");
+    console.Exit(options::kExitUsage);
+  }
+  web_program.Venue = venue.mode;
   console.Exit(frame::RunProgram(web_program));
 }

@@ -265,9 +265,14 @@
       watch.keyDownMs = null;
       if (watch.firstPictureMs === null) watch.firstPictureMs = watch.lastDrawMs;
     },
-    nextKeyEvent() {
+    // Resolves at the next key event, or once `timeoutMs` has passed if it is given.
+    nextKeyEvent(timeoutMs) {
       watch.keyWaits += 1;
-      return new Promise(function (resolve) { wakeKeyWait = resolve; });
+      return new Promise(function (resolve) {
+        wakeKeyWait = resolve;
+        if (timeoutMs === undefined) return;
+        setTimeout(function () { if (wakeKeyWait === resolve) wake(); }, timeoutMs);
+      });
     },
     storeFiles() {
       FS.syncfs(false, function (error) { if (!error) watch.stored += 1; });
@@ -287,6 +292,16 @@
       showEnd('Program zakończony.');
     },
   };
+
+  // The venue screen mode's URL parameters (?venue, ?venue=2&venue-resume=60,
+  // &venue-device=covox) given to the viewer as the options the native programs take.
+  const venueOptions = ['venue', 'venue-resume', 'venue-device'];
+  const parameters = new URLSearchParams(location.search);
+  Module.arguments = venueOptions.filter(function (name) { return parameters.has(name); })
+      .map(function (name) {
+        const value = parameters.get(name);
+        return '--' + name + (value === '' ? '' : '=' + value);
+      });
 
   Module.preRun = [loadFiles];
   Module.onRuntimeInitialized = function () { started = true; };

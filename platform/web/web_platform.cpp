@@ -32,6 +32,8 @@ bool IsWordCode(std::uint8_t code) { return code != ' ' && code != ',' && code !
 // The page's side of the target, in page.js.
 EM_JS(void, DrawCanvas, (const std::uint8_t* rgba), { Module.web.draw(rgba); });
 EM_ASYNC_JS(void, WaitForKeyEvent, (), { await Module.web.nextKeyEvent(); });
+EM_ASYNC_JS(void, WaitForKeyEventWithin, (double timeout_ms),
+            { await Module.web.nextKeyEvent(timeout_ms); });
 // Brings the browser's storage to what the folder holds: the music file alone.
 EM_JS(void, StoreFiles, (), { Module.web.storeFiles(); });
 EM_JS(void, OfferDownload, (const char* name), { Module.web.offerDownload(UTF8ToString(name)); });
@@ -61,6 +63,17 @@ std::uint8_t WebKeyboard::ReadKey() {
   const std::uint8_t code = queue_.front();
   queue_.pop_front();
   return code;
+}
+
+bool WebKeyboard::WaitForKeyWithin(std::uint32_t timeout_ms) {
+  video_.Present();
+  const double deadline_ms = emscripten_get_now() + timeout_ms;
+  while (queue_.empty()) {
+    const double left_ms = deadline_ms - emscripten_get_now();
+    if (left_ms <= 0) return false;
+    WaitForKeyEventWithin(left_ms);
+  }
+  return true;
 }
 
 void WebKeyboard::Queue(const std::vector<std::uint8_t>& codes) {

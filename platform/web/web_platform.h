@@ -40,6 +40,8 @@ class WebKeyboard : public Keyboard {
   explicit WebKeyboard(WebVideo& video) : video_(video) {}
   // Shows the screen, then gives the browser its event loop until a key comes.
   std::uint8_t ReadKey() override;
+  // The same, the browser given its event loop for at most `timeout_ms`.
+  bool WaitForKeyWithin(std::uint32_t timeout_ms) override;
   void Flush() override { queue_.clear(); }
 
   // A keydown: `key` is KeyboardEvent.key in UTF-8; with Shift, Ctrl or Alt an

@@ -7,9 +7,10 @@
 
 #include "core/program.h"
 #include "frame/startup.h"
-#include "platform/command_line.h"
 #include "platform/installed_music.h"
 #include "platform/music/player.h"
+#include "platform/options/command_line.h"
+#include "platform/options/venue_options.h"
 #include "platform/posix_files.h"
 #include "platform/process_start.h"
 #include "platform/processor.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
           AnswerArguments(std::span(argv + 1, argv + argc), kNames, stdout, stderr)) {
     return *answered;
   }
+  const core::VenueMode venue = options::VenueModeOrExit(argc, argv);
   PrepareProcess();
   // Breaks are ours to handle: the music stopped and the window closed first.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -42,5 +44,6 @@ int main(int argc, char** argv) {
   ScreenHeap heap;
   Platform machine{processor, video, keyboard, files, console, music, heap};
   core::Program program(machine);
+  program.Venue = venue;
   console.Exit(frame::RunProgram(program));
 }

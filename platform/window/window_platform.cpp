@@ -91,16 +91,30 @@ void WindowConsole::Exit(int code) {
 
 std::uint8_t WindowKeyboard::ReadKey() {
   if (!window_.is_open()) return pc::kEsc;
+  WaitForKey(std::nullopt);
+  const std::uint8_t code = queue_.front();
+  queue_.pop_front();
+  return code;
+}
+
+bool WindowKeyboard::WaitForKeyWithin(std::uint32_t timeout_ms) {
+  if (!window_.is_open()) return true;
+  return WaitForKey(DeadlineIn(timeout_ms));
+}
+
+bool WindowKeyboard::WaitForKey(std::optional<Deadline> deadline) {
   video_.PresentIfChanged();
   for (;;) {
     if (break_heard) EndOnBreak();
-    if (!queue_.empty()) {
-      const std::uint8_t code = queue_.front();
-      queue_.pop_front();
-      return code;
-    }
+    if (!queue_.empty()) return true;
     SDL_Event event;
-    if (SDL_WaitEvent(&event)) Handle(event);
+    if (!deadline) {
+      if (SDL_WaitEvent(&event)) Handle(event);
+      continue;
+    }
+    const int left_ms = MillisecondsUntil(*deadline);
+    if (left_ms == 0) return false;
+    if (SDL_WaitEventTimeout(&event, left_ms)) Handle(event);
   }
 }
 

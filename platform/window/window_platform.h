@@ -9,6 +9,7 @@
 
 #include "platform/platform.h"
 #include "platform/vga/text_mode.h"
+#include "platform/wait_time.h"
 #include "platform/window/sdl_window.h"
 
 namespace platform::window {
@@ -54,9 +55,14 @@ class WindowKeyboard : public Keyboard {
   // Shows the screen, then waits. A close of the window ends the program there, with
   // exit code 0 and nothing answered; a break with exit code 255.
   std::uint8_t ReadKey() override;
+  // The same wait, given up after `timeout_ms`.
+  bool WaitForKeyWithin(std::uint32_t timeout_ms) override;
   void Flush() override;
 
  private:
+  // Shows the screen, then handles events until a key is queued (true) or `deadline`
+  // passes (false).
+  bool WaitForKey(std::optional<Deadline> deadline);
   void Handle(const SDL_Event& event);
   void HandleKeyDown(const SDL_KeyboardEvent& key);
   void HandleWindowEvent(const SDL_WindowEvent& window_event);

@@ -130,8 +130,9 @@ void EndProcess(pid_t pid, std::chrono::milliseconds grace) {
 
 ChildProcess::ChildProcess(const std::filesystem::path& program,
                            const std::filesystem::path& directory,
-                           const std::vector<std::string>& environment_changes) {
-  Launch launch(program);
+                           const std::vector<std::string>& environment_changes,
+                           const std::vector<std::string>& arguments) {
+  Launch launch(program, arguments);
   launch.environment = ChangedEnvironment(environment_changes);
   launch.directory = directory;
   launch.streams[1] = Stream::File("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC);

@@ -73,7 +73,8 @@ void EndProcess(pid_t pid, std::chrono::milliseconds grace);
 class ChildProcess {
  public:
   ChildProcess(const std::filesystem::path& program, const std::filesystem::path& directory,
-               const std::vector<std::string>& environment_changes);
+               const std::vector<std::string>& environment_changes,
+               const std::vector<std::string>& arguments = {});
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;

@@ -50,11 +50,57 @@ async function expectSound(page, device) {
       .catch(() => assert.fail(`no sound from device row ${device}`));
 }
 
+// The page with URL parameters, up to its first picture.
+async function openPageWith(browser, site, query) {
+  const page = await (await browser.newContext()).newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.goto(site.url + query);
+  await s.waitForPicture(page);
+  return { page, errors };
+}
+
+async function waitForTopLine(page, condition, what, timeout = s.kWaitMs) {
+  await page.waitForFunction(condition, null, { timeout }).catch(() => {
+    throw new Error(`the view never showed ${what}`);
+  });
+}
+
 const tests = {
   // The player compiled for the browser, under Node.
   async 'libxmp in WebAssembly renders the music file under Node'() {
     const check = path.join(s.kSource, 'build-web', 'platform', 'web', 'xmp_render_check.js');
     execFileSync(process.execPath, [check, path.join(s.kSite, 'WP_INFO.MOD')], { stdio: 'pipe' });
+  },
+
+  // At 5 ms a line the first and the last page stand for a second each; Home hands the
+  // view to the reader, and it scrolls again only after the idle time and that second.
+  async 'with ?venue the text scrolls to its last line and back without a key or a dialog until a key hands it over'(browser, site) {
+    const { page, errors } = await openPageWith(browser, site, '?venue=0.005&venue-resume=1.5');
+    assert.equal(await page.evaluate(() => wpinfoPage.soundDevice()), 7, 'the venue\'s device');
+    await waitForTopLine(page, () => wpinfoPage.topLine() === 589, 'the last page', 90000);
+    await waitForTopLine(page, () => wpinfoPage.topLine() === 0, 'the first page again');
+    await waitForTopLine(page, () => wpinfoPage.topLine() > 0, 'a move');
+    const pressed = Date.now();  // before the key, so that a late look cannot shorten the time
+    await page.keyboard.press('Home');
+    await waitForTopLine(page, () => wpinfoPage.topLine() === 0, 'Home\'s first page');
+    await waitForTopLine(page, () => wpinfoPage.topLine() > 0, 'a move after the idle time');
+    assert.ok(Date.now() - pressed >= 2500, `it scrolled again after ${Date.now() - pressed} ms`);
+    assert.equal(await page.evaluate(() => wpinfoPage.watch.stored), 0, 'a device was stored');
+    assert.deepEqual(errors, []);
+  },
+
+  async 'an unreadable ?venue ends the viewer and says why in the console'(browser, site) {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    const said = [];
+    page.on('console', (message) => said.push(message.text()));
+    await page.goto(site.url + '?venue=fast');
+    await page.waitForFunction(() => window.wpinfoPage && wpinfoPage.watch.ended !== null, null,
+                               { timeout: s.kWaitMs });
+    assert.equal(await page.evaluate(() => wpinfoPage.watch.ended), 2);
+    assert.ok(said.includes('wpinfo-web: --venue=fast: seconds a line from 0.001 to 3600 expected'),
+              said.join('\n'));
   },
 
   async 'without a music file the start-up picture is the renderer\'s, and the text scrolls'(browser, site) {

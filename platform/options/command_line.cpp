@@ -1,8 +1,9 @@
-#include "platform/command_line.h"
+#include "platform/options/command_line.h"
 
 #include <string>
 
 #include "platform/help_text.h"
+#include "platform/options/venue_options.h"
 
 namespace platform {
 namespace {
@@ -15,7 +16,8 @@ constexpr std::string_view kVersion = "--version";
 
 std::string HelpText(const ProgramNames& names) {
   const std::string program(names.program);
-  return "Usage: " + program + " [--help | --version]\n" +
+  return "Usage: " + program + " [--help | --version]\n" + "       " + program +
+         " --venue[=SECONDS_PER_LINE] [--venue-resume=SECONDS] [--venue-device=DEVICE]\n" +
          "The information sheet of a demo party, with its MOD music, on an 80x25 colour\n" +
          "text screen " + std::string(names.where) + ".\n\nKeys:\n" + generated::kHelpKeys +
          "\nFiles, in the order they are looked for:\n" + generated::kHelpFiles +
@@ -39,7 +41,9 @@ int Print(const std::string& text, std::FILE* out) {
 std::optional<int> AnswerArguments(std::span<char* const> arguments, const ProgramNames& names,
                                    std::FILE* out, std::FILE* errors) {
   bool help = false;
+  bool version = false;
   for (const std::string_view argument : arguments) {
+    if (options::IsVenueOption(argument)) continue;  // read, and judged, by the venue mode
     if (argument != kHelp && argument != kVersion) {
       std::fprintf(errors, "%.*s: unknown argument '%.*s'; try '%.*s --help'\n",
                    static_cast<int>(names.program.size()), names.program.data(),
@@ -48,8 +52,9 @@ std::optional<int> AnswerArguments(std::span<char* const> arguments, const Progr
       return kUnknownArgument;
     }
     help = help || argument == kHelp;
+    version = version || argument == kVersion;
   }
-  if (arguments.empty()) return std::nullopt;
+  if (!help && !version) return std::nullopt;
   return Print(help ? HelpText(names) : VersionText(names), out);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The desktop programs' options, answered before anything of the terminal or the
-// window is touched: --help and --version print to standard output; any other
-// argument is refused. Without arguments the viewer runs as it always did.
+// window is touched: --help and --version print to standard output; the venue
+// mode's options are left to it; any other argument is refused. Without arguments
+// the viewer runs as it always did.
 
 #include <cstdio>
 #include <optional>

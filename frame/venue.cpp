@@ -1,0 +1,48 @@
+#include "frame/venue.h"
+
+#include <algorithm>
+
+#include "screen/primitives.h"
+#include "text/view.h"
+
+namespace frame {
+namespace {
+
+constexpr std::uint32_t kShortestHoldMs = 1000;
+
+bool IsOn(const core::Program& program) { return program.Venue.line_ms != 0; }
+
+// From where the view stands: a line a pace, the ends held, the last page followed
+// by the first.
+void ScrollUntilKey(core::Program& program) {
+  for (;;) {
+    const bool at_end = program.TopLine >= text::LastTopLine(program);
+    const bool held = at_end || program.TopLine == 0;
+    const std::uint32_t wait_ms = held ? VenueHoldMs(program.Venue) : program.Venue.line_ms;
+    if (screen::WaitForKeyWithin(program, wait_ms)) return;
+    if (at_end)
+      text::GoHome(program);
+    else
+      text::ScrollDown(program);
+  }
+}
+
+}  // namespace
+
+std::uint32_t VenueHoldMs(const core::VenueMode& venue) {
+  return std::max(kShortestHoldMs, venue.line_ms * text::kPageLines);
+}
+
+void ChooseVenueDevice(core::Program& program) {
+  if (IsOn(program) && program.SoundDevice == platform::pc::kNoDevice)
+    program.SoundDevice = program.Venue.device;
+}
+
+void ShowUntilKey(core::Program& program) {
+  if (!IsOn(program)) return;
+  if (program.VenueHandedBack != 0 && screen::WaitForReaderKey(program)) return;
+  ScrollUntilKey(program);
+  program.VenueHandedBack = 1;
+}
+
+}  // namespace frame
