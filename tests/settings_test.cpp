@@ -148,28 +148,19 @@ TEST_F(Settings, ALinkToAModuleIsWrittenAndALinkToAnythingElseNever) {
   EXPECT_EQ(ReadBytes(other), Bytes(200, 'x'));
 }
 
-// The module may end right where the trailer begins.
-TEST_F(Settings, AModuleThatEndsAtTheTrailerIsWritten) {
-  const Bytes before = MusicFile(kSmallestModule, {0x5E, 0x02, 0x00});
-  PutMusicFile(before);
-  program.SoundDevice = pc::kCovox;
-
-  sound::SaveSettings(program);
-  Bytes expected = before;
-  expected.back() = pc::kCovox;
-  EXPECT_EQ(MusicFileNow(), expected);
-}
-
+// The module may also end right where the trailer begins.
 TEST_F(Settings, SaveWritesTheDeviceIntoTheLastByteOnly) {
-  const Bytes before = MusicFile(kSmallestModule + 1000, {0x5E, 0x02, 0x00});
-  PutMusicFile(before);
-  program.SoundDevice = pc::kSoundBlaster;
+  for (const std::size_t module_bytes : {kSmallestModule + 1000, kSmallestModule}) {
+    const Bytes before = MusicFile(module_bytes, {0x5E, 0x02, 0x00});
+    PutMusicFile(before);
+    program.SoundDevice = pc::kSoundBlaster;
 
-  sound::SaveSettings(program);
+    sound::SaveSettings(program);
 
-  Bytes expected = before;
-  expected.back() = pc::kSoundBlaster;
-  EXPECT_EQ(MusicFileNow(), expected);
+    Bytes expected = before;
+    expected.back() = pc::kSoundBlaster;
+    EXPECT_EQ(MusicFileNow(), expected) << module_bytes << " bytes before the trailer";
+  }
   EXPECT_EQ(program.MusicAvailable, 1);
   EXPECT_EQ(program.LineCount, 0) << "SaveSettings reads nothing";
 }
