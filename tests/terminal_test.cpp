@@ -5,12 +5,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <array>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -222,15 +224,26 @@ class PresenterOnPty : public testing::Test {
   }
 
   // Presents `memory`; the bytes it sent, also fed to the emulator.
-  std::size_t Present(const Memory& memory) {
+  std::string PresentAndRead(const Memory& memory) {
     curses_->Present(memory, data::kMazovia);
-    std::size_t total = 0;
+    std::string sent;
     char buffer[4096];
     for (ssize_t count; (count = read(master_, buffer, sizeof buffer)) > 0;) {
-      total += static_cast<std::size_t>(count);
-      vt_.Feed({buffer, static_cast<std::size_t>(count)});
+      sent.append(buffer, static_cast<std::size_t>(count));
     }
-    return total;
+    vt_.Feed(sent);
+    return sent;
+  }
+  std::size_t Present(const Memory& memory) { return PresentAndRead(memory).size(); }
+
+  // The terminal, ncurses and the emulator at `rows` x `columns`.
+  void Resize(int rows, int columns) {
+    winsize size = {};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    ioctl(master_, TIOCSWINSZ, &size);
+    curses_->Resize(rows, columns);
+    vt_.Resize(rows, columns);
   }
 
   void ExpectShown(const Memory& memory) {
@@ -260,6 +273,30 @@ TEST_F(PresenterOnPty, OneLineScrollIsSentAsAScroll) {
   std::printf("one-line scroll: %zu bytes, 17-row redraw: %zu bytes\n", scroll_bytes, redraw_bytes);
   EXPECT_LT(scroll_bytes, 200u);  // a scroll region, one scroll and one line of 80 cells
   EXPECT_LT(scroll_bytes * 8, redraw_bytes);
+}
+
+// ncurses ends each update in pair 0: the text window's colours, where a scroll
+// ends, so that a scroll sends no colour at all and its new row is still coloured.
+TEST_F(PresenterOnPty, OneLineScrollSendsNoColours) {
+  Present(ViewerScreen(0));
+  const std::string sent = PresentAndRead(ViewerScreen(1));
+  EXPECT_FALSE(std::regex_search(sent, std::regex("\x1b\\[[0-9;]*m")))
+      << testing::PrintToString(sent);
+  for (const int row : {7, 23}) {
+    EXPECT_EQ(vt_.CellAt(0, row).background.index, 19) << row;
+    EXPECT_EQ(vt_.CellAt(0, row).foreground.index, 231) << row;
+  }
+}
+
+// Pair 0 has the text window's colours; the cells beyond the screen are blank on black still.
+TEST_F(PresenterOnPty, CellsBeyondTheScreenStayBlack) {
+  Resize(30, 100);
+  Present(ViewerScreen(0));
+  for (const auto& [column, row] : {std::pair{90, 10}, std::pair{10, 27}, std::pair{99, 29}}) {
+    EXPECT_EQ(vt_.CellAt(column, row).background.rgb, 0u) << column << "," << row;
+    EXPECT_EQ(vt_.CellAt(column, row).text, " ");
+  }
+  EXPECT_EQ(vt_.CellAt(40, 10).background.index, 19);
 }
 
 TEST_F(PresenterOnPty, ScrollBackUpIsSentAsAScrollToo) {

@@ -166,6 +166,7 @@ CursesScreen::~CursesScreen() {
 
 int CursesScreen::PairFor(TerminalColours colours) {
   const std::pair key{colours.foreground, colours.background};
+  if (normal_colours_ && key == *normal_colours_) return 0;
   if (const auto found = pairs_.find(key); found != pairs_.end()) return found->second;
   const auto pair = static_cast<int>(pairs_.size() + 1);
   if (pair >= COLOR_PAIRS ||
@@ -194,8 +195,24 @@ void CursesScreen::WriteCell(int row, int column, Shown cell) {
   mvwadd_wch(stdscr, row, column, &rendition);
 }
 
+// ncurses ends every update in pair 0 and sets the colours anew at the next:
+// pair 0 becomes the colours most cells have on the first screen (the text
+// window's), where most updates end, so that neither costs a byte there.
+void CursesScreen::ChooseNormalColours(std::span<const std::uint8_t, pc::kScreenBytes> memory) {
+  std::array<int, 256> cells_with{};
+  for (std::size_t cell = 0; cell < kCells; ++cell) ++cells_with[memory[2 * cell + 1]];
+  const auto most = static_cast<std::uint8_t>(
+      std::max_element(cells_with.begin(), cells_with.end()) - cells_with.begin());
+  const TerminalColours colours = ColoursForAttribute(most, depth_);
+  normal_colours_chosen_ = true;
+  if (assume_default_colors(colours.foreground, colours.background) == OK) {
+    normal_colours_ = std::pair{colours.foreground, colours.background};
+  }
+}
+
 void CursesScreen::Present(std::span<const std::uint8_t, pc::kScreenBytes> memory,
                            const FontTable& font) {
+  if (has_colors() && !normal_colours_chosen_) ChooseNormalColours(memory);
   const int rows = std::min(LINES, pc::kRows);
   const int columns = std::min(COLS, pc::kColumns);
   for (int row = 0; row < rows; ++row) {
@@ -207,10 +224,22 @@ void CursesScreen::Present(std::span<const std::uint8_t, pc::kScreenBytes> memor
       shown_[cell] = wanted;
     }
   }
-  if (repaint_all_) clearok(curscr, TRUE);
+  if (repaint_all_) {
+    BlankBeyondTheScreen();
+    clearok(curscr, TRUE);
+  }
   repaint_all_ = false;
   wnoutrefresh(stdscr);
   doupdate();
+}
+
+// A terminal larger than the screen shows blank cells on black beyond it, not pair 0's colours.
+void CursesScreen::BlankBeyondTheScreen() {
+  for (int row = 0; row < LINES; ++row) {
+    for (int column = row < pc::kRows ? pc::kColumns : 0; column < COLS; ++column) {
+      WriteCell(row, column, {U' ', pc::kBlankAttribute});
+    }
+  }
 }
 
 void CursesScreen::RepaintAll() { repaint_all_ = true; }
