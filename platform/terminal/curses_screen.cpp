@@ -28,10 +28,11 @@ constexpr int kMostColumns = 512;
 int ClampedRows(int rows) { return std::min(rows, kMostRows); }
 int ClampedColumns(int columns) { return std::min(columns, kMostColumns); }
 
-// The user's locale, whose code set the terminal is taken to speak.
+// The user's locale, whose code set the terminal is taken to speak: its character
+// types alone, the only part the viewer uses (each other part is a file to load).
 // true for UTF-8; an 8-bit code set otherwise (ISO-8859-2, or C/POSIX's ASCII).
 bool UseUserLocale() {
-  std::setlocale(LC_ALL, "");
+  std::setlocale(LC_CTYPE, "");
   return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 }
 
