@@ -3,7 +3,6 @@
 #include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +15,8 @@
 #include <cwchar>
 #include <stdexcept>
 #include <string>
+
+#include "platform/terminal/terminal_size.h"
 
 namespace platform::terminal {
 namespace {
@@ -40,13 +41,13 @@ bool UseUserLocale() {
 // measured), not one left in LINES and COLUMNS, and never one beyond what it can
 // hold: a huge size would crash it.
 void TellSizeOf(std::FILE* out) {
-  winsize size = {};
-  if (ioctl(fileno(out), TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
+  const std::optional<TerminalSize> size = TerminalSizeOf(fileno(out));
+  if (!size) {
     use_env(FALSE);  // no size to tell: the terminfo entry's
     return;
   }
-  setenv("LINES", std::to_string(ClampedRows(size.ws_row)).c_str(), 1);
-  setenv("COLUMNS", std::to_string(ClampedColumns(size.ws_col)).c_str(), 1);
+  setenv("LINES", std::to_string(ClampedRows(size->row_count)).c_str(), 1);
+  setenv("COLUMNS", std::to_string(ClampedColumns(size->column_count)).c_str(), 1);
 }
 
 // A character the locale would show wider or narrower than one cell would shift the row.
@@ -201,7 +202,9 @@ void CursesScreen::WriteCell(int row, int column, Shown cell) {
 // window's), where most updates end, so that neither costs a byte there.
 void CursesScreen::ChooseNormalColours(std::span<const std::uint8_t, pc::kScreenBytes> memory) {
   std::array<int, 256> cells_with{};
-  for (std::size_t cell = 0; cell < kCells; ++cell) ++cells_with[memory[2 * cell + 1]];
+  for (std::size_t attribute = 1; attribute < memory.size(); attribute += 2) {
+    ++cells_with[memory[attribute]];  // each cell's second byte
+  }
   const auto most = static_cast<std::uint8_t>(
       std::max_element(cells_with.begin(), cells_with.end()) - cells_with.begin());
   const TerminalColours colours = ColoursForAttribute(most, depth_);

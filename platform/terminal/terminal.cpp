@@ -1,7 +1,6 @@
 #include "platform/terminal/terminal.h"
 
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -10,15 +9,10 @@
 #include "data/codepage.h"
 #include "platform/terminal/display_check.h"
 #include "platform/terminal/signals.h"
+#include "platform/terminal/terminal_size.h"
 
 namespace platform::terminal {
 namespace {
-
-std::optional<winsize> TerminalSize() {
-  winsize size = {};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return std::nullopt;
-  return size;
-}
 
 bool IsInBackground() {
   const pid_t foreground = tcgetpgrp(STDOUT_FILENO);
@@ -115,8 +109,8 @@ void Terminal::WaitForForeground() {
 }
 
 void Terminal::FollowTerminalSize() {
-  if (const std::optional<winsize> size = TerminalSize()) {
-    Curses().Resize(size->ws_row, size->ws_col);
+  if (const std::optional<TerminalSize> size = TerminalSizeOf(STDOUT_FILENO)) {
+    Curses().Resize(size->row_count, size->column_count);
   }
 }
 
