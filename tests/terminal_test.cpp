@@ -12,6 +12,8 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -502,12 +504,51 @@ INSTANTIATE_TEST_SUITE_P(Breaks, WpinfoBreak,
                            return std::string(param_info.param.name);
                          });
 
-TEST_F(Wpinfo, EndsWhenTheTerminalGoesAway) {
+// The terminal's window closed: a hang-up, which ends as SIGHUP does.
+TEST_F(Wpinfo, EndsAsABreakWhenTheTerminalGoesAway) {
   const auto terminal = Start();
   ASSERT_TRUE(terminal);
   terminal->CloseMaster();
-  EXPECT_TRUE(terminal->WaitForExit().has_value());
+  EXPECT_EQ(terminal->WaitForExit(), pc::kExitBreak);
 }
+
+struct AfterCtrlS {
+  const char* name;
+  std::function<void(PtyTerminal&)> then;
+  std::optional<int> exit_code;  // nullopt: still running, the view moved on
+};
+
+class WpinfoWithoutFlowControl : public Wpinfo, public testing::WithParamInterface<AfterCtrlS> {};
+
+// Ctrl+S stops nothing: the next key is answered, a break or Esc ends at once,
+// and the terminal's flow control is back afterwards.
+TEST_P(WpinfoWithoutFlowControl, CtrlSStopsNothing) {
+  const auto terminal = Start();
+  ASSERT_TRUE(terminal);
+  ASSERT_TRUE(terminal->WaitForQuiet());
+  terminal->Send("\x13");  // Ctrl+S, XOFF
+  GetParam().then(*terminal);
+  if (!GetParam().exit_code) {
+    EXPECT_TRUE(terminal->WaitUntil(
+        [&] { return terminal->screen().RowText(7) == testing_support::ShownTextLine(1); }));
+    terminal->Press(Key::kEsc);
+    EXPECT_EQ(terminal->WaitForExit(), 0);
+  } else {
+    EXPECT_EQ(terminal->WaitForExit(), GetParam().exit_code);
+  }
+  ExpectTerminalGivenBack(*terminal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, WpinfoWithoutFlowControl,
+    testing::Values(
+        AfterCtrlS{"Down", [](PtyTerminal& terminal) { terminal.Press(Key::kDown); }, std::nullopt},
+        AfterCtrlS{"Esc", [](PtyTerminal& terminal) { terminal.Press(Key::kEsc); }, 0},
+        AfterCtrlS{"SIGTERM", [](PtyTerminal& terminal) { terminal.SendSignal(SIGTERM); },
+                   pc::kExitBreak}),
+    [](const testing::TestParamInfo<AfterCtrlS>& param_info) {
+      return std::string(param_info.param.name);
+    });
 
 TEST_F(Wpinfo, EndsAsAfterEscWhenStandardInputIsClosed) {
   PtyOptions options = Options();

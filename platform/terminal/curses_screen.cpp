@@ -3,6 +3,7 @@
 #include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -48,6 +49,16 @@ void TellSizeOf(std::FILE* out) {
   }
   setenv("LINES", std::to_string(ClampedRows(size->row_count)).c_str(), 1);
   setenv("COLUMNS", std::to_string(ClampedColumns(size->column_count)).c_str(), 1);
+}
+
+// Ctrl+S would stop the output, and with it every key's answer, until Ctrl+Q: no
+// flow control while the viewer runs. Kept in ncurses' program modes, so that it
+// holds again after a stop; endwin gives back the modes the terminal had.
+void TurnOffFlowControl(std::FILE* out) {
+  termios modes = {};
+  if (tcgetattr(fileno(out), &modes) != 0) return;
+  modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+  if (tcsetattr(fileno(out), TCSANOW, &modes) == 0) def_prog_mode();
 }
 
 // A character the locale would show wider or narrower than one cell would shift the row.
@@ -134,6 +145,7 @@ CursesScreen::CursesScreen(std::FILE* out, std::FILE* in, const char* term)
   cbreak();  // not raw: Ctrl+C, Ctrl+Z and Ctrl+\ stay signals
   noecho();
   nonl();
+  TurnOffFlowControl(out);
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);
   KnowOtherKeySequences();

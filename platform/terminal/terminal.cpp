@@ -19,6 +19,12 @@ bool IsInBackground() {
   return foreground > 0 && foreground != getpgrp();
 }
 
+// The terminal the viewer is shown on is gone (its window closed, the line dropped).
+bool TerminalHasHungUp() {
+  pollfd output = {STDOUT_FILENO, 0, 0};
+  return poll(&output, 1, 0) > 0 && (output.revents & (POLLHUP | POLLERR)) != 0;
+}
+
 bool IsBreakSignal(int signal_number) {
   return signal_number == SIGINT || signal_number == SIGTERM || signal_number == SIGHUP ||
          signal_number == SIGQUIT;
@@ -79,6 +85,8 @@ void Terminal::WaitForKey() {
   if (poll(waits, 2, -1) <= 0 || waits[0].revents == 0) return;
   if (const std::optional<TerminalKey> key = curses.ReadTypedKey()) return TakeKey(*key);
   input_ended_ = curses.InputHasEnded();
+  // A hang-up ends as its SIGHUP does, whichever of the two the wait saw first.
+  if (input_ended_ && TerminalHasHungUp()) Exit(pc::kExitBreak);
 }
 
 void Terminal::TakeKey(TerminalKey key) {
