@@ -4,6 +4,7 @@
 #include <curses.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -23,6 +25,7 @@
 #include "platform/terminal/cells.h"
 #include "platform/terminal/curses_screen.h"
 #include "platform/terminal/keys.h"
+#include "support/file_bytes.h"
 #include "support/pty_terminal.h"
 #include "support/shown_text.h"
 #include "support/wpinfo_session.h"
@@ -258,6 +261,19 @@ class PresenterOnPty : public testing::Test {
     }
   }
 
+  // The DOS codes that `bytes`, typed on the terminal in one go, make, key by key.
+  std::vector<std::uint8_t> CodesTyped(const std::string& bytes) {
+    EXPECT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    pollfd typed = {slave_, POLLIN, 0};
+    EXPECT_EQ(poll(&typed, 1, 5000), 1);
+    std::vector<std::uint8_t> codes;
+    while (const std::optional<TerminalKey> key = curses_->ReadTypedKey()) {
+      for (const std::uint8_t code : platform::terminal::DosCodesForKey(*key))
+        codes.push_back(code);
+    }
+    return codes;
+  }
+
   int master_ = -1;
   int slave_ = -1;
   std::FILE* out_ = nullptr;
@@ -265,6 +281,70 @@ class PresenterOnPty : public testing::Test {
   std::optional<platform::terminal::CursesScreen> curses_;
   testing_support::VtScreen vt_{pc::kRows, pc::kColumns};
 };
+
+// ---- Keys typed on the terminal, through ncurses ------------------------------
+
+struct TypedCase {
+  const char* name;
+  std::string bytes;
+  std::vector<std::uint8_t> codes;
+};
+
+void PrintTo(const TypedCase& typed, std::ostream* out) { *out << typed.name; }
+
+class KeysTyped : public PresenterOnPty, public testing::WithParamInterface<TypedCase> {};
+
+TEST_P(KeysTyped, GiveTheDosCodes) { EXPECT_EQ(CodesTyped(GetParam().bytes), GetParam().codes); }
+
+const auto kCaseName = [](const testing::TestParamInfo<TypedCase>& param_info) {
+  return std::string(param_info.param.name);
+};
+
+// xterm's modifier numbers, 1 + (1 Shift, 2 Alt, 4 Ctrl), as the PC's scan codes: Alt
+// before Ctrl before Shift; keys the terminfo entry names and keys it does not.
+INSTANTIATE_TEST_SUITE_P(Modifiers, KeysTyped,
+                         testing::Values(TypedCase{"CtrlLeft", "\x1b[1;5D", {0, 0x73}},
+                                         TypedCase{"AltLeft", "\x1b[1;3D", {0, 0x9B}},
+                                         TypedCase{"CtrlRight", "\x1b[1;5C", {0, 0x74}},
+                                         TypedCase{"ShiftUpAsUp", "\x1b[1;2A", {0, 0x48}},
+                                         TypedCase{"ShiftF1", "\x1b[1;2P", {0, 0x54}},
+                                         TypedCase{"CtrlF1", "\x1b[1;5P", {0, 0x5E}},
+                                         TypedCase{"AltF1", "\x1b[1;3P", {0, 0x68}},
+                                         TypedCase{"CtrlAltF1AsAlt", "\x1b[1;7P", {0, 0x68}},
+                                         TypedCase{"CtrlShiftF3AsCtrl", "\x1b[1;6R", {0, 0x60}},
+                                         TypedCase{"ShiftF5", "\x1b[15;2~", {0, 0x58}},
+                                         TypedCase{"AltF12", "\x1b[24;3~", {0, 0x8C}},
+                                         TypedCase{"CtrlHome", "\x1b[1;5H", {0, 0x77}},
+                                         TypedCase{"AltEnd", "\x1b[1;3F", {0, 0x9F}},
+                                         TypedCase{"AltPgUp", "\x1b[5;3~", {0, 0x99}},
+                                         TypedCase{"CtrlPgDn", "\x1b[6;5~", {0, 0x76}},
+                                         TypedCase{"AltInsert", "\x1b[2;3~", {0, 0xA2}},
+                                         TypedCase{"CtrlDelete", "\x1b[3;5~", {0, 0x93}},
+                                         TypedCase{"AltShiftDownAsAlt", "\x1b[1;4B", {0, 0xA0}},
+                                         TypedCase{"ShiftTab", "\x1b[Z", {0, 0x0F}}),
+                         kCaseName);
+
+// An Esc with a key right behind it is Alt with that key; the Esc key alone, or
+// before another Esc or a keypad key, is Esc; a sequence no entry names is dropped whole.
+INSTANTIATE_TEST_SUITE_P(
+    EscPlusKey, KeysTyped,
+    testing::Values(TypedCase{"EscAlone", "\x1b", {27}}, TypedCase{"AltX", "\x1bx", {0, 0x2D}},
+                    TypedCase{"AltShiftX", "\x1bX", {0, 0x2D}},
+                    TypedCase{"AltEnter", "\x1b\r", {0, 0x1C}},
+                    TypedCase{"AltBackspace", "\x1b\x7f", {0, 0x0E}},
+                    TypedCase{"AltTab", "\x1b\t", {0, 0xA5}},
+                    TypedCase{"AltDigit",
+                              "\x1b"
+                              "1",
+                              {0, 0x78}},
+                    TypedCase{"AltClosingBracketHasNoCode", "\x1b]", {}},
+                    TypedCase{"EscEsc", "\x1b\x1b", {27, 27}},
+                    TypedCase{"EscThenDown", "\x1b\x1b[B", {27, 0, 0x50}},
+                    TypedCase{"EscThenCtrlLeft", "\x1b\x1b[1;5D", {27, 0, 0x73}},
+                    TypedCase{"UnnamedSequence", "\x1b[99~", {}},
+                    TypedCase{"UnnamedSequenceThenKey", "\x1b[99~x", {'x'}},
+                    TypedCase{"UnnamedSs3Sequence", "\x1bOZ", {}}),
+    kCaseName);
 
 TEST_F(PresenterOnPty, OneLineScrollIsSentAsAScroll) {
   Present(ViewerScreen(0));
@@ -432,6 +512,28 @@ TEST_F(Wpinfo, AltKeysAndUnknownSequencesDoNotEnd) {
   EXPECT_EQ(terminal->screen().RowText(7), testing_support::ShownTextLine(0));
   terminal->Press(Key::kEsc);
   EXPECT_EQ(terminal->WaitForExit(1s), 0);
+}
+
+// Alt with Enter or Backspace is neither Enter nor Esc: the sound dialog at the
+// start stays open, and the choice made after them is the one stored.
+TEST_F(Wpinfo, AltEnterAndAltBackspaceDoNotAnswerTheSoundDialog) {
+  testing_support::WriteBytes(directory_.MusicFile(),
+                              testing_support::DefaultModule(pc::kNoDevice));
+  PtyTerminal terminal(testing_support::WpinfoBinary(), Options());
+  ASSERT_TRUE(terminal.WaitForText(8, "Konfiguracja"));
+  for (const char* alt_key : {"\x1b\r", "\x1b\x7f"}) {
+    terminal.Send(alt_key);
+    ASSERT_TRUE(terminal.WaitForQuiet());
+    EXPECT_TRUE(terminal.WaitForText(8, "Konfiguracja", 0ms)) << testing::PrintToString(alt_key);
+  }
+  terminal.Press(Key::kDown);
+  terminal.Press(Key::kEnter);
+  ASSERT_TRUE(terminal.WaitUntil([&] { return testing_support::TextWindowShows(terminal, 0); }));
+  terminal.Press(Key::kEsc);
+  EXPECT_EQ(terminal.WaitForExit(), 0);
+  const auto module = testing_support::ReadBytes(directory_.MusicFile());
+  ASSERT_TRUE(module);
+  EXPECT_EQ(module->back(), 0x00) << "the choice made after the Alt keys was not stored";
 }
 
 // Terminals send F1 as ESC O P or ESC [ 1 1 ~ whatever TERM's entry names.

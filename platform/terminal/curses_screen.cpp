@@ -108,32 +108,6 @@ bool HasDirectColour() {
   return tigetflag("RGB") > 0 || COLORS >= kDirectColours;
 }
 
-// Keys some terminals send in the other cursor-key mode, or as the VT220 and
-// Linux console do, than the terminfo entry names.
-void KnowOtherKeySequences() {
-  static constexpr struct {
-    const char* sequence;
-    int key;
-  } kOtherSequences[] = {
-      {"\x1b[A", KEY_UP},      {"\x1b[B", KEY_DOWN},    {"\x1b[C", KEY_RIGHT},
-      {"\x1b[D", KEY_LEFT},    {"\x1bOA", KEY_UP},      {"\x1bOB", KEY_DOWN},
-      {"\x1bOC", KEY_RIGHT},   {"\x1bOD", KEY_LEFT},    {"\x1b[H", KEY_HOME},
-      {"\x1b[F", KEY_END},     {"\x1bOH", KEY_HOME},    {"\x1bOF", KEY_END},
-      {"\x1b[1~", KEY_HOME},   {"\x1b[4~", KEY_END},    {"\x1b[11~", KEY_F(1)},
-      {"\x1b[12~", KEY_F(2)},  {"\x1b[13~", KEY_F(3)},  {"\x1b[14~", KEY_F(4)},
-      {"\x1b[[A", KEY_F(1)},   {"\x1b[[B", KEY_F(2)},   {"\x1b[[C", KEY_F(3)},
-      {"\x1b[[D", KEY_F(4)},   {"\x1b[[E", KEY_F(5)},   {"\x1bOP", KEY_F(1)},
-      {"\x1bOQ", KEY_F(2)},    {"\x1bOR", KEY_F(3)},    {"\x1bOS", KEY_F(4)},
-      {"\x1b[15~", KEY_F(5)},  {"\x1b[17~", KEY_F(6)},  {"\x1b[18~", KEY_F(7)},
-      {"\x1b[19~", KEY_F(8)},  {"\x1b[20~", KEY_F(9)},  {"\x1b[21~", KEY_F(10)},
-      {"\x1b[23~", KEY_F(11)}, {"\x1b[24~", KEY_F(12)}, {"\x1b[2~", KEY_IC},
-      {"\x1b[3~", KEY_DC},     {"\x1b[5~", KEY_PPAGE},  {"\x1b[6~", KEY_NPAGE},
-  };
-  for (const auto& other : kOtherSequences) {
-    if (key_defined(other.sequence) == 0) define_key(other.sequence, other.key);
-  }
-}
-
 }  // namespace
 
 CursesScreen::CursesScreen(std::FILE* out, std::FILE* in, const char* term)
@@ -148,8 +122,7 @@ CursesScreen::CursesScreen(std::FILE* out, std::FILE* in, const char* term)
   TurnOffFlowControl(out);
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);
-  KnowOtherKeySequences();
-  KnowModifiedKeys();
+  keys_.emplace();
   wtimeout(stdscr, 0);
   if (std::getenv("ESCDELAY") == nullptr) set_escdelay(kEscapeDelayMs);  // the user's, if set
   idlok(stdscr, TRUE);  // lets doupdate send moved lines as scrolls
@@ -157,20 +130,6 @@ CursesScreen::CursesScreen(std::FILE* out, std::FILE* in, const char* term)
   leaveok(stdscr, TRUE);  // the cursor is hidden; no need to park it after each update
   if (has_colors()) start_color();
   depth_ = HasDirectColour() ? ColourDepth::kDirect : DepthForColours(COLORS);
-}
-
-// Keys with Shift, Ctrl or Alt: a sequence the entry names keeps ncurses' code,
-// which is read as ours; one it does not name is taught with our code.
-void CursesScreen::KnowModifiedKeys() {
-  for (const ModifiedKey& key : ModifiedKeys()) {
-    const int own = static_cast<int>(kPcScanCodeKey + key.scan_code);
-    const int named = key_defined(key.sequence.c_str());
-    if (named == 0) {
-      define_key(key.sequence.c_str(), own);
-    } else if (named > 0) {
-      modified_key_codes_.emplace(named, own);
-    }
-  }
 }
 
 CursesScreen::~CursesScreen() {
@@ -276,75 +235,7 @@ void CursesScreen::Release() {
   if (!isendwin()) endwin();
 }
 
-namespace {
-
-constexpr std::uint32_t kEscape = 27;
-
-bool IsCharacter(const std::optional<TerminalKey>& key, std::uint32_t character) {
-  return key && !key->is_keypad && key->code == character;
-}
-
-}  // namespace
-
-// Bytes are decoded here, in the locale's code set, rather than by wget_wch: a
-// byte that cannot go on a character is dropped without taking the key after
-// it along (wget_wch swallows the next key into the bad sequence).
-std::optional<TerminalKey> CursesScreen::ReadOneKey() {
-  for (;;) {
-    const int key = wgetch(stdscr);
-    if (key == ERR) return std::nullopt;
-    if (key >= KEY_MIN) {
-      decoding_ = {};  // a keypad key cuts a character short
-      const auto modified = modified_key_codes_.find(key);
-      return TerminalKey{true, static_cast<std::uint32_t>(
-                                   modified != modified_key_codes_.end() ? modified->second : key)};
-    }
-    const char byte = static_cast<char>(key);
-    const bool went_on = !std::mbsinit(&decoding_);
-    wchar_t letter = 0;
-    const std::size_t used = std::mbrtowc(&letter, &byte, 1, &decoding_);
-    if (used == static_cast<std::size_t>(-2)) continue;  // more bytes to come
-    if (used == static_cast<std::size_t>(-1)) {
-      decoding_ = {};
-      if (went_on) ungetch(key);  // the byte that broke a character may start the next
-      continue;
-    }
-    return TerminalKey{false, static_cast<std::uint32_t>(letter)};
-  }
-}
-
-// The rest of a control sequence ncurses did not know: up to its final byte.
-void CursesScreen::DropRestOfSequence(std::uint32_t introducer) {
-  if (introducer == 'O') {
-    ReadOneKey();
-    return;
-  }
-  for (std::optional<TerminalKey> key = ReadOneKey(); key && !key->is_keypad; key = ReadOneKey()) {
-    if (key->code >= 0x40 && key->code <= 0x7E) return;
-  }
-}
-
-// ncurses hands over the Esc of a sequence it cannot match on its own, the
-// rest following at once; the Esc key alone has nothing behind it.
-std::optional<TerminalKey> CursesScreen::ReadTypedKey() {
-  const std::optional<TerminalKey> key = ReadOneKey();
-  if (!IsCharacter(key, kEscape)) return key;
-  const std::optional<TerminalKey> next = ReadOneKey();
-  if (!next) return key;
-  if (next->is_keypad || next->code == kEscape) {
-    if (next->is_keypad) {
-      ungetch(static_cast<int>(next->code));
-    } else {
-      unget_wch(static_cast<wchar_t>(next->code));
-    }
-    return key;
-  }
-  if (next->code == '[' || next->code == 'O') {
-    DropRestOfSequence(next->code);
-    return kKeyWithoutCode;
-  }
-  return TerminalKey{false, next->code, true};  // Alt with the key
-}
+std::optional<TerminalKey> CursesScreen::ReadTypedKey() { return keys_->ReadTypedKey(); }
 
 bool CursesScreen::InputHasEnded() {
   pollfd input = {input_fd_, POLLIN, 0};
