@@ -16,7 +16,6 @@
 #include <functional>
 #include <optional>
 #include <ostream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -357,13 +356,22 @@ TEST_F(PresenterOnPty, OneLineScrollIsSentAsAScroll) {
   EXPECT_LT(scroll_bytes * 8, redraw_bytes);
 }
 
+// Whether `bytes` hold an SGR sequence (colours, bold, reset): ESC [, digits and ';', then m.
+bool HoldsGraphicRendition(const std::string& bytes) {
+  for (std::size_t at = bytes.find("\x1b["); at != std::string::npos;
+       at = bytes.find("\x1b[", at + 1)) {
+    const std::size_t end = bytes.find_first_not_of("0123456789;", at + 2);
+    if (end != std::string::npos && bytes[end] == 'm') return true;
+  }
+  return false;
+}
+
 // ncurses ends each update in pair 0: the text window's colours, where a scroll
 // ends, so that a scroll sends no colour at all and its new row is still coloured.
 TEST_F(PresenterOnPty, OneLineScrollSendsNoColours) {
   Present(ViewerScreen(0));
   const std::string sent = PresentAndRead(ViewerScreen(1));
-  EXPECT_FALSE(std::regex_search(sent, std::regex("\x1b\\[[0-9;]*m")))
-      << testing::PrintToString(sent);
+  EXPECT_FALSE(HoldsGraphicRendition(sent)) << testing::PrintToString(sent);
   for (const int row : {7, 23}) {
     EXPECT_EQ(vt_.CellAt(0, row).background.index, 19) << row;
     EXPECT_EQ(vt_.CellAt(0, row).foreground.index, 231) << row;
