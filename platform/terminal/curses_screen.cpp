@@ -128,6 +128,11 @@ CursesScreen::CursesScreen(std::FILE* out, std::FILE* in, const char* term)
   idlok(stdscr, TRUE);  // lets doupdate send moved lines as scrolls
   scrollok(stdscr, FALSE);
   leaveok(stdscr, TRUE);  // the cursor is hidden; no need to park it after each update
+  // Until ncurses has once come back from endwin it flushes its output at every
+  // cursor move, a screen going out in dozens of writes: it is left and taken back
+  // at once, before any colour is set, so that coming back resets no palette.
+  endwin();
+  doupdate();
   if (has_colors()) start_color();
   depth_ = HasDirectColour() ? ColourDepth::kDirect : DepthForColours(COLORS);
 }
