@@ -24,6 +24,7 @@
 #include "platform/terminal/cells.h"
 #include "platform/terminal/curses_screen.h"
 #include "platform/terminal/keys.h"
+#include "platform/terminal/terminal_size.h"
 #include "support/file_bytes.h"
 #include "support/pty_terminal.h"
 #include "support/shown_text.h"
@@ -280,6 +281,32 @@ class PresenterOnPty : public testing::Test {
   std::optional<platform::terminal::CursesScreen> curses_;
   testing_support::VtScreen vt_{pc::kRows, pc::kColumns};
 };
+
+// ---- The terminal's size ----------------------------------------------------
+
+TEST(TerminalSize, IsWhatThePtyReportsAndNoneForZeroOrNoTerminal) {
+  using platform::terminal::TerminalSizeOf;
+  int master = -1;
+  int slave = -1;
+  winsize size = {};
+  size.ws_row = 30;
+  size.ws_col = 100;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+  const auto reported = TerminalSizeOf(slave);
+  ASSERT_TRUE(reported);
+  EXPECT_EQ(reported->row_count, 30);
+  EXPECT_EQ(reported->column_count, 100);
+  size.ws_col = 0;
+  ioctl(master, TIOCSWINSZ, &size);
+  EXPECT_FALSE(TerminalSizeOf(slave));
+  close(slave);
+  close(master);
+  int pipe_ends[2];
+  ASSERT_EQ(pipe(pipe_ends), 0);
+  EXPECT_FALSE(TerminalSizeOf(pipe_ends[0]));
+  close(pipe_ends[0]);
+  close(pipe_ends[1]);
+}
 
 // ---- Keys typed on the terminal, through ncurses ------------------------------
 
