@@ -122,7 +122,6 @@ CursesScreen::CursesScreen(std::FILE* out, std::FILE* in, const char* term)
   TurnOffFlowControl(out);
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);
-  keys_.emplace();
   wtimeout(stdscr, 0);
   if (std::getenv("ESCDELAY") == nullptr) set_escdelay(kEscapeDelayMs);  // the user's, if set
   idlok(stdscr, TRUE);  // lets doupdate send moved lines as scrolls
@@ -240,7 +239,11 @@ void CursesScreen::Release() {
   if (!isendwin()) endwin();
 }
 
-std::optional<TerminalKey> CursesScreen::ReadTypedKey() { return keys_->ReadTypedKey(); }
+// ncurses is taught the keys at the first read, once the first screen is out.
+std::optional<TerminalKey> CursesScreen::ReadTypedKey() {
+  if (!keys_) keys_.emplace();
+  return keys_->ReadTypedKey();
+}
 
 bool CursesScreen::InputHasEnded() {
   pollfd input = {input_fd_, POLLIN, 0};
