@@ -175,6 +175,17 @@ std::size_t BytesFor(PtyTerminal& terminal, const Input& input, const std::funct
   return terminal.BytesSince(mark);
 }
 
+// `count` presses of a key, each shown (`shows(step)` holds) before the next, as a user reads.
+Input Stepping(int count, const std::function<void(PtyTerminal&)>& press,
+               const std::function<std::function<bool()>(int)>& shows) {
+  return [=](PtyTerminal& terminal) {
+    for (int step = 1; step <= count; ++step) {
+      press(terminal);
+      if (!terminal.WaitUntil(shows(step))) Die("the screen did not change as expected");
+    }
+  };
+}
+
 std::size_t LineBytes(int line) { return testing_support::ShownTextLine(line).size(); }
 
 // A scroll and one line: set the scroll region (ESC[8;24r), scroll it (ESC[S), move
@@ -182,6 +193,13 @@ std::size_t LineBytes(int line) { return testing_support::ShownTextLine(line).si
 std::size_t ScrollAndOneLine(int new_line) {
   return std::strlen("\x1b[8;24r") + std::strlen("\x1b[S") + std::strlen("\x1b[24H") +
          LineBytes(new_line);
+}
+
+// `count` of those, from a new line `first_line` on.
+std::size_t ScrollsAndLines(int first_line, int count) {
+  std::size_t bytes = 0;
+  for (int line = first_line; line < first_line + count; ++line) bytes += ScrollAndOneLine(line);
+  return bytes;
 }
 
 // One move to row 8 (ESC[8H), then 17 rows of 80 cells that wrap on by themselves.
@@ -336,17 +354,39 @@ void ReportStartup(const Settings& settings, const Peers& peers, const fs::path&
       Ratio(Quantile(ours, 0.5), Quantile(theirs, 0.5)));
 }
 
+// Both viewers bring in the same lines: less shows 24 rows of the text, wpinfo 17,
+// so wpinfo starts that many lines further down.
+constexpr int kWindowRows = 17;
+constexpr int kLessRows = 24;
+constexpr int kOurFirstTop = kLessRows - kWindowRows;
+constexpr int kLineSteps = 20;
+
 struct ViewBytes {
-  std::size_t line = 0, page = 0, end = 0, dialog = 0;
+  std::size_t line = 0, lines = 0, page = 0, end = 0, dialog = 0;
 };
+
+// One line and then the rest of the steps, each scroll shown before the next key;
+// `top_is(n)`: the viewer's top line is n lines below where it started.
+using TopIs = std::function<std::function<bool()>(int)>;
+void MeasureLines(PtyTerminal& terminal, const Input& one_line, const TopIs& top_is,
+                  ViewBytes& bytes) {
+  bytes.line = BytesFor(terminal, one_line, top_is(1));
+  const auto after_first = [&](int step) { return top_is(1 + step); };
+  bytes.lines = bytes.line + BytesFor(terminal, Stepping(kLineSteps - 1, one_line, after_first),
+                                      top_is(kLineSteps));
+}
 
 ViewBytes WpinfoBytes(const fs::path& directory) {
   PtyTerminal terminal(testing_support::WpinfoBinary(), Options(directory));
   if (!terminal.WaitForText(24, kStatusText)) Die("wpinfo shows no status row");
   const auto shows = [&](int top) { return [&terminal, top] { return ViewShows(terminal, top); }; };
+  Stepping(kOurFirstTop, Pressing(Key::kDown), shows)(terminal);
   ViewBytes bytes;
-  bytes.line = BytesFor(terminal, Pressing(Key::kDown), shows(1));
-  bytes.page = BytesFor(terminal, Pressing(Key::kPageDown), shows(18));
+  MeasureLines(
+      terminal, Pressing(Key::kDown), [&](int lines) { return shows(kOurFirstTop + lines); },
+      bytes);
+  bytes.page =
+      BytesFor(terminal, Pressing(Key::kPageDown), shows(kOurFirstTop + kLineSteps + kWindowRows));
   bytes.end = BytesFor(terminal, Pressing(Key::kEnd), shows(kLastTopLine));
   bytes.dialog = BytesFor(terminal, Pressing(Key::kF1), [&] { return DialogShown(terminal); }) +
                  BytesFor(terminal, Pressing(Key::kEsc), shows(kLastTopLine));
@@ -369,8 +409,8 @@ ViewBytes LessBytes(const fs::path& less, const fs::path& directory, const fs::p
     };
   };
   ViewBytes bytes;
-  bytes.line = BytesFor(terminal, Typing("j"), top_is(1));
-  bytes.page = BytesFor(terminal, Typing(" "), top_is(25));
+  MeasureLines(terminal, Typing("j"), top_is, bytes);
+  bytes.page = BytesFor(terminal, Typing(" "), top_is(kLineSteps + kLessRows));
   bytes.end = BytesFor(terminal, Typing("G"), top_is(static_cast<int>(data::kTextLines) - 24));
   terminal.Send("q");
   terminal.WaitForExit();
@@ -386,11 +426,15 @@ void ReportBytes(const Peers& peers, const fs::path& directory, const fs::path& 
     return Ratio(static_cast<double>(our), static_cast<double>(their)) + "  full " + bytes(full);
   };
   std::printf(
-      "\nbytes to the terminal; full: a scroll and one 80-cell line, or 17 lines of 80 cells\n");
+      "\nbytes to the terminal, the same lines coming in; full: a scroll and one 80-cell line,\n"
+      "or 17 lines of 80 cells\n");
   Row("one line: Down / less j", bytes(ours.line), bytes(theirs.line),
-      against(ours.line, theirs.line, ScrollAndOneLine(17)));
+      against(ours.line, theirs.line, ScrollAndOneLine(kLessRows)));
+  const std::string lines = std::to_string(kLineSteps) + " lines: Downs / less j's";
+  Row(lines.c_str(), bytes(ours.lines), bytes(theirs.lines),
+      against(ours.lines, theirs.lines, ScrollsAndLines(kLessRows, kLineSteps)));
   Row("one page: PgDn / less space", bytes(ours.page), bytes(theirs.page),
-      against(ours.page, theirs.page, SeventeenLines(18)));
+      against(ours.page, theirs.page, SeventeenLines(kLessRows + kLineSteps)));
   Row("the end: End / less G", bytes(ours.end), bytes(theirs.end),
       against(ours.end, theirs.end, SeventeenLines(kLastTopLine)));
   Row("F1 opened and closed", bytes(ours.dialog), "-", "-");

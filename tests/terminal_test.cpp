@@ -4,13 +4,18 @@
 #include <curses.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <array>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +24,8 @@
 #include "platform/terminal/cells.h"
 #include "platform/terminal/curses_screen.h"
 #include "platform/terminal/keys.h"
+#include "platform/terminal/terminal_size.h"
+#include "support/file_bytes.h"
 #include "support/pty_terminal.h"
 #include "support/shown_text.h"
 #include "support/wpinfo_session.h"
@@ -217,15 +224,26 @@ class PresenterOnPty : public testing::Test {
   }
 
   // Presents `memory`; the bytes it sent, also fed to the emulator.
-  std::size_t Present(const Memory& memory) {
+  std::string PresentAndRead(const Memory& memory) {
     curses_->Present(memory, data::kMazovia);
-    std::size_t total = 0;
+    std::string sent;
     char buffer[4096];
     for (ssize_t count; (count = read(master_, buffer, sizeof buffer)) > 0;) {
-      total += static_cast<std::size_t>(count);
-      vt_.Feed({buffer, static_cast<std::size_t>(count)});
+      sent.append(buffer, static_cast<std::size_t>(count));
     }
-    return total;
+    vt_.Feed(sent);
+    return sent;
+  }
+  std::size_t Present(const Memory& memory) { return PresentAndRead(memory).size(); }
+
+  // The terminal, ncurses and the emulator at `rows` x `columns`.
+  void Resize(int rows, int columns) {
+    winsize size = {};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    ioctl(master_, TIOCSWINSZ, &size);
+    curses_->Resize(rows, columns);
+    vt_.Resize(rows, columns);
   }
 
   void ExpectShown(const Memory& memory) {
@@ -238,6 +256,19 @@ class PresenterOnPty : public testing::Test {
     }
   }
 
+  // The DOS codes that `bytes`, typed on the terminal in one go, make, key by key.
+  std::vector<std::uint8_t> CodesTyped(const std::string& bytes) {
+    EXPECT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    pollfd typed = {slave_, POLLIN, 0};
+    EXPECT_EQ(poll(&typed, 1, 5000), 1);
+    std::vector<std::uint8_t> codes;
+    while (const std::optional<TerminalKey> key = curses_->ReadTypedKey()) {
+      for (const std::uint8_t code : platform::terminal::DosCodesForKey(*key))
+        codes.push_back(code);
+    }
+    return codes;
+  }
+
   int master_ = -1;
   int slave_ = -1;
   std::FILE* out_ = nullptr;
@@ -245,6 +276,96 @@ class PresenterOnPty : public testing::Test {
   std::optional<platform::terminal::CursesScreen> curses_;
   testing_support::VtScreen vt_{pc::kRows, pc::kColumns};
 };
+
+// ---- The terminal's size ----------------------------------------------------
+
+TEST(TerminalSize, IsWhatThePtyReportsAndNoneForZeroOrNoTerminal) {
+  using platform::terminal::TerminalSizeOf;
+  int master = -1;
+  int slave = -1;
+  winsize size = {};
+  size.ws_row = 30;
+  size.ws_col = 100;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+  const auto reported = TerminalSizeOf(slave);
+  ASSERT_TRUE(reported);
+  EXPECT_EQ(reported->row_count, 30);
+  EXPECT_EQ(reported->column_count, 100);
+  size.ws_col = 0;
+  ioctl(master, TIOCSWINSZ, &size);
+  EXPECT_FALSE(TerminalSizeOf(slave));
+  close(slave);
+  close(master);
+  int pipe_ends[2];
+  ASSERT_EQ(pipe(pipe_ends), 0);
+  EXPECT_FALSE(TerminalSizeOf(pipe_ends[0]));
+  close(pipe_ends[0]);
+  close(pipe_ends[1]);
+}
+
+// ---- Keys typed on the terminal, through ncurses ------------------------------
+
+struct TypedCase {
+  const char* name;
+  std::string bytes;
+  std::vector<std::uint8_t> codes;
+};
+
+void PrintTo(const TypedCase& typed, std::ostream* out) { *out << typed.name; }
+
+class KeysTyped : public PresenterOnPty, public testing::WithParamInterface<TypedCase> {};
+
+TEST_P(KeysTyped, GiveTheDosCodes) { EXPECT_EQ(CodesTyped(GetParam().bytes), GetParam().codes); }
+
+const auto kCaseName = [](const testing::TestParamInfo<TypedCase>& param_info) {
+  return std::string(param_info.param.name);
+};
+
+// xterm's modifier numbers, 1 + (1 Shift, 2 Alt, 4 Ctrl), as the PC's scan codes: Alt
+// before Ctrl before Shift; keys the terminfo entry names and keys it does not.
+INSTANTIATE_TEST_SUITE_P(Modifiers, KeysTyped,
+                         testing::Values(TypedCase{"CtrlLeft", "\x1b[1;5D", {0, 0x73}},
+                                         TypedCase{"AltLeft", "\x1b[1;3D", {0, 0x9B}},
+                                         TypedCase{"CtrlRight", "\x1b[1;5C", {0, 0x74}},
+                                         TypedCase{"ShiftUpAsUp", "\x1b[1;2A", {0, 0x48}},
+                                         TypedCase{"ShiftF1", "\x1b[1;2P", {0, 0x54}},
+                                         TypedCase{"CtrlF1", "\x1b[1;5P", {0, 0x5E}},
+                                         TypedCase{"AltF1", "\x1b[1;3P", {0, 0x68}},
+                                         TypedCase{"CtrlAltF1AsAlt", "\x1b[1;7P", {0, 0x68}},
+                                         TypedCase{"CtrlShiftF3AsCtrl", "\x1b[1;6R", {0, 0x60}},
+                                         TypedCase{"ShiftF5", "\x1b[15;2~", {0, 0x58}},
+                                         TypedCase{"AltF12", "\x1b[24;3~", {0, 0x8C}},
+                                         TypedCase{"CtrlHome", "\x1b[1;5H", {0, 0x77}},
+                                         TypedCase{"AltEnd", "\x1b[1;3F", {0, 0x9F}},
+                                         TypedCase{"AltPgUp", "\x1b[5;3~", {0, 0x99}},
+                                         TypedCase{"CtrlPgDn", "\x1b[6;5~", {0, 0x76}},
+                                         TypedCase{"AltInsert", "\x1b[2;3~", {0, 0xA2}},
+                                         TypedCase{"CtrlDelete", "\x1b[3;5~", {0, 0x93}},
+                                         TypedCase{"AltShiftDownAsAlt", "\x1b[1;4B", {0, 0xA0}},
+                                         TypedCase{"ShiftTab", "\x1b[Z", {0, 0x0F}}),
+                         kCaseName);
+
+// An Esc with a key right behind it is Alt with that key; the Esc key alone, or
+// before another Esc or a keypad key, is Esc; a sequence no entry names is dropped whole.
+INSTANTIATE_TEST_SUITE_P(
+    EscPlusKey, KeysTyped,
+    testing::Values(TypedCase{"EscAlone", "\x1b", {27}}, TypedCase{"AltX", "\x1bx", {0, 0x2D}},
+                    TypedCase{"AltShiftX", "\x1bX", {0, 0x2D}},
+                    TypedCase{"AltEnter", "\x1b\r", {0, 0x1C}},
+                    TypedCase{"AltBackspace", "\x1b\x7f", {0, 0x0E}},
+                    TypedCase{"AltTab", "\x1b\t", {0, 0xA5}},
+                    TypedCase{"AltDigit",
+                              "\x1b"
+                              "1",
+                              {0, 0x78}},
+                    TypedCase{"AltClosingBracketHasNoCode", "\x1b]", {}},
+                    TypedCase{"EscEsc", "\x1b\x1b", {27, 27}},
+                    TypedCase{"EscThenDown", "\x1b\x1b[B", {27, 0, 0x50}},
+                    TypedCase{"EscThenCtrlLeft", "\x1b\x1b[1;5D", {27, 0, 0x73}},
+                    TypedCase{"UnnamedSequence", "\x1b[99~", {}},
+                    TypedCase{"UnnamedSequenceThenKey", "\x1b[99~x", {'x'}},
+                    TypedCase{"UnnamedSs3Sequence", "\x1bOZ", {}}),
+    kCaseName);
 
 TEST_F(PresenterOnPty, OneLineScrollIsSentAsAScroll) {
   Present(ViewerScreen(0));
@@ -255,6 +376,39 @@ TEST_F(PresenterOnPty, OneLineScrollIsSentAsAScroll) {
   std::printf("one-line scroll: %zu bytes, 17-row redraw: %zu bytes\n", scroll_bytes, redraw_bytes);
   EXPECT_LT(scroll_bytes, 200u);  // a scroll region, one scroll and one line of 80 cells
   EXPECT_LT(scroll_bytes * 8, redraw_bytes);
+}
+
+// Whether `bytes` hold an SGR sequence (colours, bold, reset): ESC [, digits and ';', then m.
+bool HoldsGraphicRendition(const std::string& bytes) {
+  for (std::size_t at = bytes.find("\x1b["); at != std::string::npos;
+       at = bytes.find("\x1b[", at + 1)) {
+    const std::size_t end = bytes.find_first_not_of("0123456789;", at + 2);
+    if (end != std::string::npos && bytes[end] == 'm') return true;
+  }
+  return false;
+}
+
+// ncurses ends each update in pair 0: the text window's colours, where a scroll
+// ends, so that a scroll sends no colour at all and its new row is still coloured.
+TEST_F(PresenterOnPty, OneLineScrollSendsNoColours) {
+  Present(ViewerScreen(0));
+  const std::string sent = PresentAndRead(ViewerScreen(1));
+  EXPECT_FALSE(HoldsGraphicRendition(sent)) << testing::PrintToString(sent);
+  for (const int row : {7, 23}) {
+    EXPECT_EQ(vt_.CellAt(0, row).background.index, 19) << row;
+    EXPECT_EQ(vt_.CellAt(0, row).foreground.index, 231) << row;
+  }
+}
+
+// Pair 0 has the text window's colours; the cells beyond the screen are blank on black still.
+TEST_F(PresenterOnPty, CellsBeyondTheScreenStayBlack) {
+  Resize(30, 100);
+  Present(ViewerScreen(0));
+  for (const auto& [column, row] : {std::pair{90, 10}, std::pair{10, 27}, std::pair{99, 29}}) {
+    EXPECT_EQ(vt_.CellAt(column, row).background.rgb, 0u) << column << "," << row;
+    EXPECT_EQ(vt_.CellAt(column, row).text, " ");
+  }
+  EXPECT_EQ(vt_.CellAt(40, 10).background.index, 19);
 }
 
 TEST_F(PresenterOnPty, ScrollBackUpIsSentAsAScrollToo) {
@@ -390,6 +544,28 @@ TEST_F(Wpinfo, AltKeysAndUnknownSequencesDoNotEnd) {
   EXPECT_EQ(terminal->WaitForExit(1s), 0);
 }
 
+// Alt with Enter or Backspace is neither Enter nor Esc: the sound dialog at the
+// start stays open, and the choice made after them is the one stored.
+TEST_F(Wpinfo, AltEnterAndAltBackspaceDoNotAnswerTheSoundDialog) {
+  testing_support::WriteBytes(directory_.MusicFile(),
+                              testing_support::DefaultModule(pc::kNoDevice));
+  PtyTerminal terminal(testing_support::WpinfoBinary(), Options());
+  ASSERT_TRUE(terminal.WaitForText(8, "Konfiguracja"));
+  for (const char* alt_key : {"\x1b\r", "\x1b\x7f"}) {
+    terminal.Send(alt_key);
+    ASSERT_TRUE(terminal.WaitForQuiet());
+    EXPECT_TRUE(terminal.WaitForText(8, "Konfiguracja", 0ms)) << testing::PrintToString(alt_key);
+  }
+  terminal.Press(Key::kDown);
+  terminal.Press(Key::kEnter);
+  ASSERT_TRUE(terminal.WaitUntil([&] { return testing_support::TextWindowShows(terminal, 0); }));
+  terminal.Press(Key::kEsc);
+  EXPECT_EQ(terminal.WaitForExit(), 0);
+  const auto module = testing_support::ReadBytes(directory_.MusicFile());
+  ASSERT_TRUE(module);
+  EXPECT_EQ(module->back(), 0x00) << "the choice made after the Alt keys was not stored";
+}
+
 // Terminals send F1 as ESC O P or ESC [ 1 1 ~ whatever TERM's entry names.
 TEST_F(Wpinfo, FunctionKeysOfOtherTerminalsWork) {
   PtyOptions options = Options();
@@ -460,12 +636,51 @@ INSTANTIATE_TEST_SUITE_P(Breaks, WpinfoBreak,
                            return std::string(param_info.param.name);
                          });
 
-TEST_F(Wpinfo, EndsWhenTheTerminalGoesAway) {
+// The terminal's window closed: a hang-up, which ends as SIGHUP does.
+TEST_F(Wpinfo, EndsAsABreakWhenTheTerminalGoesAway) {
   const auto terminal = Start();
   ASSERT_TRUE(terminal);
   terminal->CloseMaster();
-  EXPECT_TRUE(terminal->WaitForExit().has_value());
+  EXPECT_EQ(terminal->WaitForExit(), pc::kExitBreak);
 }
+
+struct AfterCtrlS {
+  const char* name;
+  std::function<void(PtyTerminal&)> then;
+  std::optional<int> exit_code;  // nullopt: still running, the view moved on
+};
+
+class WpinfoWithoutFlowControl : public Wpinfo, public testing::WithParamInterface<AfterCtrlS> {};
+
+// Ctrl+S stops nothing: the next key is answered, a break or Esc ends at once,
+// and the terminal's flow control is back afterwards.
+TEST_P(WpinfoWithoutFlowControl, CtrlSStopsNothing) {
+  const auto terminal = Start();
+  ASSERT_TRUE(terminal);
+  ASSERT_TRUE(terminal->WaitForQuiet());
+  terminal->Send("\x13");  // Ctrl+S, XOFF
+  GetParam().then(*terminal);
+  if (!GetParam().exit_code) {
+    EXPECT_TRUE(terminal->WaitUntil(
+        [&] { return terminal->screen().RowText(7) == testing_support::ShownTextLine(1); }));
+    terminal->Press(Key::kEsc);
+    EXPECT_EQ(terminal->WaitForExit(), 0);
+  } else {
+    EXPECT_EQ(terminal->WaitForExit(), GetParam().exit_code);
+  }
+  ExpectTerminalGivenBack(*terminal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, WpinfoWithoutFlowControl,
+    testing::Values(
+        AfterCtrlS{"Down", [](PtyTerminal& terminal) { terminal.Press(Key::kDown); }, std::nullopt},
+        AfterCtrlS{"Esc", [](PtyTerminal& terminal) { terminal.Press(Key::kEsc); }, 0},
+        AfterCtrlS{"SIGTERM", [](PtyTerminal& terminal) { terminal.SendSignal(SIGTERM); },
+                   pc::kExitBreak}),
+    [](const testing::TestParamInfo<AfterCtrlS>& param_info) {
+      return std::string(param_info.param.name);
+    });
 
 TEST_F(Wpinfo, EndsAsAfterEscWhenStandardInputIsClosed) {
   PtyOptions options = Options();

@@ -11,27 +11,46 @@ constexpr short kFirstGrey = 232;
 
 bool IsControl(char32_t letter) { return letter < 0x20 || (letter >= 0x7F && letter < 0xA0); }
 
-int Red(std::uint32_t rgb) { return static_cast<int>((rgb >> 16) & 0xFF); }
-int Green(std::uint32_t rgb) { return static_cast<int>((rgb >> 8) & 0xFF); }
-int Blue(std::uint32_t rgb) { return static_cast<int>(rgb & 0xFF); }
+constexpr int Red(std::uint32_t rgb) { return static_cast<int>((rgb >> 16) & 0xFF); }
+constexpr int Green(std::uint32_t rgb) { return static_cast<int>((rgb >> 8) & 0xFF); }
+constexpr int Blue(std::uint32_t rgb) { return static_cast<int>(rgb & 0xFF); }
 
-int DistanceSquared(std::uint32_t a, std::uint32_t b) {
+constexpr int DistanceSquared(std::uint32_t a, std::uint32_t b) {
   const int red = Red(a) - Red(b), green = Green(a) - Green(b), blue = Blue(a) - Blue(b);
   return red * red + green * green + blue * blue;
 }
 
-// The nearest entries are found once: the search over 240 entries for every cell
-// took most of the time to the first screen.
-short Colour256(std::uint8_t vga_colour) {
-  static const std::array<short, 16> nearest = [] {
-    std::array<short, 16> table{};
-    for (std::size_t colour = 0; colour < table.size(); ++colour) {
-      table[colour] = NearestXterm256(pc::kVgaPalette[colour]);
-    }
-    return table;
-  }();
-  return nearest[vga_colour & 0x0F];
+constexpr std::uint32_t EntryRgb(short colour) {
+  if (colour >= kFirstGrey) {
+    const auto grey = static_cast<std::uint32_t>(8 + 10 * (colour - kFirstGrey));
+    return grey << 16 | grey << 8 | grey;
+  }
+  const auto cube = static_cast<std::size_t>(colour - kFirstCube);
+  return static_cast<std::uint32_t>(kCubeLevels[cube / 36] << 16 | kCubeLevels[cube / 6 % 6] << 8 |
+                                    kCubeLevels[cube % 6]);
 }
+
+constexpr short NearestEntry(std::uint32_t rgb) {
+  short best = kFirstCube;
+  for (short colour = kFirstCube; colour < 256; ++colour) {
+    if (DistanceSquared(EntryRgb(colour), rgb) < DistanceSquared(EntryRgb(best), rgb)) {
+      best = colour;
+    }
+  }
+  return best;
+}
+
+// Found by the compiler: the search over 240 entries, even once, took a
+// noticeable part of the time to the first screen.
+constexpr std::array<short, 16> kNearestToVga = [] {
+  std::array<short, 16> table{};
+  for (std::size_t colour = 0; colour < table.size(); ++colour) {
+    table[colour] = NearestEntry(pc::kVgaPalette[colour]);
+  }
+  return table;
+}();
+
+short Colour256(std::uint8_t vga_colour) { return kNearestToVga[vga_colour & 0x0F]; }
 
 }  // namespace
 
@@ -53,25 +72,9 @@ short AnsiColour(std::uint8_t vga_colour) {
   return static_cast<short>((vga_colour & 0x08) | swapped);
 }
 
-std::uint32_t Xterm256Rgb(short colour) {
-  if (colour >= kFirstGrey) {
-    const auto grey = static_cast<std::uint32_t>(8 + 10 * (colour - kFirstGrey));
-    return grey << 16 | grey << 8 | grey;
-  }
-  const auto cube = static_cast<std::size_t>(colour - kFirstCube);
-  return static_cast<std::uint32_t>(kCubeLevels[cube / 36] << 16 | kCubeLevels[cube / 6 % 6] << 8 |
-                                    kCubeLevels[cube % 6]);
-}
+std::uint32_t Xterm256Rgb(short colour) { return EntryRgb(colour); }
 
-short NearestXterm256(std::uint32_t rgb) {
-  short best = kFirstCube;
-  for (short colour = kFirstCube; colour < 256; ++colour) {
-    if (DistanceSquared(Xterm256Rgb(colour), rgb) < DistanceSquared(Xterm256Rgb(best), rgb)) {
-      best = colour;
-    }
-  }
-  return best;
-}
+short NearestXterm256(std::uint32_t rgb) { return NearestEntry(rgb); }
 
 TerminalColours ColoursForAttribute(std::uint8_t attribute, ColourDepth depth) {
   const auto foreground = static_cast<std::uint8_t>(attribute & 0x0F);

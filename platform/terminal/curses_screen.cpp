@@ -3,7 +3,7 @@
 #include <curses.h>
 #include <langinfo.h>
 #include <poll.h>
-#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +17,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/terminal/terminal_size.h"
+
 namespace platform::terminal {
 namespace {
 
@@ -28,10 +30,11 @@ constexpr int kMostColumns = 512;
 int ClampedRows(int rows) { return std::min(rows, kMostRows); }
 int ClampedColumns(int columns) { return std::min(columns, kMostColumns); }
 
-// The user's locale, whose code set the terminal is taken to speak.
+// The user's locale, whose code set the terminal is taken to speak: its character
+// types alone, the only part the viewer uses (each other part is a file to load).
 // true for UTF-8; an 8-bit code set otherwise (ISO-8859-2, or C/POSIX's ASCII).
 bool UseUserLocale() {
-  std::setlocale(LC_ALL, "");
+  std::setlocale(LC_CTYPE, "");
   return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 }
 
@@ -39,13 +42,23 @@ bool UseUserLocale() {
 // measured), not one left in LINES and COLUMNS, and never one beyond what it can
 // hold: a huge size would crash it.
 void TellSizeOf(std::FILE* out) {
-  winsize size = {};
-  if (ioctl(fileno(out), TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
+  const std::optional<TerminalSize> size = TerminalSizeOf(fileno(out));
+  if (!size) {
     use_env(FALSE);  // no size to tell: the terminfo entry's
     return;
   }
-  setenv("LINES", std::to_string(ClampedRows(size.ws_row)).c_str(), 1);
-  setenv("COLUMNS", std::to_string(ClampedColumns(size.ws_col)).c_str(), 1);
+  setenv("LINES", std::to_string(ClampedRows(size->row_count)).c_str(), 1);
+  setenv("COLUMNS", std::to_string(ClampedColumns(size->column_count)).c_str(), 1);
+}
+
+// Ctrl+S would stop the output, and with it every key's answer, until Ctrl+Q: no
+// flow control while the viewer runs. Kept in ncurses' program modes, so that it
+// holds again after a stop; endwin gives back the modes the terminal had.
+void TurnOffFlowControl(std::FILE* out) {
+  termios modes = {};
+  if (tcgetattr(fileno(out), &modes) != 0) return;
+  modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+  if (tcsetattr(fileno(out), TCSANOW, &modes) == 0) def_prog_mode();
 }
 
 // A character the locale would show wider or narrower than one cell would shift the row.
@@ -95,32 +108,6 @@ bool HasDirectColour() {
   return tigetflag("RGB") > 0 || COLORS >= kDirectColours;
 }
 
-// Keys some terminals send in the other cursor-key mode, or as the VT220 and
-// Linux console do, than the terminfo entry names.
-void KnowOtherKeySequences() {
-  static constexpr struct {
-    const char* sequence;
-    int key;
-  } kOtherSequences[] = {
-      {"\x1b[A", KEY_UP},      {"\x1b[B", KEY_DOWN},    {"\x1b[C", KEY_RIGHT},
-      {"\x1b[D", KEY_LEFT},    {"\x1bOA", KEY_UP},      {"\x1bOB", KEY_DOWN},
-      {"\x1bOC", KEY_RIGHT},   {"\x1bOD", KEY_LEFT},    {"\x1b[H", KEY_HOME},
-      {"\x1b[F", KEY_END},     {"\x1bOH", KEY_HOME},    {"\x1bOF", KEY_END},
-      {"\x1b[1~", KEY_HOME},   {"\x1b[4~", KEY_END},    {"\x1b[11~", KEY_F(1)},
-      {"\x1b[12~", KEY_F(2)},  {"\x1b[13~", KEY_F(3)},  {"\x1b[14~", KEY_F(4)},
-      {"\x1b[[A", KEY_F(1)},   {"\x1b[[B", KEY_F(2)},   {"\x1b[[C", KEY_F(3)},
-      {"\x1b[[D", KEY_F(4)},   {"\x1b[[E", KEY_F(5)},   {"\x1bOP", KEY_F(1)},
-      {"\x1bOQ", KEY_F(2)},    {"\x1bOR", KEY_F(3)},    {"\x1bOS", KEY_F(4)},
-      {"\x1b[15~", KEY_F(5)},  {"\x1b[17~", KEY_F(6)},  {"\x1b[18~", KEY_F(7)},
-      {"\x1b[19~", KEY_F(8)},  {"\x1b[20~", KEY_F(9)},  {"\x1b[21~", KEY_F(10)},
-      {"\x1b[23~", KEY_F(11)}, {"\x1b[24~", KEY_F(12)}, {"\x1b[2~", KEY_IC},
-      {"\x1b[3~", KEY_DC},     {"\x1b[5~", KEY_PPAGE},  {"\x1b[6~", KEY_NPAGE},
-  };
-  for (const auto& other : kOtherSequences) {
-    if (key_defined(other.sequence) == 0) define_key(other.sequence, other.key);
-  }
-}
-
 }  // namespace
 
 CursesScreen::CursesScreen(std::FILE* out, std::FILE* in, const char* term)
@@ -132,31 +119,21 @@ CursesScreen::CursesScreen(std::FILE* out, std::FILE* in, const char* term)
   cbreak();  // not raw: Ctrl+C, Ctrl+Z and Ctrl+\ stay signals
   noecho();
   nonl();
+  TurnOffFlowControl(out);
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);
-  KnowOtherKeySequences();
-  KnowModifiedKeys();
   wtimeout(stdscr, 0);
   if (std::getenv("ESCDELAY") == nullptr) set_escdelay(kEscapeDelayMs);  // the user's, if set
   idlok(stdscr, TRUE);  // lets doupdate send moved lines as scrolls
   scrollok(stdscr, FALSE);
   leaveok(stdscr, TRUE);  // the cursor is hidden; no need to park it after each update
+  // Until ncurses has once come back from endwin it flushes its output at every
+  // cursor move, a screen going out in dozens of writes: it is left and taken back
+  // at once, before any colour is set, so that coming back resets no palette.
+  endwin();
+  doupdate();
   if (has_colors()) start_color();
   depth_ = HasDirectColour() ? ColourDepth::kDirect : DepthForColours(COLORS);
-}
-
-// Keys with Shift, Ctrl or Alt: a sequence the entry names keeps ncurses' code,
-// which is read as ours; one it does not name is taught with our code.
-void CursesScreen::KnowModifiedKeys() {
-  for (const ModifiedKey& key : ModifiedKeys()) {
-    const int own = static_cast<int>(kPcScanCodeKey + key.scan_code);
-    const int named = key_defined(key.sequence.c_str());
-    if (named == 0) {
-      define_key(key.sequence.c_str(), own);
-    } else if (named > 0) {
-      modified_key_codes_.emplace(named, own);
-    }
-  }
 }
 
 CursesScreen::~CursesScreen() {
@@ -166,6 +143,7 @@ CursesScreen::~CursesScreen() {
 
 int CursesScreen::PairFor(TerminalColours colours) {
   const std::pair key{colours.foreground, colours.background};
+  if (normal_colours_ && key == *normal_colours_) return 0;
   if (const auto found = pairs_.find(key); found != pairs_.end()) return found->second;
   const auto pair = static_cast<int>(pairs_.size() + 1);
   if (pair >= COLOR_PAIRS ||
@@ -194,8 +172,26 @@ void CursesScreen::WriteCell(int row, int column, Shown cell) {
   mvwadd_wch(stdscr, row, column, &rendition);
 }
 
+// ncurses ends every update in pair 0 and sets the colours anew at the next:
+// pair 0 becomes the colours most cells have on the first screen (the text
+// window's), where most updates end, so that neither costs a byte there.
+void CursesScreen::ChooseNormalColours(std::span<const std::uint8_t, pc::kScreenBytes> memory) {
+  std::array<int, 256> cells_with{};
+  for (std::size_t attribute = 1; attribute < memory.size(); attribute += 2) {
+    ++cells_with[memory[attribute]];  // each cell's second byte
+  }
+  const auto most = static_cast<std::uint8_t>(
+      std::max_element(cells_with.begin(), cells_with.end()) - cells_with.begin());
+  const TerminalColours colours = ColoursForAttribute(most, depth_);
+  normal_colours_chosen_ = true;
+  if (assume_default_colors(colours.foreground, colours.background) == OK) {
+    normal_colours_ = std::pair{colours.foreground, colours.background};
+  }
+}
+
 void CursesScreen::Present(std::span<const std::uint8_t, pc::kScreenBytes> memory,
                            const FontTable& font) {
+  if (has_colors() && !normal_colours_chosen_) ChooseNormalColours(memory);
   const int rows = std::min(LINES, pc::kRows);
   const int columns = std::min(COLS, pc::kColumns);
   for (int row = 0; row < rows; ++row) {
@@ -208,10 +204,22 @@ void CursesScreen::Present(std::span<const std::uint8_t, pc::kScreenBytes> memor
       shown_[cell] = wanted;
     }
   }
-  if (repaint_all_) clearok(curscr, TRUE);
+  if (repaint_all_) {
+    BlankBeyondTheScreen();
+    clearok(curscr, TRUE);
+  }
   repaint_all_ = false;
   wnoutrefresh(stdscr);
   doupdate();
+}
+
+// A terminal larger than the screen shows blank cells on black beyond it, not pair 0's colours.
+void CursesScreen::BlankBeyondTheScreen() {
+  for (int row = 0; row < LINES; ++row) {
+    for (int column = row < pc::kRows ? pc::kColumns : 0; column < COLS; ++column) {
+      WriteCell(row, column, {U' ', pc::kBlankAttribute});
+    }
+  }
 }
 
 void CursesScreen::RepaintAll() { repaint_all_ = true; }
@@ -232,74 +240,10 @@ void CursesScreen::Release() {
   if (!isendwin()) endwin();
 }
 
-namespace {
-
-constexpr std::uint32_t kEscape = 27;
-
-bool IsCharacter(const std::optional<TerminalKey>& key, std::uint32_t character) {
-  return key && !key->is_keypad && key->code == character;
-}
-
-}  // namespace
-
-// Bytes are decoded here, in the locale's code set, rather than by wget_wch: a
-// byte that cannot go on a character is dropped without taking the key after
-// it along (wget_wch swallows the next key into the bad sequence).
-std::optional<TerminalKey> CursesScreen::ReadOneKey() {
-  for (;;) {
-    const int key = wgetch(stdscr);
-    if (key == ERR) return std::nullopt;
-    if (key >= KEY_MIN) {
-      decoding_ = {};  // a keypad key cuts a character short
-      const auto modified = modified_key_codes_.find(key);
-      return TerminalKey{true, static_cast<std::uint32_t>(
-                                   modified != modified_key_codes_.end() ? modified->second : key)};
-    }
-    const char byte = static_cast<char>(key);
-    const bool went_on = !std::mbsinit(&decoding_);
-    wchar_t letter = 0;
-    const std::size_t used = std::mbrtowc(&letter, &byte, 1, &decoding_);
-    if (used == static_cast<std::size_t>(-2)) continue;  // more bytes to come
-    if (used == static_cast<std::size_t>(-1)) {
-      decoding_ = {};
-      if (went_on) ungetch(key);  // the byte that broke a character may start the next
-      continue;
-    }
-    return TerminalKey{false, static_cast<std::uint32_t>(letter)};
-  }
-}
-
-// The rest of a control sequence ncurses did not know: up to its final byte.
-void CursesScreen::DropRestOfSequence(std::uint32_t introducer) {
-  if (introducer == 'O') {
-    ReadOneKey();
-    return;
-  }
-  for (std::optional<TerminalKey> key = ReadOneKey(); key && !key->is_keypad; key = ReadOneKey()) {
-    if (key->code >= 0x40 && key->code <= 0x7E) return;
-  }
-}
-
-// ncurses hands over the Esc of a sequence it cannot match on its own, the
-// rest following at once; the Esc key alone has nothing behind it.
+// ncurses is taught the keys at the first read, once the first screen is out.
 std::optional<TerminalKey> CursesScreen::ReadTypedKey() {
-  const std::optional<TerminalKey> key = ReadOneKey();
-  if (!IsCharacter(key, kEscape)) return key;
-  const std::optional<TerminalKey> next = ReadOneKey();
-  if (!next) return key;
-  if (next->is_keypad || next->code == kEscape) {
-    if (next->is_keypad) {
-      ungetch(static_cast<int>(next->code));
-    } else {
-      unget_wch(static_cast<wchar_t>(next->code));
-    }
-    return key;
-  }
-  if (next->code == '[' || next->code == 'O') {
-    DropRestOfSequence(next->code);
-    return kKeyWithoutCode;
-  }
-  return TerminalKey{false, next->code, true};  // Alt with the key
+  if (!keys_) keys_.emplace();
+  return keys_->ReadTypedKey();
 }
 
 bool CursesScreen::InputHasEnded() {

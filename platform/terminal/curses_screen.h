@@ -5,7 +5,6 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <cwchar>
 #include <map>
 #include <optional>
 #include <utility>
@@ -63,11 +62,10 @@ class CursesScreen {
   };
   static constexpr std::size_t kCells = pc::kScreenBytes / 2;
 
-  void KnowModifiedKeys();
-  std::optional<TerminalKey> ReadOneKey();
-  void DropRestOfSequence(std::uint32_t introducer);
   void WriteCell(int row, int column, Shown cell);
   int PairFor(TerminalColours colours);
+  void BlankBeyondTheScreen();
+  void ChooseNormalColours(std::span<const std::uint8_t, pc::kScreenBytes> memory);
 
   ::screen* screen_;
   int input_fd_;
@@ -76,8 +74,9 @@ class CursesScreen {
   std::array<Shown, kCells> shown_{};
   bool repaint_all_ = true;
   std::map<std::pair<int, int>, int> pairs_;
-  std::map<int, int> modified_key_codes_;  // ncurses' code of a modified key, to ours
-  std::mbstate_t decoding_{};              // a character whose first bytes have come
+  std::optional<KeyReader> keys_;
+  bool normal_colours_chosen_ = false;
+  std::optional<std::pair<int, int>> normal_colours_;  // pair 0's, where the terminal took them
 };
 
 }  // namespace platform::terminal

@@ -1,9 +1,9 @@
 #include "platform/terminal/display_check.h"
 
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include "platform/pc.h"
+#include "platform/terminal/terminal_size.h"
 
 // Last: term.h defines a macro for every terminfo capability.
 #include <curses.h>
@@ -17,9 +17,8 @@ constexpr int kMinimumRows = pc::kRows;
 constexpr int kMinimumColours = 8;
 
 bool HasRoomForTheScreen() {
-  winsize size = {};
-  return ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col >= kMinimumColumns &&
-         size.ws_row >= kMinimumRows;
+  const std::optional<TerminalSize> size = TerminalSizeOf(STDOUT_FILENO);
+  return size && size->column_count >= kMinimumColumns && size->row_count >= kMinimumRows;
 }
 
 std::optional<int> TerminfoColours() {

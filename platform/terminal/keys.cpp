@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cwchar>
 #include <optional>
+#include <string>
 
 #include "data/codepage.h"
 #include "platform/keys/key_names.h"
@@ -84,6 +86,12 @@ KeyModifiers XtermModifiers(int modifier) {
   return {.shift = (held & 1) != 0, .ctrl = (held & 4) != 0, .alt = (held & 2) != 0};
 }
 
+// A key with Shift, Ctrl or Alt as xterm sends it, and the PC's scan code for it.
+struct ModifiedKey {
+  std::string sequence;
+  std::uint8_t scan_code;
+};
+
 std::vector<ModifiedKey> XtermModifiedKeys() {
   std::vector<ModifiedKey> keys = {{"\x1b[Z", pc::kShiftTab}};
   for (const XtermKey& xterm : kXtermKeys) {
@@ -134,11 +142,125 @@ std::vector<std::uint8_t> CharacterCodes(char32_t letter) {
   return {};
 }
 
+// Keys some terminals send in the other cursor-key mode, or as the VT220 and
+// Linux console do, than the terminfo entry names.
+void KnowOtherKeySequences() {
+  static constexpr struct {
+    const char* sequence;
+    int key;
+  } kOtherSequences[] = {
+      {"\x1b[A", KEY_UP},      {"\x1b[B", KEY_DOWN},    {"\x1b[C", KEY_RIGHT},
+      {"\x1b[D", KEY_LEFT},    {"\x1bOA", KEY_UP},      {"\x1bOB", KEY_DOWN},
+      {"\x1bOC", KEY_RIGHT},   {"\x1bOD", KEY_LEFT},    {"\x1b[H", KEY_HOME},
+      {"\x1b[F", KEY_END},     {"\x1bOH", KEY_HOME},    {"\x1bOF", KEY_END},
+      {"\x1b[1~", KEY_HOME},   {"\x1b[4~", KEY_END},    {"\x1b[11~", KEY_F(1)},
+      {"\x1b[12~", KEY_F(2)},  {"\x1b[13~", KEY_F(3)},  {"\x1b[14~", KEY_F(4)},
+      {"\x1b[[A", KEY_F(1)},   {"\x1b[[B", KEY_F(2)},   {"\x1b[[C", KEY_F(3)},
+      {"\x1b[[D", KEY_F(4)},   {"\x1b[[E", KEY_F(5)},   {"\x1bOP", KEY_F(1)},
+      {"\x1bOQ", KEY_F(2)},    {"\x1bOR", KEY_F(3)},    {"\x1bOS", KEY_F(4)},
+      {"\x1b[15~", KEY_F(5)},  {"\x1b[17~", KEY_F(6)},  {"\x1b[18~", KEY_F(7)},
+      {"\x1b[19~", KEY_F(8)},  {"\x1b[20~", KEY_F(9)},  {"\x1b[21~", KEY_F(10)},
+      {"\x1b[23~", KEY_F(11)}, {"\x1b[24~", KEY_F(12)}, {"\x1b[2~", KEY_IC},
+      {"\x1b[3~", KEY_DC},     {"\x1b[5~", KEY_PPAGE},  {"\x1b[6~", KEY_NPAGE},
+  };
+  for (const auto& other : kOtherSequences) {
+    if (key_defined(other.sequence) == 0) define_key(other.sequence, other.key);
+  }
+}
+
+constexpr std::uint32_t kEscape = 27;
+constexpr std::uint32_t kDelete = 0x7F;  // what most terminals send for Backspace
+
+bool IsCharacter(const std::optional<TerminalKey>& key, std::uint32_t character) {
+  return key && !key->is_keypad && key->code == character;
+}
+
 }  // namespace
 
-const std::vector<ModifiedKey>& ModifiedKeys() {
-  static const std::vector<ModifiedKey> keys = XtermModifiedKeys();
-  return keys;
+KeyReader::KeyReader() {
+  KnowOtherKeySequences();
+  KnowModifiedKeys();
+}
+
+// Keys with Shift, Ctrl or Alt: a sequence the entry names keeps ncurses' code,
+// which is read as ours; one it does not name is taught with our code.
+void KeyReader::KnowModifiedKeys() {
+  for (const ModifiedKey& key : XtermModifiedKeys()) {
+    const int own = static_cast<int>(kPcScanCodeKey + key.scan_code);
+    const int named = key_defined(key.sequence.c_str());
+    if (named == 0) {
+      define_key(key.sequence.c_str(), own);
+    } else if (named > 0) {
+      modified_key_codes_.emplace(named, own);
+    }
+  }
+}
+
+// Bytes are decoded here, in the locale's code set, rather than by wget_wch: a
+// byte that cannot go on a character is dropped without taking the key after
+// it along (wget_wch swallows the next key into the bad sequence).
+std::optional<TerminalKey> KeyReader::ReadOneKey() {
+  for (;;) {
+    const int key = wgetch(stdscr);
+    if (key == ERR) return std::nullopt;
+    if (key >= KEY_MIN) {
+      decoding_ = {};  // a keypad key cuts a character short
+      const auto modified = modified_key_codes_.find(key);
+      return TerminalKey{true, static_cast<std::uint32_t>(
+                                   modified != modified_key_codes_.end() ? modified->second : key)};
+    }
+    const char byte = static_cast<char>(key);
+    const bool went_on = !std::mbsinit(&decoding_);
+    wchar_t letter = 0;
+    const std::size_t used = std::mbrtowc(&letter, &byte, 1, &decoding_);
+    if (used == static_cast<std::size_t>(-2)) continue;  // more bytes to come
+    if (used == static_cast<std::size_t>(-1)) {
+      decoding_ = {};
+      if (went_on) ungetch(key);  // the byte that broke a character may start the next
+      continue;
+    }
+    return TerminalKey{false, static_cast<std::uint32_t>(letter)};
+  }
+}
+
+// The next read gives `key` again.
+void KeyReader::PutBack(TerminalKey key) {
+  if (key.is_keypad) {
+    ungetch(static_cast<int>(key.code));
+  } else {
+    unget_wch(static_cast<wchar_t>(key.code));
+  }
+}
+
+// The rest of a control sequence ncurses did not know: up to its final byte.
+void KeyReader::DropRestOfSequence(std::uint32_t introducer) {
+  if (introducer == 'O') {
+    ReadOneKey();
+    return;
+  }
+  for (std::optional<TerminalKey> key = ReadOneKey(); key && !key->is_keypad; key = ReadOneKey()) {
+    if (key->code >= 0x40 && key->code <= 0x7E) return;
+  }
+}
+
+// ncurses hands over the Esc of a sequence it cannot match on its own, the
+// rest following at once; the Esc key alone has nothing behind it.
+std::optional<TerminalKey> KeyReader::ReadTypedKey() {
+  const std::optional<TerminalKey> key = ReadOneKey();
+  if (!IsCharacter(key, kEscape)) return key;
+  const std::optional<TerminalKey> next = ReadOneKey();
+  if (!next) return key;
+  // The entry names Backspace's DEL as a keypad key; with Esc before it, it is Alt+Backspace.
+  if (next->is_keypad && next->code == KEY_BACKSPACE) return TerminalKey{false, kDelete, true};
+  if (next->is_keypad || next->code == kEscape) {
+    PutBack(*next);
+    return key;
+  }
+  if (next->code == '[' || next->code == 'O') {
+    DropRestOfSequence(next->code);
+    return kKeyWithoutCode;
+  }
+  return TerminalKey{false, next->code, true};  // Alt with the key
 }
 
 std::vector<std::uint8_t> DosCodesForKey(TerminalKey key) {

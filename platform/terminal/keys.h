@@ -1,8 +1,12 @@
 #pragma once
-// Keys as ncursesw reads them, turned into the codes a DOS key read gives.
+// The terminal's keys, in one place: the sequences ncursesw is taught, the bytes
+// it reads turned into keys in the locale's code set (Esc before a key as Alt),
+// and those keys as the codes a DOS key read gives.
 
 #include <cstdint>
-#include <string>
+#include <cwchar>
+#include <map>
+#include <optional>
 #include <vector>
 
 namespace platform::terminal {
@@ -23,14 +27,27 @@ inline constexpr TerminalKey kKeyWithoutCode = {true, 0};
 // with an extended key): this base plus the scan code; beyond ncurses' own codes.
 inline constexpr std::uint32_t kPcScanCodeKey = 0x1000;
 
-// A key with Shift, Ctrl or Alt as xterm sends it, and the PC's scan code for it.
-struct ModifiedKey {
-  std::string sequence;
-  std::uint8_t scan_code;
-};
+// Reads the keys of ncurses' current screen, its keypad mode on.
+class KeyReader {
+ public:
+  // Teaches the screen the sequences of other terminals and of keys with Shift,
+  // Ctrl or Alt as xterm sends them, whatever its terminfo entry names.
+  KeyReader();
 
-// Every such key, for ncurses to know them whatever the terminfo entry names.
-const std::vector<ModifiedKey>& ModifiedKeys();
+  // A key already typed, without waiting; nullopt when none could be read. An
+  // Esc with a key right behind it is Alt with that key; a sequence no entry
+  // names is read whole and given as kKeyWithoutCode.
+  std::optional<TerminalKey> ReadTypedKey();
+
+ private:
+  void KnowModifiedKeys();
+  std::optional<TerminalKey> ReadOneKey();
+  void PutBack(TerminalKey key);
+  void DropRestOfSequence(std::uint32_t introducer);
+
+  std::map<int, int> modified_key_codes_;  // ncurses' code of a modified key, to ours
+  std::mbstate_t decoding_{};              // a character whose first bytes have come
+};
 
 // The DOS codes of `key`: 0 and the scan code for an extended key, one code
 // for a plain key, none for a key DOS has no code for.

@@ -1,7 +1,6 @@
 #include "platform/terminal/terminal.h"
 
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -10,19 +9,20 @@
 #include "data/codepage.h"
 #include "platform/signals.h"
 #include "platform/terminal/display_check.h"
+#include "platform/terminal/terminal_size.h"
 
 namespace platform::terminal {
 namespace {
 
-std::optional<winsize> TerminalSize() {
-  winsize size = {};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return std::nullopt;
-  return size;
-}
-
 bool IsInBackground() {
   const pid_t foreground = tcgetpgrp(STDOUT_FILENO);
   return foreground > 0 && foreground != getpgrp();
+}
+
+// The terminal the viewer is shown on is gone (its window closed, the line dropped).
+bool TerminalHasHungUp() {
+  pollfd output = {STDOUT_FILENO, 0, 0};
+  return poll(&output, 1, 0) > 0 && (output.revents & (POLLHUP | POLLERR)) != 0;
 }
 
 }  // namespace
@@ -93,6 +93,8 @@ void Terminal::WaitForKey(std::optional<Deadline> deadline) {
   if (poll(waits, 2, timeout_ms) <= 0 || waits[0].revents == 0) return;
   if (const std::optional<TerminalKey> key = curses.ReadTypedKey()) return TakeKey(*key);
   input_ended_ = curses.InputHasEnded();
+  // A hang-up ends as its SIGHUP does, whichever of the two the wait saw first.
+  if (input_ended_ && TerminalHasHungUp()) Exit(pc::kExitBreak);
 }
 
 void Terminal::TakeKey(TerminalKey key) {
@@ -123,8 +125,8 @@ void Terminal::WaitForForeground() {
 }
 
 void Terminal::FollowTerminalSize() {
-  if (const std::optional<winsize> size = TerminalSize()) {
-    Curses().Resize(size->ws_row, size->ws_col);
+  if (const std::optional<TerminalSize> size = TerminalSizeOf(STDOUT_FILENO)) {
+    Curses().Resize(size->row_count, size->column_count);
   }
 }
 
