@@ -451,7 +451,7 @@ void ReportInstructions(const Peers& peers) {
 // The devices' spurs.
 void ReportSpurs() {
   using platform::music::Device;
-  std::printf("\ndevices at 48 kHz: the largest spur from 20 Hz to 7 kHz that no hardware made\n");
+  std::printf("\ndevices at 48 kHz: the largest spur from 20 Hz to 20 kHz that no hardware made\n");
   const std::pair<Device, const char*> devices[] = {{Device::kPcSpeaker, "PC speaker"},
                                                     {Device::kCovox, "D/A converter"},
                                                     {Device::kSoundBlaster, "Sound Blaster"}};

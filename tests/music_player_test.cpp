@@ -372,11 +372,13 @@ void PrintTo(const ToneCase& tone, std::ostream* out) {
 class PureTone : public ::testing::TestWithParam<ToneCase> {};
 
 // A hold shown at 48 kHz without band-limiting folds its images at 3 x 16,384
-// +- f back to 1,152 -+ f Hz, 30 dB or less under the tone.
-TEST_P(PureTone, EverySpurInTheBandIsAtLeast60dBUnderTheTone) {
+// +- f back to 1,152 -+ f Hz, 30 dB or less under the tone. The band-limited
+// steps keep what folds back about 90 dB down over the whole audible band: a
+// window or a kernel any weaker lets it through.
+TEST_P(PureTone, EverySpurToTwentyKilohertzIsAtLeast88dBUnderTheTone) {
   const auto [device, cycles] = GetParam();
   const testing_support::ToneAndSpur heard = testing_support::PureToneThrough(device, cycles);
-  EXPECT_LE(heard.SpurDbc(), -60) << "spur at " << heard.spur_hz << " Hz";
+  EXPECT_LE(heard.SpurDbc(), -88) << "spur at " << heard.spur_hz << " Hz";
 }
 
 std::vector<ToneCase> ToneCases() {

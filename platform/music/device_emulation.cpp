@@ -33,7 +33,7 @@ constexpr float kSpeakerLevel = kCardLevel / 4;
 // flat (under 0.01 dB) up to 0.41 of the output rate, 19.7 kHz at 48 kHz, and
 // at least 89 dB down from 0.59 of it, 28.3 kHz, on: what the held steps have
 // above the half rate folds back at least 89 dB down, and never below 19.7 kHz
-// (a 1 kHz tone's spurs from 20 Hz to 7 kHz end up 100 dB under it). A hold at
+// (a 1 kHz tone's spurs from 20 Hz to 20 kHz end up 100 dB under it). A hold at
 // 3 x 16,384 Hz with a low-pass of the same steepness and a resampler to 48 kHz
 // would take about twice the work a sample, and the speaker's edges, on
 // 1,193,182 Hz ticks, would still fall between its samples.

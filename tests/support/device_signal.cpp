@@ -46,7 +46,7 @@ ToneAndSpur PureToneThrough(Device device, int cycles) {
   const auto made_by_the_hardware = [&](double hz) {
     return std::abs(hz - grid_hz * std::round(hz / grid_hz)) <= spectrum.LobeHz();
   };
-  const Spectrum::Peak spur = spectrum.LargestExcept(20, 7000, made_by_the_hardware);
+  const Spectrum::Peak spur = spectrum.LargestExcept(20, 20000, made_by_the_hardware);
   return {spectrum.AmplitudeNear(cycles * grid_hz, spectrum.LobeHz()), spur.amplitude, spur.hz};
 }
 

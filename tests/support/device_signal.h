@@ -37,7 +37,7 @@ Spectrum Heard(platform::music::Device device, const Wave& wave);
 
 struct ToneAndSpur {
   double tone = 0;  // amplitude
-  double spur = 0;  // the largest line from 20 Hz to 7 kHz that the hardware did not make
+  double spur = 0;  // the largest line from 20 Hz to 20 kHz that the hardware did not make
   double spur_hz = 0;
   double SpurDbc() const { return Decibels(spur / tone); }
 };
