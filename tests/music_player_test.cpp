@@ -412,6 +412,18 @@ TEST(PcSpeaker, ItsCarrierWhinesAtThePulseRateAtTheConesLevel) {
   }
 }
 
+// The speaker's line rests low; when the pulses begin, their mean rises to the
+// middle: a start is a step up from rest, nothing heard before the first pulse.
+TEST(PcSpeaker, AStartIsAStepUpFromRest) {
+  const auto output = Through(Device::kPcSpeaker, Constant(0), kOutputRateHz / 100);
+  const std::size_t before_first_pulse = platform::music::BandLimitedSteps::kLatency - 2;
+  for (std::size_t i = 0; i < before_first_pulse; ++i) EXPECT_LT(std::abs(output[i]), 1e-3f) << i;
+  const auto first_heard = std::find_if(output.begin(), output.end(),
+                                        [](float sample) { return std::abs(sample) > 0.01f; });
+  ASSERT_NE(first_heard, output.end());
+  EXPECT_GT(*first_heard, 0) << "at sample " << first_heard - output.begin();
+}
+
 TEST(Devices, TheSpeakerIsClearlyQuieterThanTheCardsWhichPlayAlike) {
   std::map<Device, double> tone;
   for (Device device : kDevices) {

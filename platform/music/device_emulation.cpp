@@ -173,6 +173,13 @@ float Biquad::Process(float input) {
   return output;
 }
 
+float Biquad::Settle(float input) {
+  const float output = input * (b0_ + b1_ + b2_) / (1 + a1_ + a2_);
+  z1_ = output - b0_ * input;
+  z2_ = b2_ * input - a2_ * output;
+  return output;
+}
+
 // The table is made here, where a device starts, not in the first audio callback.
 BandLimitedSteps::BandLimitedSteps(float level) : level_(level) { Steps(); }
 
@@ -212,7 +219,17 @@ DeviceEmulation::DeviceEmulation(Device device, int mixing_rate_hz, int output_r
       level_(stage == Stage::kAnalogue ? OutputLevel(device) : 1.0f),
       steps_(device == Device::kPcSpeaker ? -1.0f : 0.0f),  // the speaker's line starts low
       mixed_(kMixBlock),
-      next_mixed_(kMixBlock) {}
+      next_mixed_(kMixBlock) {
+  SettleOnIdleLine();
+}
+
+// The filters start where the idle line has long held them, so that the first
+// pulses or levels come as a step from rest, as on the machine, and not as an
+// impulse from a line that jumps to its idle level at the start.
+void DeviceEmulation::SettleOnIdleLine() {
+  float level = steps_.level() * level_;
+  for (Biquad& filter : filters_) level = filter.Settle(level);
+}
 
 float DeviceEmulation::OutputLevel(Device device) {
   return device == Device::kPcSpeaker ? kSpeakerLevel : kCardLevel;

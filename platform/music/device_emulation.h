@@ -50,6 +50,8 @@ class Biquad {
   static Biquad LowPass(double cutoff_hz, double q, int rate_hz);
   static Biquad HighPass(double cutoff_hz, double q, int rate_hz);
   float Process(float input);
+  // Puts the section where a constant `input` has long held it; gives its output there.
+  float Settle(float input);
 
  private:
   Biquad(double b0, double b1, double b2, double a1, double a2);
@@ -73,6 +75,8 @@ class BandLimitedSteps {
   // A step by `height` at `at` output samples after the next sample read, 0 to kMostAhead.
   void Add(double at, float height);
   float Next();
+  // Where the signal stands before the steps on their way.
+  float level() const { return level_; }
 
  private:
   static constexpr std::size_t kRing = 64;
@@ -102,6 +106,7 @@ class DeviceEmulation {
   static float OutputLevel(Device device);
 
  private:
+  void SettleOnIdleLine();
   std::int8_t NextMixedSample();
   void HoldNextMixedSample();
   // A step `ticks` pulse-width ticks after the first mixed sample began.
