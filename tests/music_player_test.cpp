@@ -473,6 +473,19 @@ TEST(Devices, TakeTheRateTheMixerCanMixAt) {
   }
 }
 
+// The host's output rate where the emulation holds at it; elsewhere (a 22,050 Hz
+// card would fold the hold's first image back, 768 kHz would outrun the
+// speaker's steps) the preferred rate, which the host converts.
+TEST(Devices, RunAtTheHostsRateOnlyWhereTheyHoldAtIt) {
+  for (const auto& [host_hz, expected_hz] :
+       {std::pair{22050, 48000}, std::pair{8000, 48000}, std::pair{0, 48000},
+        std::pair{768000, 48000}, std::pair{31999, 48000}, std::pair{32000, 32000},
+        std::pair{44100, 44100}, std::pair{96000, 96000}, std::pair{192000, 192000},
+        std::pair{192001, 48000}}) {
+    EXPECT_EQ(platform::music::EmulatedOutputRateHz(host_hz), expected_hz) << host_hz;
+  }
+}
+
 // Each of the 256 port values held long enough to read its level off the
 // device's own output, before the analogue filter.
 TEST(Devices, ThePortGivesTheConvertersAllLevelsAndTheSpeakerItsPulseWidths) {

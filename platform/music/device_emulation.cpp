@@ -127,6 +127,12 @@ int DeviceMixingRateHz(Device device, int requested_hz) {
   return static_cast<int>(std::lround(kTimerClockHz / divisor));
 }
 
+int EmulatedOutputRateHz(int host_rate_hz) {
+  return host_rate_hz >= kLowestOutputRateHz && host_rate_hz <= kHighestOutputRateHz
+             ? host_rate_hz
+             : kPreferredOutputRateHz;
+}
+
 int PulseWidths(int mixing_rate_hz) {
   return static_cast<int>(std::lround(kTimerClockHz / mixing_rate_hz));
 }

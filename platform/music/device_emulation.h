@@ -42,6 +42,17 @@ int DeviceMixingRateHz(Device device, int requested_hz);
 // The pulse widths the speaker's timer gives at a mixing rate: its divisor.
 int PulseWidths(int mixing_rate_hz);
 
+// The output rates the emulation holds at: from 32 kHz, under which the band-
+// limited steps would let the hold's images fold back into the band, to
+// 192 kHz, past which a pulse's end comes later than they can wait for.
+inline constexpr int kLowestOutputRateHz = 32000;
+inline constexpr int kHighestOutputRateHz = 192000;
+inline constexpr int kPreferredOutputRateHz = 48000;
+
+// The rate to run at on a host output of `host_rate_hz`: that rate where the
+// emulation holds at it, else the preferred one, for the host to convert.
+int EmulatedOutputRateHz(int host_rate_hz);
+
 // One second-order section, run at the output rate.
 class Biquad {
  public:

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/music/audio_output.h"
+#include "platform/music/device_emulation.h"
 
 namespace platform::music {
 namespace {
@@ -54,7 +55,6 @@ const std::optional<SdlAudio>& Sdl() {
   return sdl;
 }
 
-constexpr int kWantedRateHz = 48000;
 // 32 ms at 48 kHz. SDL hands the sound server a buffer at a time and the
 // server's queue is about one buffer long: it carries the music over a moment
 // when a busy machine keeps SDL's thread waiting, and a stop waits for that
@@ -108,7 +108,7 @@ void SilenceAlsa() {
 
 SDL_AudioSpec WantedSpec() {
   SDL_AudioSpec wanted{};
-  wanted.freq = kWantedRateHz;
+  wanted.freq = kPreferredOutputRateHz;
   wanted.format = AUDIO_F32SYS;
   wanted.channels = 1;  // every one of the devices is mono; SDL spreads it over the speakers
   wanted.samples = kBufferFrames;
@@ -120,13 +120,12 @@ class SdlOutput : public AudioOutput {
   // Opens the default output, paused; false when there is none.
   bool Open() {
     const QuietStandardError quiet;
-    SDL_AudioSpec wanted = WantedSpec(), obtained;
-    wanted.callback = &SdlOutput::Callback;
-    wanted.userdata = this;
-    // Only the rate may differ: SDL converts format and channels for us.
-    device_ =
-        Sdl()->OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    rate_hz_ = obtained.freq;
+    // The device's own rate where the emulation holds at it, so that nothing is converted.
+    device_ = OpenDevice(SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (device_ != 0 && EmulatedOutputRateHz(rate_hz_) != rate_hz_) {
+      Sdl()->CloseAudioDevice(device_);
+      device_ = OpenDevice(0);  // SDL converts from the preferred rate
+    }
     return device_ != 0;
   }
   // SDL_CloseAudioDevice waits for a callback that runs to finish.
@@ -142,6 +141,18 @@ class SdlOutput : public AudioOutput {
   void Pause(bool paused) override { Sdl()->PauseAudioDevice(device_, paused ? 1 : 0); }
 
  private:
+  // Only the rate may differ, and only where `allowed_changes` says so: SDL
+  // converts format and channels for us.
+  SDL_AudioDeviceID OpenDevice(int allowed_changes) {
+    SDL_AudioSpec wanted = WantedSpec(), obtained;
+    wanted.callback = &SdlOutput::Callback;
+    wanted.userdata = this;
+    const SDL_AudioDeviceID device =
+        Sdl()->OpenAudioDevice(nullptr, 0, &wanted, &obtained, allowed_changes);
+    rate_hz_ = obtained.freq;
+    return device;
+  }
+
   static void Callback(void* self, Uint8* stream, int bytes) {
     auto& output = *static_cast<SdlOutput*>(self);
     output.fill_(
