@@ -668,16 +668,21 @@ class Player : public ::testing::Test {
   std::unique_ptr<platform::MusicPlayer> player_;
 };
 
+// The stop silences the music at once; the output is closed behind it.
 TEST_F(Player, PlaysOnTheHostsOutputUntilStopped) {
   player_->DetectDevices();
   player_->SetVolume(255, 255, 255, 255);
   ASSERT_EQ(Start(pc::kSoundBlaster), pc::kStartPlays);
   ASSERT_TRUE(HeardAtLeast(kSomeAudio));
   player_->Stop();
+  const std::size_t stopped_at = Heard().size();
+  player_.reset();
   const auto heard = Heard();
-  EXPECT_GT(Rms(heard), 0.05);
+  EXPECT_GT(Rms(std::span(heard).first(stopped_at)), 0.05);
+  const std::size_t on_its_way_out = std::min(stopped_at + kSomeAudio / 2, heard.size());
+  EXPECT_EQ(Rms(std::span(heard).subspan(on_its_way_out)), 0.0) << "silent after Stop returned";
   Wait(100);
-  EXPECT_EQ(Heard().size(), heard.size()) << "nothing written after Stop returned";
+  EXPECT_EQ(Heard().size(), heard.size()) << "nothing written once the player is gone";
 }
 
 TEST_F(Player, PausedItIsSilentAndGoesOnAfterwards) {
@@ -726,6 +731,7 @@ TEST_F(Player, LeavesTheBreakSignalsToTheProgram) {
   player_->DetectDevices();
   player_->SetVolume(255, 255, 255, 255);
   ASSERT_EQ(Start(), pc::kStartPlays);
+  ASSERT_TRUE(HeardAtLeast(kSomeAudio));  // the output is open
   ::sigaction(SIGINT, nullptr, &interrupt_after);
   ::sigaction(SIGTERM, nullptr, &terminate_after);
   EXPECT_EQ(interrupt_after.sa_handler, interrupt_before.sa_handler);

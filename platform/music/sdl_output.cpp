@@ -24,6 +24,7 @@ struct SdlAudio {
   decltype(&SDL_OpenAudioDevice) OpenAudioDevice;
   decltype(&SDL_PauseAudioDevice) PauseAudioDevice;
   decltype(&SDL_CloseAudioDevice) CloseAudioDevice;
+  decltype(&SDL_TLSCleanup) TLSCleanup;
 };
 
 template <typename Function>
@@ -44,7 +45,8 @@ std::optional<SdlAudio> LoadSdlAudio() {
                      Bind(library, "SDL_GetNumAudioDevices", sdl.GetNumAudioDevices) &&
                      Bind(library, "SDL_OpenAudioDevice", sdl.OpenAudioDevice) &&
                      Bind(library, "SDL_PauseAudioDevice", sdl.PauseAudioDevice) &&
-                     Bind(library, "SDL_CloseAudioDevice", sdl.CloseAudioDevice);
+                     Bind(library, "SDL_CloseAudioDevice", sdl.CloseAudioDevice) &&
+                     Bind(library, "SDL_TLSCleanup", sdl.TLSCleanup);
   if (!bound) return std::nullopt;
   return sdl;
 }
@@ -180,9 +182,12 @@ bool InitialiseAudio() {
 
 HostAudio::HostAudio() : initialised_(InitialiseAudio()) {}
 
+// SDL keeps its error text in data of the thread that called it, and frees it
+// only for threads of its own: the player's thread, which ends after this.
 HostAudio::~HostAudio() {
   const QuietStandardError quiet;
   if (initialised_) Sdl()->QuitSubSystem(SDL_INIT_AUDIO);
+  if (Sdl()) Sdl()->TLSCleanup();
 }
 
 // The driver's own list, instead of a device opened and closed again: the
