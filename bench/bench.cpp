@@ -15,11 +15,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -98,6 +101,24 @@ PtyOptions Options(const fs::path& directory) {
   return options;
 }
 
+// The music through the benchmark's own sound server, as a listener hears it.
+PtyOptions ServerOptions(const fs::path& directory, const bench::SoundServer& server) {
+  PtyOptions options = Options(directory);
+  options.environment = {"SDL_AUDIODRIVER=pulseaudio", "PULSE_SERVER=" + server.address(),
+                         "LESSHISTFILE=-"};
+  return options;
+}
+
+// The module with a device stored in its last byte, or none at all.
+void PlaceModule(const fs::path& directory, std::optional<char> device) {
+  fs::remove(directory / "WP_INFO.MOD");
+  if (!device) return;
+  std::ifstream in(kBuild / "WP_INFO.MOD", std::ios::binary);
+  std::string module{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  module.back() = *device;
+  std::ofstream(directory / "WP_INFO.MOD", std::ios::binary) << module;
+}
+
 bool RowHolds(const PtyTerminal& terminal, int row, const std::string& text) {
   return terminal.screen().RowText(row).find(text) != std::string::npos;
 }
@@ -151,10 +172,10 @@ struct Peer {
   std::function<bool(const PtyTerminal&)> ready;  // the first complete screen
 };
 
-std::vector<double> StartupTimes(const Peer& peer, const fs::path& directory, int runs) {
+std::vector<double> StartupTimes(const Peer& peer, const PtyOptions& base, int runs) {
   std::vector<double> times;
   for (int run = 0; run < runs; ++run) {
-    PtyOptions options = Options(directory);
+    PtyOptions options = base;
     options.arguments = peer.arguments;
     const auto start = Clock::now();
     PtyTerminal terminal(peer.binary, options);
@@ -238,41 +259,82 @@ Latency MeasureLatency(const fs::path& directory, Key key, int presses) {
 struct MusicCost {
   double cpu_per_music_second = 0;
   long peak_kib = 0;
+  double audio_thread_cpu_per_second = 0;  // SDL's audio thread: its backend and our device
 };
 
-MusicCost WpinfoMusic(const fs::path& directory, double seconds) {
-  std::ifstream in(kBuild / "WP_INFO.MOD", std::ios::binary);
-  std::string module{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  module.back() = '\x07';  // Sound Blaster stored: no dialog, the music starts at once
-  std::ofstream(directory / "WP_INFO.MOD", std::ios::binary) << module;
-  PtyTerminal terminal(kBuild / "wpinfo", Options(directory));
+// CPU seconds of the threads of `pid` whose name begins with `prefix`.
+double ThreadsCpuSeconds(pid_t pid, std::string_view prefix) {
+  double seconds = 0;
+  std::error_code error;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    std::ifstream comm_file(task.path() / "comm");
+    std::string name;
+    std::getline(comm_file, name);
+    if (name.rfind(prefix, 0) != 0) continue;
+    std::ifstream stat_file(task.path() / "stat");
+    std::string stat{std::istreambuf_iterator<char>(stat_file), std::istreambuf_iterator<char>()};
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    for (int skip = 3; skip < 14; ++skip) fields >> field;  // state .. cmajflt
+    long long user = 0, system = 0;
+    fields >> user >> system;
+    seconds += static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  }
+  return seconds;
+}
+
+// The Sound Blaster stored: no dialog, the music starts at once.
+MusicCost WpinfoMusic(const PtyOptions& options, double seconds) {
+  const fs::path& directory = options.directory;
+  PlaceModule(directory, '\x07');
+  PtyTerminal terminal(kBuild / "wpinfo", options);
   if (!terminal.WaitForText(24, kStatusText)) Die("wpinfo shows no status row");
   terminal.WaitForQuiet(300ms);
   const double cpu_before = testing_support::CpuSeconds(terminal.pid()).value_or(0);
+  const double audio_before = ThreadsCpuSeconds(terminal.pid(), "SDLAudio");
   const auto start = Clock::now();
   terminal.WaitUntil([] { return false; },
                      std::chrono::milliseconds(static_cast<int>(seconds * 1000)));
   const double cpu_after = testing_support::CpuSeconds(terminal.pid()).value_or(0);
+  const double audio_after = ThreadsCpuSeconds(terminal.pid(), "SDLAudio");
   const double played = Milliseconds(Clock::now() - start) / 1000;
   const long peak = testing_support::PeakResidentKib(terminal.pid()).value_or(0);
   terminal.Press(Key::kEsc);
   terminal.WaitForExit();
   fs::remove(directory / "WP_INFO.MOD");
-  return {(cpu_after - cpu_before) / played, peak};
+  return {(cpu_after - cpu_before) / played, peak, (audio_after - audio_before) / played};
 }
 
-// xmp mixes the same file at the same rate and width into /dev/null, as fast as it can.
-std::optional<MusicCost> XmpMusic(const fs::path& xmp, double seconds) {
+// xmp mixes the same file at the same rate and width: into /dev/null as fast as
+// it can, or, given a server, to it at real time.
+std::optional<MusicCost> XmpMusic(const fs::path& xmp, double seconds,
+                                  const bench::SoundServer* server = nullptr) {
   const std::string module = (kBuild / "WP_INFO.MOD").string();
   const int whole_seconds = std::max(1, static_cast<int>(seconds));
   const std::string time = std::to_string(whole_seconds);
+  std::vector<std::string> arguments = {"xmp", "--norc", "--nocmd", "-q"};
+  for (const char* output : server ? std::vector<const char*>{"-d", "pulseaudio"}
+                                   : std::vector<const char*>{"-d", "file", "-o", "/dev/null"}) {
+    arguments.emplace_back(output);
+  }
+  for (const char* setting : {"-f", "16384", "-b", "8", "-m", "-l", "-t"}) {
+    arguments.emplace_back(setting);
+  }
+  arguments.insert(arguments.end(), {time, module});
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  std::string server_variable = server ? "PULSE_SERVER=" + server->address() : "";
+  std::vector<char*> environment;
+  for (char** variable = environ; *variable; ++variable) environment.push_back(*variable);
+  if (server) environment.push_back(server_variable.data());
+  environment.push_back(nullptr);
   const pid_t child = fork();
   if (child == 0) {
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, STDOUT_FILENO);
     dup2(null, STDERR_FILENO);
-    execl(xmp.c_str(), "xmp", "--norc", "--nocmd", "-q", "-d", "file", "-o", "/dev/null", "-f",
-          "16384", "-b", "8", "-m", "-l", "-t", time.c_str(), module.c_str(), nullptr);
+    execve(xmp.c_str(), argv.data(), environment.data());
     _exit(127);
   }
   int status = 0;
@@ -336,22 +398,31 @@ struct Peers {
   std::optional<fs::path> parec = FindProgram("parec");
 };
 
+// Without a module, and with the Sound Blaster stored, whose music starts at once
+// through the sound server.
 void ReportStartup(const Settings& settings, const Peers& peers, const fs::path& directory,
-                   const fs::path& export_file) {
+                   const fs::path& export_file, const bench::SoundServer* server) {
   const Peer wpinfo{"wpinfo", kBuild / "wpinfo", {}, [](const PtyTerminal& t) {
                       return RowHolds(t, 24, kStatusText);
                     }};
-  const std::vector<double> ours = StartupTimes(wpinfo, directory, settings.startup_runs);
+  const std::vector<double> ours = StartupTimes(wpinfo, Options(directory), settings.startup_runs);
   std::vector<double> theirs;
   if (peers.less) {
     const Peer less{"less", *peers.less, {export_file.string()}, [](const PtyTerminal& t) {
                       return RowHolds(t, 24, kExportName);
                     }};
-    theirs = StartupTimes(less, directory, settings.startup_runs);
+    theirs = StartupTimes(less, Options(directory), settings.startup_runs);
   }
   const std::string what = "start-up, median [min-max], n=" + std::to_string(settings.startup_runs);
-  Row(what.c_str(), Spread(ours), peers.less ? "less " + Spread(theirs) : "less missing",
-      Ratio(Quantile(ours, 0.5), Quantile(theirs, 0.5)));
+  const std::string peer = peers.less ? "less " + Spread(theirs) : "less missing";
+  Row(what.c_str(), Spread(ours), peer, Ratio(Quantile(ours, 0.5), Quantile(theirs, 0.5)));
+  if (!server) return Row("start-up, music stored", "no sound server", "", "");
+  PlaceModule(directory, '\x07');
+  const std::vector<double> music =
+      StartupTimes(wpinfo, ServerOptions(directory, *server), settings.startup_runs);
+  PlaceModule(directory, std::nullopt);
+  Row("start-up, music stored", Spread(music), peer,
+      Ratio(Quantile(music, 0.5), Quantile(theirs, 0.5)));
 }
 
 struct ViewBytes {
@@ -423,8 +494,12 @@ void ReportLatency(const Settings& settings, const fs::path& directory) {
   }
 }
 
-void ReportMusic(const Settings& settings, const Peers& peers, const fs::path& directory) {
-  const MusicCost ours = WpinfoMusic(directory, settings.music_seconds);
+// What rendering the music through the Sound Blaster costs the viewer's own code.
+double OwnRenderCpuPerSecond(double seconds);
+
+void ReportMusic(const Settings& settings, const Peers& peers, const fs::path& directory,
+                 const bench::SoundServer* server) {
+  const MusicCost ours = WpinfoMusic(Options(directory), settings.music_seconds);
   const std::optional<MusicCost> xmp =
       peers.xmp ? XmpMusic(*peers.xmp, settings.music_seconds) : std::nullopt;
   const MusicCost theirs = xmp.value_or(MusicCost{});
@@ -438,6 +513,18 @@ void ReportMusic(const Settings& settings, const Peers& peers, const fs::path& d
   const auto kib = [](long value) { return Format("%.0f KiB", static_cast<double>(value)); };
   Row("peak resident memory", kib(ours.peak_kib), xmp ? "xmp " + kib(theirs.peak_kib) : "-",
       Ratio(static_cast<double>(ours.peak_kib), static_cast<double>(theirs.peak_kib)));
+  if (!server) return Row("CPU through a sound server", "no sound server", "", "");
+  const MusicCost heard = WpinfoMusic(ServerOptions(directory, *server), settings.music_seconds);
+  const std::optional<MusicCost> xmp_heard =
+      peers.xmp ? XmpMusic(*peers.xmp, settings.music_seconds, server) : std::nullopt;
+  const double xmp_cpu = xmp_heard ? xmp_heard->cpu_per_music_second : 0;
+  std::printf("the same through the sound server (PulseAudio, 48 kHz float null sink)\n");
+  Row("CPU s per s of music", Format("%.4f", heard.cpu_per_music_second),
+      xmp_heard ? "xmp " + Format("%.4f", xmp_cpu) : "xmp missing",
+      Ratio(heard.cpu_per_music_second, xmp_cpu));
+  const double own = OwnRenderCpuPerSecond(settings.music_seconds);
+  Row("  of it SDL's audio thread", Format("%.4f", heard.audio_thread_cpu_per_second), "", "");
+  Row("  of that the mixer and device", Format("%.4f", own), "(offline render)", "");
 }
 
 void ReportInstructions(const Peers& peers) {
@@ -472,6 +559,53 @@ void ReportSpurs() {
 
 constexpr char kDialogTitle[] = "Konfiguracja";
 
+struct DialogKeys {
+  std::vector<double> f3_ms, esc_ms;
+};
+
+// F3 to the sound dialog drawn, then (the Sound Blaster chosen again, or nothing
+// where no music was) Esc to the viewer's end: the terminal given back.
+DialogKeys MeasureDialogKeys(const PtyOptions& options, bool music, int runs) {
+  DialogKeys times;
+  for (int run = 0; run < runs; ++run) {
+    PlaceModule(options.directory, music ? std::optional<char>('\x07') : std::nullopt);
+    PtyTerminal terminal(kBuild / "wpinfo", options);
+    if (!terminal.WaitForText(24, kStatusText)) Die("wpinfo shows no status row");
+    terminal.WaitForQuiet(300ms);
+    auto start = Clock::now();
+    terminal.Press(Key::kF3);
+    if (!terminal.WaitForText(8, kDialogTitle)) Die("F3 shows no sound dialog");
+    times.f3_ms.push_back(Milliseconds(Clock::now() - start));
+    terminal.Press(music ? Key::kEnd : Key::kEsc);
+    if (music) terminal.Press(Key::kEnter);
+    terminal.WaitUntil([&] { return !RowHolds(terminal, 8, kDialogTitle); });
+    terminal.WaitForQuiet(300ms);
+    start = Clock::now();
+    terminal.Press(Key::kEsc);
+    if (!terminal.WaitForExit()) Die("Esc does not end wpinfo");
+    times.esc_ms.push_back(Milliseconds(Clock::now() - start));
+  }
+  PlaceModule(options.directory, std::nullopt);
+  return times;
+}
+
+void ReportDialogKeys(const Settings& settings, const fs::path& directory,
+                      const bench::SoundServer* server) {
+  std::printf("\nkeys that stop the music, with it through the sound server and without, n=%d\n",
+              settings.startup_runs);
+  if (!server) return Row("F3, Esc", "no sound server", "", "");
+  const DialogKeys quiet = MeasureDialogKeys(Options(directory), false, settings.startup_runs);
+  const DialogKeys music =
+      MeasureDialogKeys(ServerOptions(directory, *server), true, settings.startup_runs);
+  const auto against = [](const std::vector<double>& ours, const std::vector<double>& theirs) {
+    return Format("%+.1f ms", Quantile(ours, 0.5) - Quantile(theirs, 0.5));
+  };
+  Row("F3 to the dialog drawn", Spread(music.f3_ms), "no music " + Spread(quiet.f3_ms),
+      against(music.f3_ms, quiet.f3_ms));
+  Row("Esc to the terminal given back", Spread(music.esc_ms), "no music " + Spread(quiet.esc_ms),
+      against(music.esc_ms, quiet.esc_ms));
+}
+
 // What the player should have sent: the module through the device, offline,
 // from the song's start.
 std::vector<float> OfflineRender(const fs::path& module, std::uint8_t device_number,
@@ -488,6 +622,16 @@ std::vector<float> OfflineRender(const fs::path& module, std::uint8_t device_num
   std::vector<float> render(static_cast<std::size_t>(seconds * bench::kServerRateHz));
   emulation.Render(render);
   return render;
+}
+
+double OwnRenderCpuPerSecond(double seconds) {
+  timespec before{}, after{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &before);
+  OfflineRender(kBuild / "WP_INFO.MOD", platform::pc::kSoundBlaster, seconds);
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &after);
+  return (static_cast<double>(after.tv_sec - before.tv_sec) +
+          static_cast<double>(after.tv_nsec - before.tv_nsec) / 1e9) /
+         seconds;
 }
 
 struct PlaybackRun {
@@ -526,20 +670,17 @@ std::string DelaySpread(std::vector<double> ms) {
   return text;
 }
 
-void ReportPlayback(const Settings& settings, const Peers& peers, const fs::path& directory) {
+void ReportPlayback(const Settings& settings, const Peers& peers, const fs::path& directory,
+                    const bench::SoundServer* shared_server) {
   std::printf(
       "\nplayback through PulseAudio (null sink, its monitor recorded), %.0f s, "
       "one busy process per core\n",
       settings.playback_seconds);
-  if (!peers.pulseaudio || !peers.parec) {
-    Row("dropouts", "pulseaudio or parec missing", "", "");
+  if (!shared_server || !peers.parec) {
+    Row("dropouts", "no sound server, or parec missing", "", "");
     return;
   }
-  const bench::SoundServer server(*peers.pulseaudio, directory / "pulse");
-  if (!server.running()) {
-    Row("dropouts", "the sound server did not start", "", "");
-    return;
-  }
+  const bench::SoundServer& server = *shared_server;
   fs::copy_file(kBuild / "WP_INFO.MOD", directory / "WP_INFO.MOD",
                 fs::copy_options::overwrite_existing);
   bench::MonitorRecording recording(*peers.parec, server);
@@ -599,13 +740,19 @@ int main(int argc, char** argv) {
   const fs::path export_file = MakeExportInUtf8(scratch.path());
   std::printf("wpinfo against its peers%s, 80x25 pty, xterm-256color\n\n",
               short_mode ? " (short run: the figures mean nothing)" : "");
+  std::unique_ptr<bench::SoundServer> server;
+  if (peers.pulseaudio) {
+    server = std::make_unique<bench::SoundServer>(*peers.pulseaudio, scratch.path() / "pulse");
+    if (!server->running()) server.reset();
+  }
   Row("", "wpinfo", "peer", "wpinfo/peer");
-  ReportStartup(settings, peers, scratch.path(), export_file);
+  ReportStartup(settings, peers, scratch.path(), export_file, server.get());
   ReportBytes(peers, scratch.path(), export_file);
   ReportLatency(settings, scratch.path());
-  ReportMusic(settings, peers, scratch.path());
+  ReportDialogKeys(settings, scratch.path(), server.get());
+  ReportMusic(settings, peers, scratch.path(), server.get());
   ReportSpurs();
-  ReportPlayback(settings, peers, scratch.path());
+  ReportPlayback(settings, peers, scratch.path(), server.get());
   ReportInstructions(peers);
   return 0;
 }
