@@ -560,8 +560,19 @@ void ReportSpurs() {
 constexpr char kDialogTitle[] = "Konfiguracja";
 
 struct DialogKeys {
-  std::vector<double> f3_ms, esc_ms;
+  std::vector<double> f3_ms, esc_screen_ms, esc_end_ms;
 };
+
+// Whether the process has ended (a zombie not reaped yet, or gone).
+bool HasEnded(pid_t pid) {
+  std::ifstream stat_file("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat{std::istreambuf_iterator<char>(stat_file), std::istreambuf_iterator<char>()};
+  const std::size_t state = stat.rfind(')');
+  return state == std::string::npos || stat.substr(state + 2, 1) == "Z";
+}
+
+// The terminal's screen is given back when ncurses leaves the alternate screen.
+constexpr std::string_view kScreenGivenBack = "\x1b[?1049l";
 
 // F3 to the sound dialog drawn, then (the Sound Blaster chosen again, or nothing
 // where no music was) Esc to the viewer's end: the terminal given back.
@@ -580,10 +591,18 @@ DialogKeys MeasureDialogKeys(const PtyOptions& options, bool music, int runs) {
     if (music) terminal.Press(Key::kEnter);
     terminal.WaitUntil([&] { return !RowHolds(terminal, 8, kDialogTitle); });
     terminal.WaitForQuiet(300ms);
+    const std::size_t mark = terminal.output().size();
     start = Clock::now();
     terminal.Press(Key::kEsc);
+    if (!terminal.WaitUntil(
+            [&] { return terminal.output().find(kScreenGivenBack, mark) != std::string::npos; }))
+      Die("Esc does not give the screen back");
+    times.esc_screen_ms.push_back(Milliseconds(Clock::now() - start));
+    while (!HasEnded(terminal.pid()) && Clock::now() - start < 10s) {
+      std::this_thread::sleep_for(100us);
+    }
+    times.esc_end_ms.push_back(Milliseconds(Clock::now() - start));
     if (!terminal.WaitForExit()) Die("Esc does not end wpinfo");
-    times.esc_ms.push_back(Milliseconds(Clock::now() - start));
   }
   PlaceModule(options.directory, std::nullopt);
   return times;
@@ -602,8 +621,10 @@ void ReportDialogKeys(const Settings& settings, const fs::path& directory,
   };
   Row("F3 to the dialog drawn", Spread(music.f3_ms), "no music " + Spread(quiet.f3_ms),
       against(music.f3_ms, quiet.f3_ms));
-  Row("Esc to the terminal given back", Spread(music.esc_ms), "no music " + Spread(quiet.esc_ms),
-      against(music.esc_ms, quiet.esc_ms));
+  Row("Esc to the screen given back", Spread(music.esc_screen_ms),
+      "no music " + Spread(quiet.esc_screen_ms), against(music.esc_screen_ms, quiet.esc_screen_ms));
+  Row("Esc to the program's end", Spread(music.esc_end_ms), "no music " + Spread(quiet.esc_end_ms),
+      against(music.esc_end_ms, quiet.esc_end_ms));
 }
 
 // What the player should have sent: the module through the device, offline,

@@ -130,7 +130,8 @@ class SdlOutput : public AudioOutput {
     }
     return device_ != 0;
   }
-  // SDL_CloseAudioDevice waits for a callback that runs to finish.
+  // SDL_CloseAudioDevice waits for a callback that runs to finish, then out
+  // SDL's drain of two buffers: the player closes on a thread of its own.
   ~SdlOutput() override {
     const QuietStandardError quiet;
     if (device_ != 0) Sdl()->CloseAudioDevice(device_);
