@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 namespace platform::music {
@@ -59,13 +60,13 @@ double WindowedSinc(double x) {
   return sinc * window;
 }
 
-using StepTable = std::array<float, BandLimitedSteps::kKernelSamples * kPhases + 1>;
+using StepPoints = std::array<float, BandLimitedSteps::kKernelSamples * kPhases + 1>;
 
 // The step's value at each table point, from 0 at the kernel's start to 1 at its end.
-StepTable MakeStepTable() {
+StepPoints MakeStepPoints() {
   constexpr int kSubsteps = 8;  // midpoint rule between the table points
   constexpr double half = BandLimitedSteps::kKernelSamples / 2.0;
-  std::vector<double> integral(StepTable{}.size());
+  std::vector<double> integral(StepPoints{}.size());
   double sum = 0;
   for (std::size_t k = 1; k < integral.size(); ++k) {
     for (int s = 0; s < kSubsteps; ++s) {
@@ -74,16 +75,37 @@ StepTable MakeStepTable() {
     }
     integral[k] = sum;
   }
-  StepTable table;
-  for (std::size_t k = 0; k < table.size(); ++k) {
-    table[k] = static_cast<float>(integral[k] / sum);
+  StepPoints points;
+  for (std::size_t k = 0; k < points.size(); ++k) {
+    points[k] = static_cast<float>(integral[k] / sum);
+  }
+  return points;
+}
+
+// The points by phase: for each of the kernel's samples at one phase, its value
+// and the rise to the next phase's, side by side, so that a step reads one
+// short run of memory instead of one point every kPhases.
+struct StepPhase {
+  std::array<float, BandLimitedSteps::kKernelSamples> value, rise;
+};
+using StepTable = std::array<StepPhase, kPhases>;
+
+std::unique_ptr<StepTable> MakeStepTable() {
+  const StepPoints points = MakeStepPoints();
+  auto table = std::make_unique<StepTable>();
+  for (std::size_t phase = 0; phase < kPhases; ++phase) {
+    for (std::size_t m = 0; m < BandLimitedSteps::kKernelSamples; ++m) {
+      const std::size_t point = m * kPhases + phase;
+      (*table)[phase].value[m] = points[point];
+      (*table)[phase].rise[m] = points[point + 1] - points[point];
+    }
   }
   return table;
 }
 
 const StepTable& Steps() {
-  static const StepTable table = MakeStepTable();
-  return table;
+  static const std::unique_ptr<StepTable> table = MakeStepTable();
+  return *table;
 }
 
 std::vector<Biquad> AnalogueFilters(Device device, int rate_hz) {
@@ -194,12 +216,15 @@ void BandLimitedSteps::Add(double at, float height) {
   const double from_end = (1 - (at - whole)) * kPhases;  // (0, kPhases]
   const int phase = std::min(static_cast<int>(from_end), kPhases - 1);
   const float between = static_cast<float>(from_end - phase);
-  const StepTable& table = Steps();
-  const std::size_t first = head_ + static_cast<std::size_t>(whole) + 1;
-  for (int m = 0; m < kKernelSamples; ++m) {
-    const std::size_t point = static_cast<std::size_t>(m * kPhases + phase);
-    const float value = table[point] + between * (table[point + 1] - table[point]);
-    transition_[(first + static_cast<std::size_t>(m)) % kRing] += height * value;
+  const StepPhase& kernel = Steps()[static_cast<std::size_t>(phase)];
+  const std::size_t first = (head_ + static_cast<std::size_t>(whole) + 1) % kRing;
+  // In two runs, to the ring's end and on from its start.
+  const std::size_t to_end = std::min<std::size_t>(kKernelSamples, kRing - first);
+  for (std::size_t m = 0; m < to_end; ++m) {
+    transition_[first + m] += height * (kernel.value[m] + between * kernel.rise[m]);
+  }
+  for (std::size_t m = to_end; m < kKernelSamples; ++m) {
+    transition_[m - to_end] += height * (kernel.value[m] + between * kernel.rise[m]);
   }
   settled_[(first + kKernelSamples) % kRing] += height;
 }
