@@ -260,7 +260,13 @@ struct MusicCost {
   double cpu_per_music_second = 0;
   long peak_kib = 0;
   double audio_thread_cpu_per_second = 0;  // SDL's audio thread: its backend and our device
+  double server_cpu_per_second = 0;        // the sound server's work for the player
 };
+
+// CPU seconds of the sound server so far, or 0 without one.
+double ServerCpuSeconds(const bench::SoundServer* server) {
+  return server ? testing_support::CpuSeconds(server->pid()).value_or(0) : 0;
+}
 
 // CPU seconds of the threads of `pid` whose name begins with `prefix`.
 double ThreadsCpuSeconds(pid_t pid, std::string_view prefix) {
@@ -284,7 +290,8 @@ double ThreadsCpuSeconds(pid_t pid, std::string_view prefix) {
 }
 
 // The Sound Blaster stored: no dialog, the music starts at once.
-MusicCost WpinfoMusic(const PtyOptions& options, double seconds) {
+MusicCost WpinfoMusic(const PtyOptions& options, double seconds,
+                      const bench::SoundServer* server = nullptr) {
   const fs::path& directory = options.directory;
   PlaceModule(directory, '\x07');
   PtyTerminal terminal(kBuild / "wpinfo", options);
@@ -292,17 +299,20 @@ MusicCost WpinfoMusic(const PtyOptions& options, double seconds) {
   terminal.WaitForQuiet(300ms);
   const double cpu_before = testing_support::CpuSeconds(terminal.pid()).value_or(0);
   const double audio_before = ThreadsCpuSeconds(terminal.pid(), "SDLAudio");
+  const double server_before = ServerCpuSeconds(server);
   const auto start = Clock::now();
   terminal.WaitUntil([] { return false; },
                      std::chrono::milliseconds(static_cast<int>(seconds * 1000)));
   const double cpu_after = testing_support::CpuSeconds(terminal.pid()).value_or(0);
   const double audio_after = ThreadsCpuSeconds(terminal.pid(), "SDLAudio");
+  const double server_after = ServerCpuSeconds(server);
   const double played = Milliseconds(Clock::now() - start) / 1000;
   const long peak = testing_support::PeakResidentKib(terminal.pid()).value_or(0);
   terminal.Press(Key::kEsc);
   terminal.WaitForExit();
   fs::remove(directory / "WP_INFO.MOD");
-  return {(cpu_after - cpu_before) / played, peak, (audio_after - audio_before) / played};
+  return {(cpu_after - cpu_before) / played, peak, (audio_after - audio_before) / played,
+          (server_after - server_before) / played};
 }
 
 // xmp mixes the same file at the same rate and width: into /dev/null as fast as
@@ -329,6 +339,7 @@ std::optional<MusicCost> XmpMusic(const fs::path& xmp, double seconds,
   for (char** variable = environ; *variable; ++variable) environment.push_back(*variable);
   if (server) environment.push_back(server_variable.data());
   environment.push_back(nullptr);
+  const double server_before = ServerCpuSeconds(server);
   const pid_t child = fork();
   if (child == 0) {
     const int null = open("/dev/null", O_WRONLY);
@@ -345,7 +356,8 @@ std::optional<MusicCost> XmpMusic(const fs::path& xmp, double seconds,
   }
   const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                      static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-  return MusicCost{cpu / whole_seconds, usage.ru_maxrss};
+  const double server_cpu = ServerCpuSeconds(server) - server_before;
+  return MusicCost{cpu / whole_seconds, usage.ru_maxrss, 0, server_cpu / whole_seconds};
 }
 
 // ---- Instruction count ---------------------------------------------------------
@@ -514,17 +526,21 @@ void ReportMusic(const Settings& settings, const Peers& peers, const fs::path& d
   Row("peak resident memory", kib(ours.peak_kib), xmp ? "xmp " + kib(theirs.peak_kib) : "-",
       Ratio(static_cast<double>(ours.peak_kib), static_cast<double>(theirs.peak_kib)));
   if (!server) return Row("CPU through a sound server", "no sound server", "", "");
-  const MusicCost heard = WpinfoMusic(ServerOptions(directory, *server), settings.music_seconds);
+  const MusicCost heard =
+      WpinfoMusic(ServerOptions(directory, *server), settings.music_seconds, server);
   const std::optional<MusicCost> xmp_heard =
       peers.xmp ? XmpMusic(*peers.xmp, settings.music_seconds, server) : std::nullopt;
-  const double xmp_cpu = xmp_heard ? xmp_heard->cpu_per_music_second : 0;
+  const MusicCost xmp_cost = xmp_heard.value_or(MusicCost{});
   std::printf("the same through the sound server (PulseAudio, 48 kHz float null sink)\n");
   Row("CPU s per s of music", Format("%.4f", heard.cpu_per_music_second),
-      xmp_heard ? "xmp " + Format("%.4f", xmp_cpu) : "xmp missing",
-      Ratio(heard.cpu_per_music_second, xmp_cpu));
-  const double own = OwnRenderCpuPerSecond(settings.music_seconds);
+      xmp_heard ? "xmp " + Format("%.4f", xmp_cost.cpu_per_music_second) : "xmp missing",
+      Ratio(heard.cpu_per_music_second, xmp_cost.cpu_per_music_second));
   Row("  of it SDL's audio thread", Format("%.4f", heard.audio_thread_cpu_per_second), "", "");
-  Row("  of that the mixer and device", Format("%.4f", own), "(offline render)", "");
+  Row("  of that the mixer and device",
+      Format("%.4f", OwnRenderCpuPerSecond(settings.music_seconds)), "(offline render)", "");
+  Row("the server's CPU s for it", Format("%.4f", heard.server_cpu_per_second),
+      xmp_heard ? "xmp " + Format("%.4f", xmp_cost.server_cpu_per_second) : "-",
+      Ratio(heard.server_cpu_per_second, xmp_cost.server_cpu_per_second));
 }
 
 void ReportInstructions(const Peers& peers) {
@@ -627,28 +643,44 @@ void ReportDialogKeys(const Settings& settings, const fs::path& directory,
       against(music.esc_end_ms, quiet.esc_end_ms));
 }
 
-// What the player should have sent: the module through the device, offline,
-// from the song's start.
+// The module through the device, offline, from the song's start.
+class OfflinePlayer {
+ public:
+  OfflinePlayer(const fs::path& module, std::uint8_t device_number)
+      : device_(platform::music::DeviceForNumber(device_number)),
+        mixing_rate_hz_(platform::music::DeviceMixingRateHz(device_, platform::pc::kMixingRateHz)),
+        loaded_(platform::music::LoadModuleFile(
+            module.string(),
+            {.mixing_rate_hz = mixing_rate_hz_, .volumes = {255, 255, 255, 255}})) {
+    if (!loaded_.engine) Die("the music file cannot be played offline");
+    emulation_.emplace(device_, mixing_rate_hz_, bench::kServerRateHz,
+                       [this](std::span<std::int8_t> samples) { loaded_.engine->Render(samples); });
+  }
+  std::vector<float> Render(double seconds) {
+    std::vector<float> render(static_cast<std::size_t>(seconds * bench::kServerRateHz));
+    emulation_->Render(render);
+    return render;
+  }
+
+ private:
+  platform::music::Device device_;
+  int mixing_rate_hz_;
+  platform::music::LoadedModule loaded_;
+  std::optional<platform::music::DeviceEmulation> emulation_;
+};
+
+// What the player should have sent.
 std::vector<float> OfflineRender(const fs::path& module, std::uint8_t device_number,
                                  double seconds) {
-  const platform::music::Device device = platform::music::DeviceForNumber(device_number);
-  const int mixing_rate_hz =
-      platform::music::DeviceMixingRateHz(device, platform::pc::kMixingRateHz);
-  auto loaded = platform::music::LoadModuleFile(
-      module.string(), {.mixing_rate_hz = mixing_rate_hz, .volumes = {255, 255, 255, 255}});
-  if (!loaded.engine) Die("the music file cannot be played offline");
-  platform::music::DeviceEmulation emulation(
-      device, mixing_rate_hz, bench::kServerRateHz,
-      [&](std::span<std::int8_t> samples) { loaded.engine->Render(samples); });
-  std::vector<float> render(static_cast<std::size_t>(seconds * bench::kServerRateHz));
-  emulation.Render(render);
-  return render;
+  return OfflinePlayer(module, device_number).Render(seconds);
 }
 
+// The module loaded and the device made first, as the player does before it plays.
 double OwnRenderCpuPerSecond(double seconds) {
+  OfflinePlayer player(kBuild / "WP_INFO.MOD", platform::pc::kSoundBlaster);
   timespec before{}, after{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &before);
-  OfflineRender(kBuild / "WP_INFO.MOD", platform::pc::kSoundBlaster, seconds);
+  player.Render(seconds);
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &after);
   return (static_cast<double>(after.tv_sec - before.tv_sec) +
           static_cast<double>(after.tv_nsec - before.tv_nsec) / 1e9) /

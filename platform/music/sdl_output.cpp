@@ -67,7 +67,10 @@ const std::optional<SdlAudio>& Sdl() {
 //   1536:  0 / 17 ms / 19 ms    2048: 0 / 17 ms / 26 ms
 // The start does not wait for the buffer: its first one is the music's own.
 // The stop cannot beat SDL's wait for the buffer in play: 1024 frames would
-// keep F3 under 16 ms, but not the music whole.
+// keep F3 under 16 ms, but not the music whole. Each buffer costs SDL's thread
+// and the server a wake-up: CPU seconds a second of music, the viewer's and
+// the server's (the mixer and the device take about 0.0013 of the viewer's):
+//    768: 0.014 / 0.035     1536: 0.009 / 0.024     3072: 0.006 / 0.012
 constexpr Uint16 kBufferFrames = 1536;
 
 // The sound libraries under SDL, ALSA above all, write their complaints (a
