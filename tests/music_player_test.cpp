@@ -363,10 +363,12 @@ Wave Square(std::size_t half_period) {
 struct ToneCase {
   Device device;
   int cycles;  // per 16 mixed samples: 1 is about 1 kHz, 3 about 3 kHz
+  int output_rate_hz;
 };
 
 void PrintTo(const ToneCase& tone, std::ostream* out) {
-  *out << DeviceName(tone.device) << " " << tone.cycles << "/16";
+  *out << DeviceName(tone.device) << " " << tone.cycles << "/16 at " << tone.output_rate_hz
+       << " Hz";
 }
 
 class PureTone : public ::testing::TestWithParam<ToneCase> {};
@@ -374,17 +376,23 @@ class PureTone : public ::testing::TestWithParam<ToneCase> {};
 // A hold shown at 48 kHz without band-limiting folds its images at 3 x 16,384
 // +- f back to 1,152 -+ f Hz, 30 dB or less under the tone. The band-limited
 // steps keep what folds back about 90 dB down over the whole audible band: a
-// window or a kernel any weaker lets it through.
+// window or a kernel any weaker lets it through. So they do at every output
+// rate the emulation runs at: at 32 kHz the hold's first image would fold back
+// from the steps' transition band, 52 dB under the tone.
 TEST_P(PureTone, EverySpurToTwentyKilohertzIsAtLeast88dBUnderTheTone) {
-  const auto [device, cycles] = GetParam();
-  const testing_support::ToneAndSpur heard = testing_support::PureToneThrough(device, cycles);
+  const auto [device, cycles, output_rate_hz] = GetParam();
+  const testing_support::ToneAndSpur heard =
+      testing_support::PureToneThrough(device, cycles, output_rate_hz);
   EXPECT_LE(heard.SpurDbc(), -88) << "spur at " << heard.spur_hz << " Hz";
 }
 
 std::vector<ToneCase> ToneCases() {
   std::vector<ToneCase> cases;
-  for (Device device : kDevices) {
-    for (int cycles : {1, 3}) cases.push_back({device, cycles});
+  for (int rate_hz : {platform::music::kLowestOutputRateHz, platform::music::kPreferredOutputRateHz,
+                      platform::music::kHighestOutputRateHz}) {
+    for (Device device : kDevices) {
+      for (int cycles : {1, 3}) cases.push_back({device, cycles, rate_hz});
+    }
   }
   return cases;
 }
@@ -392,7 +400,8 @@ std::vector<ToneCase> ToneCases() {
 INSTANTIATE_TEST_SUITE_P(Devices, PureTone, ::testing::ValuesIn(ToneCases()),
                          [](const ::testing::TestParamInfo<ToneCase>& param_info) {
                            return DeviceName(param_info.param.device) + "_" +
-                                  std::to_string(param_info.param.cycles) + "_in_16";
+                                  std::to_string(param_info.param.cycles) + "_in_16_at_" +
+                                  std::to_string(param_info.param.output_rate_hz) + "hz";
                          });
 
 // Silence is a train of half-width pulses: on a line of -1 and +1 its
@@ -479,9 +488,9 @@ TEST(Devices, TakeTheRateTheMixerCanMixAt) {
 TEST(Devices, RunAtTheHostsRateOnlyWhereTheyHoldAtIt) {
   for (const auto& [host_hz, expected_hz] :
        {std::pair{22050, 48000}, std::pair{8000, 48000}, std::pair{0, 48000},
-        std::pair{768000, 48000}, std::pair{31999, 48000}, std::pair{32000, 32000},
-        std::pair{44100, 44100}, std::pair{96000, 96000}, std::pair{192000, 192000},
-        std::pair{192001, 48000}}) {
+        std::pair{32000, 48000}, std::pair{44099, 48000}, std::pair{44100, 44100},
+        std::pair{48000, 48000}, std::pair{88200, 88200}, std::pair{96000, 96000},
+        std::pair{96001, 48000}, std::pair{192000, 48000}, std::pair{768000, 48000}}) {
     EXPECT_EQ(platform::music::EmulatedOutputRateHz(host_hz), expected_hz) << host_hz;
   }
 }

@@ -42,11 +42,14 @@ int DeviceMixingRateHz(Device device, int requested_hz);
 // The pulse widths the speaker's timer gives at a mixing rate: its divisor.
 int PulseWidths(int mixing_rate_hz);
 
-// The output rates the emulation holds at: from 32 kHz, under which the band-
-// limited steps would let the hold's images fold back into the band, to
-// 192 kHz, past which a pulse's end comes later than they can wait for.
-inline constexpr int kLowestOutputRateHz = 32000;
-inline constexpr int kHighestOutputRateHz = 192000;
+// The output rates the emulation holds at, every spur 88 dB or more under a
+// tone: from 44.1 kHz, under which the hold's first image folds back from the
+// band-limited steps' transition band (52 dB under at 32 kHz), to 96 kHz,
+// over which the speaker's 120 Hz high-pass, in floats, loses the low end's
+// precision (80 dB at 192 kHz) and, at 768 kHz, a pulse's end comes later
+// than the steps can wait for.
+inline constexpr int kLowestOutputRateHz = 44100;
+inline constexpr int kHighestOutputRateHz = 96000;
 inline constexpr int kPreferredOutputRateHz = 48000;
 
 // The rate to run at on a host output of `host_rate_hz`: that rate where the
