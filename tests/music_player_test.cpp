@@ -671,6 +671,8 @@ class Player : public ::testing::Test {
   // A tenth of a second of output, and more than the device's buffers can still hold
   // from before a pause.
   static constexpr std::size_t kSomeAudio = 48000 / 10;
+  // More than the buffer that may have been filled, not yet written, when the music stopped.
+  static constexpr std::size_t kOnItsWayOut = kSomeAudio / 2;
 
   TempDirectory directory_;
   fs::path module_path_, audio_path_;
@@ -688,7 +690,7 @@ TEST_F(Player, PlaysOnTheHostsOutputUntilStopped) {
   player_.reset();
   const auto heard = Heard();
   EXPECT_GT(Rms(std::span(heard).first(stopped_at)), 0.05);
-  const std::size_t on_its_way_out = std::min(stopped_at + kSomeAudio / 2, heard.size());
+  const std::size_t on_its_way_out = std::min(stopped_at + kOnItsWayOut, heard.size());
   EXPECT_EQ(Rms(std::span(heard).subspan(on_its_way_out)), 0.0) << "silent after Stop returned";
   Wait(100);
   EXPECT_EQ(Heard().size(), heard.size()) << "nothing written once the player is gone";
@@ -846,6 +848,12 @@ class ProgramWithPlayer : public Player {
     HeardAtLeast(before + count);
     return HeardSince(before);
   }
+  void ExpectNothingOnceThePlayerIsGone() {
+    player_.reset();
+    const std::size_t closed_at = Heard().size();
+    Wait(100);
+    EXPECT_EQ(Heard().size(), closed_at);
+  }
   std::vector<float> HeardSince(std::size_t before) const {
     const auto heard = Heard();
     return {heard.begin() + static_cast<std::ptrdiff_t>(std::min(before, heard.size())),
@@ -878,9 +886,11 @@ TEST_F(ProgramWithPlayer, MusicPlaysAfterTheChoiceAndStopsOnF3AndAtTheEnd) {
   EXPECT_EQ(Rms(under_dialog), 0.0);
   EXPECT_GE(after_choice.size(), kSomeAudio);
   EXPECT_GT(Rms(after_choice), 0.2 * DeviceEmulation::OutputLevel(Device::kPcSpeaker));
-  EXPECT_TRUE(under_second_dialog.empty()) << "F3 stops the music before the dialog";
-  EXPECT_TRUE(after_silence.empty());
-  EXPECT_EQ(Heard().size(), heard_at_end);
+  // The output is closed behind the stop: until then it may write silence.
+  EXPECT_EQ(Rms(under_second_dialog), 0.0) << "F3 stops the music before the dialog";
+  EXPECT_EQ(Rms(after_silence), 0.0);
+  EXPECT_EQ(Rms(HeardSince(heard_at_end)), 0.0);
+  ExpectNothingOnceThePlayerIsGone();
 }
 
 TEST_F(ProgramWithPlayer, EscAtTheKeyWaitStopsTheStoredDevicesMusic) {
@@ -889,6 +899,6 @@ TEST_F(ProgramWithPlayer, EscAtTheKeyWaitStopsTheStoredDevicesMusic) {
   RunWithWaits({[&] { playing = NextAudio(kSomeAudio); }}, {{pc::kEsc}});
   EXPECT_GT(Rms(playing), 0.2 * DeviceEmulation::OutputLevel(Device::kSoundBlaster));
   const std::size_t at_end = Heard().size();
-  Wait(100);
-  EXPECT_EQ(Heard().size(), at_end) << "nothing plays after the program has ended";
+  EXPECT_EQ(Rms(HeardSince(at_end + kOnItsWayOut)), 0.0) << "silent after the program has ended";
+  ExpectNothingOnceThePlayerIsGone();
 }
