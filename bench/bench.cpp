@@ -14,11 +14,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -85,6 +88,24 @@ PtyOptions Options(const fs::path& directory) {
   return options;
 }
 
+// The music through the benchmark's own sound server, as a listener hears it.
+PtyOptions ServerOptions(const fs::path& directory, const bench::SoundServer& server) {
+  PtyOptions options = Options(directory);
+  options.environment = {"SDL_AUDIODRIVER=pulseaudio", "PULSE_SERVER=" + server.address(),
+                         "LESSHISTFILE=-"};
+  return options;
+}
+
+// The module with a device stored in its last byte, or none at all.
+void PlaceModule(const fs::path& directory, std::optional<char> device) {
+  fs::remove(directory / "WP_INFO.MOD");
+  if (!device) return;
+  std::ifstream in(kBuild / "WP_INFO.MOD", std::ios::binary);
+  std::string module{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  module.back() = *device;
+  std::ofstream(directory / "WP_INFO.MOD", std::ios::binary) << module;
+}
+
 bool RowHolds(const PtyTerminal& terminal, int row, const std::string& text) {
   return terminal.screen().RowText(row).find(text) != std::string::npos;
 }
@@ -138,10 +159,10 @@ struct Peer {
   std::function<bool(const PtyTerminal&)> ready;  // the first complete screen
 };
 
-std::vector<double> StartupTimes(const Peer& peer, const fs::path& directory, int runs) {
+std::vector<double> StartupTimes(const Peer& peer, const PtyOptions& base, int runs) {
   std::vector<double> times;
   for (int run = 0; run < runs; ++run) {
-    PtyOptions options = Options(directory);
+    PtyOptions options = base;
     options.arguments = peer.arguments;
     const auto start = Clock::now();
     PtyTerminal terminal(peer.binary, options);
@@ -243,37 +264,82 @@ Latency MeasureLatency(const fs::path& directory, Key key, int presses) {
 struct MusicCost {
   double cpu_per_music_second = 0;
   long peak_kib = 0;
+  double audio_thread_cpu_per_second = 0;  // SDL's audio thread: its backend and our device
+  double server_cpu_per_second = 0;        // the sound server's work for the player
 };
 
-MusicCost WpinfoMusic(const fs::path& directory, double seconds) {
-  std::ifstream in(kBuild / "WP_INFO.MOD", std::ios::binary);
-  std::string module{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  module.back() = '\x07';  // Sound Blaster stored: no dialog, the music starts at once
-  std::ofstream(directory / "WP_INFO.MOD", std::ios::binary) << module;
-  PtyTerminal terminal(testing_support::WpinfoBinary(), Options(directory));
+// CPU seconds of the sound server so far, or 0 without one.
+double ServerCpuSeconds(const bench::SoundServer* server) {
+  return server ? testing_support::CpuSeconds(server->pid()).value_or(0) : 0;
+}
+
+// CPU seconds of the threads of `pid` whose name begins with `prefix`.
+double ThreadsCpuSeconds(pid_t pid, std::string_view prefix) {
+  double seconds = 0;
+  std::error_code error;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    std::ifstream comm_file(task.path() / "comm");
+    std::string name;
+    std::getline(comm_file, name);
+    if (name.rfind(prefix, 0) != 0) continue;
+    std::ifstream stat_file(task.path() / "stat");
+    std::string stat{std::istreambuf_iterator<char>(stat_file), std::istreambuf_iterator<char>()};
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    for (int skip = 3; skip < 14; ++skip) fields >> field;  // state .. cmajflt
+    long long user = 0, system = 0;
+    fields >> user >> system;
+    seconds += static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  }
+  return seconds;
+}
+
+// The Sound Blaster stored: no dialog, the music starts at once.
+MusicCost WpinfoMusic(const PtyOptions& options, double seconds,
+                      const bench::SoundServer* server = nullptr) {
+  const fs::path& directory = options.directory;
+  PlaceModule(directory, '\x07');
+  PtyTerminal terminal(testing_support::WpinfoBinary(), options);
   if (!terminal.WaitForText(24, kStatusText)) Die("wpinfo shows no status row");
   terminal.WaitForQuiet(300ms);
   const double cpu_before = testing_support::CpuSeconds(terminal.pid()).value_or(0);
+  const double audio_before = ThreadsCpuSeconds(terminal.pid(), "SDLAudio");
+  const double server_before = ServerCpuSeconds(server);
   const auto start = Clock::now();
   terminal.WaitUntil([] { return false; },
                      std::chrono::milliseconds(static_cast<int>(seconds * 1000)));
   const double cpu_after = testing_support::CpuSeconds(terminal.pid()).value_or(0);
+  const double audio_after = ThreadsCpuSeconds(terminal.pid(), "SDLAudio");
+  const double server_after = ServerCpuSeconds(server);
   const double played = Milliseconds(Clock::now() - start) / 1000;
   const long peak = testing_support::PeakResidentKib(terminal.pid()).value_or(0);
   terminal.Press(Key::kEsc);
   terminal.WaitForExit();
   fs::remove(directory / "WP_INFO.MOD");
-  return {(cpu_after - cpu_before) / played, peak};
+  return {(cpu_after - cpu_before) / played, peak, (audio_after - audio_before) / played,
+          (server_after - server_before) / played};
 }
 
-// xmp mixes the same file at the same rate and width into /dev/null, as fast as it can.
-std::optional<MusicCost> XmpMusic(const fs::path& xmp, double seconds) {
+// xmp mixes the same file at the same rate and width: into /dev/null as fast as
+// it can, or, given a server, to it at real time.
+std::optional<MusicCost> XmpMusic(const fs::path& xmp, double seconds,
+                                  const bench::SoundServer* server = nullptr) {
   const std::string module = (kBuild / "WP_INFO.MOD").string();
   const int whole_seconds = std::max(1, static_cast<int>(seconds));
   const std::string time = std::to_string(whole_seconds);
-  testing_support::Launch launch(xmp, {"--norc", "--nocmd", "-q", "-d", "file", "-o", "/dev/null",
-                                       "-f", "16384", "-b", "8", "-m", "-l", "-t", time, module});
+  std::vector<std::string> arguments = {"--norc", "--nocmd", "-q", "-d"};
+  if (server) {
+    arguments.insert(arguments.end(), {"pulseaudio"});
+  } else {
+    arguments.insert(arguments.end(), {"file", "-o", "/dev/null"});
+  }
+  arguments.insert(arguments.end(), {"-f", "16384", "-b", "8", "-m", "-l", "-t", time, module});
+  testing_support::Launch launch(xmp, arguments);
+  if (server) {
+    launch.environment = testing_support::ChangedEnvironment({"PULSE_SERVER=" + server->address()});
+  }
   launch.streams[1] = launch.streams[2] = testing_support::Stream::Null();
+  const double server_before = ServerCpuSeconds(server);
   const pid_t child = testing_support::Spawn(launch);
   int status = 0;
   rusage usage = {};
@@ -283,7 +349,8 @@ std::optional<MusicCost> XmpMusic(const fs::path& xmp, double seconds) {
   }
   const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                      static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-  return MusicCost{cpu / whole_seconds, usage.ru_maxrss};
+  const double server_cpu = ServerCpuSeconds(server) - server_before;
+  return MusicCost{cpu / whole_seconds, usage.ru_maxrss, 0, server_cpu / whole_seconds};
 }
 
 // ---- Instruction count ---------------------------------------------------------
@@ -336,22 +403,31 @@ struct Peers {
   std::optional<fs::path> parec = FindProgram("parec");
 };
 
+// Without a module, and with the Sound Blaster stored, whose music starts at once
+// through the sound server.
 void ReportStartup(const Settings& settings, const Peers& peers, const fs::path& directory,
-                   const fs::path& export_file) {
+                   const fs::path& export_file, const bench::SoundServer* server) {
   const Peer wpinfo{"wpinfo", testing_support::WpinfoBinary(), {}, [](const PtyTerminal& t) {
                       return RowHolds(t, 24, kStatusText);
                     }};
-  const std::vector<double> ours = StartupTimes(wpinfo, directory, settings.startup_runs);
+  const std::vector<double> ours = StartupTimes(wpinfo, Options(directory), settings.startup_runs);
   std::vector<double> theirs;
   if (peers.less) {
     const Peer less{"less", *peers.less, {export_file.string()}, [](const PtyTerminal& t) {
                       return RowHolds(t, 24, kExportName);
                     }};
-    theirs = StartupTimes(less, directory, settings.startup_runs);
+    theirs = StartupTimes(less, Options(directory), settings.startup_runs);
   }
   const std::string what = "start-up, median [min-max], n=" + std::to_string(settings.startup_runs);
-  Row(what.c_str(), Spread(ours), peers.less ? "less " + Spread(theirs) : "less missing",
-      Ratio(Quantile(ours, 0.5), Quantile(theirs, 0.5)));
+  const std::string peer = peers.less ? "less " + Spread(theirs) : "less missing";
+  Row(what.c_str(), Spread(ours), peer, Ratio(Quantile(ours, 0.5), Quantile(theirs, 0.5)));
+  if (!server) return Row("start-up, music stored", "no sound server", "", "");
+  PlaceModule(directory, '\x07');
+  const std::vector<double> music =
+      StartupTimes(wpinfo, ServerOptions(directory, *server), settings.startup_runs);
+  PlaceModule(directory, std::nullopt);
+  Row("start-up, music stored", Spread(music), peer,
+      Ratio(Quantile(music, 0.5), Quantile(theirs, 0.5)));
 }
 
 // Both viewers bring in the same lines: less shows 24 rows of the text, wpinfo 17,
@@ -449,8 +525,12 @@ void ReportLatency(const Settings& settings, const fs::path& directory) {
   }
 }
 
-void ReportMusic(const Settings& settings, const Peers& peers, const fs::path& directory) {
-  const MusicCost ours = WpinfoMusic(directory, settings.music_seconds);
+// What rendering the music through the Sound Blaster costs the viewer's own code.
+double OwnRenderCpuPerSecond(double seconds);
+
+void ReportMusic(const Settings& settings, const Peers& peers, const fs::path& directory,
+                 const bench::SoundServer* server) {
+  const MusicCost ours = WpinfoMusic(Options(directory), settings.music_seconds);
   const std::optional<MusicCost> xmp =
       peers.xmp ? XmpMusic(*peers.xmp, settings.music_seconds) : std::nullopt;
   const MusicCost theirs = xmp.value_or(MusicCost{});
@@ -464,6 +544,22 @@ void ReportMusic(const Settings& settings, const Peers& peers, const fs::path& d
   const auto kib = [](long value) { return Format("%.0f KiB", static_cast<double>(value)); };
   Row("peak resident memory", kib(ours.peak_kib), xmp ? "xmp " + kib(theirs.peak_kib) : "-",
       Ratio(static_cast<double>(ours.peak_kib), static_cast<double>(theirs.peak_kib)));
+  if (!server) return Row("CPU through a sound server", "no sound server", "", "");
+  const MusicCost heard =
+      WpinfoMusic(ServerOptions(directory, *server), settings.music_seconds, server);
+  const std::optional<MusicCost> xmp_heard =
+      peers.xmp ? XmpMusic(*peers.xmp, settings.music_seconds, server) : std::nullopt;
+  const MusicCost xmp_cost = xmp_heard.value_or(MusicCost{});
+  std::printf("the same through the sound server (PulseAudio, 48 kHz float null sink)\n");
+  Row("CPU s per s of music", Format("%.4f", heard.cpu_per_music_second),
+      xmp_heard ? "xmp " + Format("%.4f", xmp_cost.cpu_per_music_second) : "xmp missing",
+      Ratio(heard.cpu_per_music_second, xmp_cost.cpu_per_music_second));
+  Row("  of it SDL's audio thread", Format("%.4f", heard.audio_thread_cpu_per_second), "", "");
+  Row("  of that the mixer and device",
+      Format("%.4f", OwnRenderCpuPerSecond(settings.music_seconds)), "(offline render)", "");
+  Row("the server's CPU s for it", Format("%.4f", heard.server_cpu_per_second),
+      xmp_heard ? "xmp " + Format("%.4f", xmp_cost.server_cpu_per_second) : "-",
+      Ratio(heard.server_cpu_per_second, xmp_cost.server_cpu_per_second));
 }
 
 void ReportInstructions(const Peers& peers) {
@@ -477,7 +573,7 @@ void ReportInstructions(const Peers& peers) {
 // The devices' spurs.
 void ReportSpurs() {
   using platform::music::Device;
-  std::printf("\ndevices at 48 kHz: the largest spur from 20 Hz to 7 kHz that no hardware made\n");
+  std::printf("\ndevices at 48 kHz: the largest spur from 20 Hz to 20 kHz that no hardware made\n");
   const std::pair<Device, const char*> devices[] = {{Device::kPcSpeaker, "PC speaker"},
                                                     {Device::kCovox, "D/A converter"},
                                                     {Device::kSoundBlaster, "Sound Blaster"}};
@@ -498,22 +594,116 @@ void ReportSpurs() {
 
 constexpr char kDialogTitle[] = "Konfiguracja";
 
-// What the player should have sent: the module through the device, offline,
-// from the song's start.
+struct DialogKeys {
+  std::vector<double> f3_ms, esc_screen_ms, esc_end_ms;
+};
+
+// Whether the process has ended (a zombie not reaped yet, or gone).
+bool HasEnded(pid_t pid) {
+  std::ifstream stat_file("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat{std::istreambuf_iterator<char>(stat_file), std::istreambuf_iterator<char>()};
+  const std::size_t state = stat.rfind(')');
+  return state == std::string::npos || stat.substr(state + 2, 1) == "Z";
+}
+
+// The terminal's screen is given back when ncurses leaves the alternate screen.
+constexpr std::string_view kScreenGivenBack = "\x1b[?1049l";
+
+// F3 to the sound dialog drawn, then (the Sound Blaster chosen again, or nothing
+// where no music was) Esc to the viewer's end: the terminal given back.
+DialogKeys MeasureDialogKeys(const PtyOptions& options, bool music, int runs) {
+  DialogKeys times;
+  for (int run = 0; run < runs; ++run) {
+    PlaceModule(options.directory, music ? std::optional<char>('\x07') : std::nullopt);
+    PtyTerminal terminal(testing_support::WpinfoBinary(), options);
+    if (!terminal.WaitForText(24, kStatusText)) Die("wpinfo shows no status row");
+    terminal.WaitForQuiet(300ms);
+    auto start = Clock::now();
+    terminal.Press(Key::kF3);
+    if (!terminal.WaitForText(8, kDialogTitle)) Die("F3 shows no sound dialog");
+    times.f3_ms.push_back(Milliseconds(Clock::now() - start));
+    terminal.Press(music ? Key::kEnd : Key::kEsc);
+    if (music) terminal.Press(Key::kEnter);
+    terminal.WaitUntil([&] { return !RowHolds(terminal, 8, kDialogTitle); });
+    terminal.WaitForQuiet(300ms);
+    const std::size_t mark = terminal.output().size();
+    start = Clock::now();
+    terminal.Press(Key::kEsc);
+    if (!terminal.WaitUntil(
+            [&] { return terminal.output().find(kScreenGivenBack, mark) != std::string::npos; }))
+      Die("Esc does not give the screen back");
+    times.esc_screen_ms.push_back(Milliseconds(Clock::now() - start));
+    while (!HasEnded(terminal.pid()) && Clock::now() - start < 10s) {
+      std::this_thread::sleep_for(100us);
+    }
+    times.esc_end_ms.push_back(Milliseconds(Clock::now() - start));
+    if (!terminal.WaitForExit()) Die("Esc does not end wpinfo");
+  }
+  PlaceModule(options.directory, std::nullopt);
+  return times;
+}
+
+void ReportDialogKeys(const Settings& settings, const fs::path& directory,
+                      const bench::SoundServer* server) {
+  std::printf("\nkeys that stop the music, with it through the sound server and without, n=%d\n",
+              settings.startup_runs);
+  if (!server) return Row("F3, Esc", "no sound server", "", "");
+  const DialogKeys quiet = MeasureDialogKeys(Options(directory), false, settings.startup_runs);
+  const DialogKeys music =
+      MeasureDialogKeys(ServerOptions(directory, *server), true, settings.startup_runs);
+  const auto against = [](const std::vector<double>& ours, const std::vector<double>& theirs) {
+    return Format("%+.1f ms", Quantile(ours, 0.5) - Quantile(theirs, 0.5));
+  };
+  Row("F3 to the dialog drawn", Spread(music.f3_ms), "no music " + Spread(quiet.f3_ms),
+      against(music.f3_ms, quiet.f3_ms));
+  Row("Esc to the screen given back", Spread(music.esc_screen_ms),
+      "no music " + Spread(quiet.esc_screen_ms), against(music.esc_screen_ms, quiet.esc_screen_ms));
+  Row("Esc to the program's end", Spread(music.esc_end_ms), "no music " + Spread(quiet.esc_end_ms),
+      against(music.esc_end_ms, quiet.esc_end_ms));
+}
+
+// The module through the device, offline, from the song's start.
+class OfflinePlayer {
+ public:
+  OfflinePlayer(const fs::path& module, std::uint8_t device_number)
+      : device_(platform::music::DeviceForNumber(device_number)),
+        mixing_rate_hz_(platform::music::DeviceMixingRateHz(device_, platform::pc::kMixingRateHz)),
+        loaded_(platform::music::LoadModuleFile(
+            module.string(),
+            {.mixing_rate_hz = mixing_rate_hz_, .volumes = {255, 255, 255, 255}})) {
+    if (!loaded_.engine) Die("the music file cannot be played offline");
+    emulation_.emplace(device_, mixing_rate_hz_, bench::kServerRateHz,
+                       [this](std::span<std::int8_t> samples) { loaded_.engine->Render(samples); });
+  }
+  std::vector<float> Render(double seconds) {
+    std::vector<float> render(static_cast<std::size_t>(seconds * bench::kServerRateHz));
+    emulation_->Render(render);
+    return render;
+  }
+
+ private:
+  platform::music::Device device_;
+  int mixing_rate_hz_;
+  platform::music::LoadedModule loaded_;
+  std::optional<platform::music::DeviceEmulation> emulation_;
+};
+
+// What the player should have sent.
 std::vector<float> OfflineRender(const fs::path& module, std::uint8_t device_number,
                                  double seconds) {
-  const platform::music::Device device = platform::music::DeviceForNumber(device_number);
-  const int mixing_rate_hz =
-      platform::music::DeviceMixingRateHz(device, platform::pc::kMixingRateHz);
-  auto loaded = platform::music::LoadModuleFile(
-      module.string(), {.mixing_rate_hz = mixing_rate_hz, .volumes = {255, 255, 255, 255}});
-  if (!loaded.engine) Die("the music file cannot be played offline");
-  platform::music::DeviceEmulation emulation(
-      device, mixing_rate_hz, bench::kServerRateHz,
-      [&](std::span<std::int8_t> samples) { loaded.engine->Render(samples); });
-  std::vector<float> render(static_cast<std::size_t>(seconds * bench::kServerRateHz));
-  emulation.Render(render);
-  return render;
+  return OfflinePlayer(module, device_number).Render(seconds);
+}
+
+// The module loaded and the device made first, as the player does before it plays.
+double OwnRenderCpuPerSecond(double seconds) {
+  OfflinePlayer player(kBuild / "WP_INFO.MOD", platform::pc::kSoundBlaster);
+  timespec before{}, after{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &before);
+  player.Render(seconds);
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &after);
+  return (static_cast<double>(after.tv_sec - before.tv_sec) +
+          static_cast<double>(after.tv_nsec - before.tv_nsec) / 1e9) /
+         seconds;
 }
 
 struct PlaybackRun {
@@ -552,20 +742,17 @@ std::string DelaySpread(std::vector<double> ms) {
   return text;
 }
 
-void ReportPlayback(const Settings& settings, const Peers& peers, const fs::path& directory) {
+void ReportPlayback(const Settings& settings, const Peers& peers, const fs::path& directory,
+                    const bench::SoundServer* shared_server) {
   std::printf(
       "\nplayback through PulseAudio (null sink, its monitor recorded), %.0f s, "
       "one busy process per core\n",
       settings.playback_seconds);
-  if (!peers.pulseaudio || !peers.parec) {
-    Row("dropouts", "pulseaudio or parec missing", "", "");
+  if (!shared_server || !peers.parec) {
+    Row("dropouts", "no sound server, or parec missing", "", "");
     return;
   }
-  const bench::SoundServer server(*peers.pulseaudio, directory / "pulse");
-  if (!server.running()) {
-    Row("dropouts", "the sound server did not start", "", "");
-    return;
-  }
+  const bench::SoundServer& server = *shared_server;
   fs::copy_file(kBuild / "WP_INFO.MOD", directory / "WP_INFO.MOD",
                 fs::copy_options::overwrite_existing);
   bench::MonitorRecording recording(*peers.parec, server);
@@ -625,13 +812,19 @@ int main(int argc, char** argv) {
   const fs::path export_file = MakeExportInUtf8(scratch.path());
   std::printf("wpinfo against its peers%s, 80x25 pty, xterm-256color\n\n",
               short_mode ? " (short run: the figures mean nothing)" : "");
+  std::unique_ptr<bench::SoundServer> server;
+  if (peers.pulseaudio) {
+    server = std::make_unique<bench::SoundServer>(*peers.pulseaudio, scratch.path() / "pulse");
+    if (!server->running()) server.reset();
+  }
   Row("", "wpinfo", "peer", "wpinfo/peer");
-  ReportStartup(settings, peers, scratch.path(), export_file);
+  ReportStartup(settings, peers, scratch.path(), export_file, server.get());
   ReportBytes(peers, scratch.path(), export_file);
   ReportLatency(settings, scratch.path());
-  ReportMusic(settings, peers, scratch.path());
+  ReportDialogKeys(settings, scratch.path(), server.get());
+  ReportMusic(settings, peers, scratch.path(), server.get());
   ReportSpurs();
-  ReportPlayback(settings, peers, scratch.path());
+  ReportPlayback(settings, peers, scratch.path(), server.get());
   ReportInstructions(peers);
   return 0;
 }

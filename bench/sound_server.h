@@ -28,6 +28,7 @@ class SoundServer {
   SoundServer(const SoundServer&) = delete;
   SoundServer& operator=(const SoundServer&) = delete;
   bool running() const { return running_; }
+  pid_t pid() const { return pid_; }
   // For PULSE_SERVER.
   std::string address() const { return "unix:" + socket_.string(); }
   static constexpr const char* kMonitor = "bench.monitor";

@@ -112,8 +112,9 @@ class Console {
 class MusicPlayer {
  public:
   virtual ~MusicPlayer() = default;
-  // Stops the music if a module plays and frees the module's memory.
-  // When it returns nothing of the player runs any more; does nothing when nothing plays.
+  // Stops the music if a module plays and frees the module's memory. When it returns
+  // the music is silent and the module not read again (the host's output may still be
+  // closing behind it); does nothing when nothing plays.
   virtual void Stop() = 0;
   // Finds which outputs can be had, for the next Start.
   // Shows nothing.

@@ -59,12 +59,13 @@ class MusicOnTerminal : public ::testing::Test {
     for (std::size_t i = from; i < samples.size(); ++i) sum += double{samples[i]} * samples[i];
     return samples.size() > from ? std::sqrt(sum / static_cast<double>(samples.size() - from)) : 0;
   }
-  // Whether the output grows during `quiet`, after what was on its way out has been written.
-  bool StillWriting(std::chrono::milliseconds quiet = 200ms) {
+  // Whether sound comes during `quiet`, after what was on its way out has been
+  // written; the output, closed behind the stop, may write silence until then.
+  bool StillSounding(std::chrono::milliseconds quiet = 200ms) {
     terminal_->WaitForQuiet(100ms);
     const std::size_t before = Heard().size();
     terminal_->WaitForQuiet(quiet);
-    return Heard().size() != before;
+    return Rms(Heard(), before) > 0;
   }
 
   const testing_support::ScratchDirectory directory_{"music-e2e"};
@@ -88,11 +89,11 @@ TEST_F(MusicOnTerminal, PlaysTheChosenDeviceUntilF3AndSilenceThenStaysOff) {
 
   terminal_->Press(Key::kF3);
   ASSERT_TRUE(terminal_->WaitForText(8, "Konfiguracja"));
-  EXPECT_FALSE(StillWriting()) << "the music goes on under F3's dialog";
+  EXPECT_FALSE(StillSounding()) << "the music goes on under F3's dialog";
   terminal_->Press(Key::kEsc);
   ASSERT_TRUE(terminal_->WaitUntil(
       [&] { return terminal_->screen().RowText(8).find("Konfiguracja") == std::string::npos; }));
-  EXPECT_FALSE(StillWriting()) << "Esc in the dialog leaves the music off";
+  EXPECT_FALSE(StillSounding()) << "Esc in the dialog leaves the music off";
   EXPECT_EQ(StoredDevice(), pc::kNoDevice);
 
   terminal_->Press(Key::kEsc);

@@ -405,26 +405,36 @@ Wave Square(std::size_t half_period) {
 struct ToneCase {
   Device device;
   int cycles;  // per 16 mixed samples: 1 is about 1 kHz, 3 about 3 kHz
+  int output_rate_hz;
 };
 
 void PrintTo(const ToneCase& tone, std::ostream* out) {
-  *out << DeviceName(tone.device) << " " << tone.cycles << "/16";
+  *out << DeviceName(tone.device) << " " << tone.cycles << "/16 at " << tone.output_rate_hz
+       << " Hz";
 }
 
 class PureTone : public ::testing::TestWithParam<ToneCase> {};
 
 // A hold shown at 48 kHz without band-limiting folds its images at 3 x 16,384
-// +- f back to 1,152 -+ f Hz, 30 dB or less under the tone.
-TEST_P(PureTone, EverySpurInTheBandIsAtLeast60dBUnderTheTone) {
-  const auto [device, cycles] = GetParam();
-  const testing_support::ToneAndSpur heard = testing_support::PureToneThrough(device, cycles);
-  EXPECT_LE(heard.SpurDbc(), -60) << "spur at " << heard.spur_hz << " Hz";
+// +- f back to 1,152 -+ f Hz, 30 dB or less under the tone. The band-limited
+// steps keep what folds back about 90 dB down over the whole audible band: a
+// window or a kernel any weaker lets it through. So they do at every output
+// rate the emulation runs at: at 32 kHz the hold's first image would fold back
+// from the steps' transition band, 52 dB under the tone.
+TEST_P(PureTone, EverySpurToTwentyKilohertzIsAtLeast88dBUnderTheTone) {
+  const auto [device, cycles, output_rate_hz] = GetParam();
+  const testing_support::ToneAndSpur heard =
+      testing_support::PureToneThrough(device, cycles, output_rate_hz);
+  EXPECT_LE(heard.SpurDbc(), -88) << "spur at " << heard.spur_hz << " Hz";
 }
 
 std::vector<ToneCase> ToneCases() {
   std::vector<ToneCase> cases;
-  for (Device device : kDevices) {
-    for (int cycles : {1, 3}) cases.push_back({device, cycles});
+  for (int rate_hz : {platform::music::kLowestOutputRateHz, platform::music::kPreferredOutputRateHz,
+                      platform::music::kHighestOutputRateHz}) {
+    for (Device device : kDevices) {
+      for (int cycles : {1, 3}) cases.push_back({device, cycles, rate_hz});
+    }
   }
   return cases;
 }
@@ -432,7 +442,8 @@ std::vector<ToneCase> ToneCases() {
 INSTANTIATE_TEST_SUITE_P(Devices, PureTone, ::testing::ValuesIn(ToneCases()),
                          [](const ::testing::TestParamInfo<ToneCase>& param_info) {
                            return DeviceName(param_info.param.device) + "_" +
-                                  std::to_string(param_info.param.cycles) + "_in_16";
+                                  std::to_string(param_info.param.cycles) + "_in_16_at_" +
+                                  std::to_string(param_info.param.output_rate_hz) + "hz";
                          });
 
 // Silence is a train of half-width pulses: on a line of -1 and +1 its
@@ -450,6 +461,18 @@ TEST(PcSpeaker, ItsCarrierWhinesAtThePulseRateAtTheConesLevel) {
   for (Device card : {Device::kCovox, Device::kSoundBlaster}) {
     EXPECT_LT(Heard(card, Constant(0)).AmplitudeNear(carrier_hz, 100), 1e-6) << DeviceName(card);
   }
+}
+
+// The speaker's line rests low; when the pulses begin, their mean rises to the
+// middle: a start is a step up from rest, nothing heard before the first pulse.
+TEST(PcSpeaker, AStartIsAStepUpFromRest) {
+  const auto output = Through(Device::kPcSpeaker, Constant(0), kOutputRateHz / 100);
+  const std::size_t before_first_pulse = platform::music::BandLimitedSteps::kLatency - 2;
+  for (std::size_t i = 0; i < before_first_pulse; ++i) EXPECT_LT(std::abs(output[i]), 1e-3f) << i;
+  const auto first_heard = std::find_if(output.begin(), output.end(),
+                                        [](float sample) { return std::abs(sample) > 0.01f; });
+  ASSERT_NE(first_heard, output.end());
+  EXPECT_GT(*first_heard, 0) << "at sample " << first_heard - output.begin();
 }
 
 TEST(Devices, TheSpeakerIsClearlyQuieterThanTheCardsWhichPlayAlike) {
@@ -498,6 +521,19 @@ TEST(Devices, TakeTheRateTheMixerCanMixAt) {
         Case{Device::kPcSpeaker, 0, 16572}, Case{Device::kPcSpeaker, 100000, 16572}}) {
     EXPECT_EQ(platform::music::DeviceMixingRateHz(rate.device, rate.requested_hz), rate.expected_hz)
         << rate.requested_hz;
+  }
+}
+
+// The host's output rate where the emulation holds at it; elsewhere (a 22,050 Hz
+// card would fold the hold's first image back, 768 kHz would outrun the
+// speaker's steps) the preferred rate, which the host converts.
+TEST(Devices, RunAtTheHostsRateOnlyWhereTheyHoldAtIt) {
+  for (const auto& [host_hz, expected_hz] :
+       {std::pair{22050, 48000}, std::pair{8000, 48000}, std::pair{0, 48000},
+        std::pair{32000, 48000}, std::pair{44099, 48000}, std::pair{44100, 44100},
+        std::pair{48000, 48000}, std::pair{88200, 88200}, std::pair{96000, 96000},
+        std::pair{96001, 48000}, std::pair{192000, 48000}, std::pair{768000, 48000}}) {
+    EXPECT_EQ(platform::music::EmulatedOutputRateHz(host_hz), expected_hz) << host_hz;
   }
 }
 
@@ -678,22 +714,29 @@ class Player : public ::testing::Test {
   // A tenth of a second of output, and more than the device's buffers can still hold
   // from before a pause.
   static constexpr std::size_t kSomeAudio = 48000 / 10;
+  // More than the buffer that may have been filled, not yet written, when the music stopped.
+  static constexpr std::size_t kOnItsWayOut = kSomeAudio / 2;
 
   testing_support::ScratchDirectory directory_{"music"};
   fs::path module_path_, audio_path_;
   std::unique_ptr<platform::MusicPlayer> player_;
 };
 
+// The stop silences the music at once; the output is closed behind it.
 TEST_F(Player, PlaysOnTheHostsOutputUntilStopped) {
   player_->DetectDevices();
   player_->SetVolume(255, 255, 255, 255);
   ASSERT_EQ(Start(pc::kSoundBlaster), pc::kStartPlays);
   ASSERT_TRUE(HeardAtLeast(kSomeAudio));
   player_->Stop();
+  const std::size_t stopped_at = Heard().size();
+  player_.reset();
   const auto heard = Heard();
-  EXPECT_GT(Rms(heard), 0.05);
+  EXPECT_GT(Rms(std::span(heard).first(stopped_at)), 0.05);
+  const std::size_t on_its_way_out = std::min(stopped_at + kOnItsWayOut, heard.size());
+  EXPECT_EQ(Rms(std::span(heard).subspan(on_its_way_out)), 0.0) << "silent after Stop returned";
   Wait(100);
-  EXPECT_EQ(Heard().size(), heard.size()) << "nothing written after Stop returned";
+  EXPECT_EQ(Heard().size(), heard.size()) << "nothing written once the player is gone";
 }
 
 TEST_F(Player, PausedItIsSilentAndGoesOnAfterwards) {
@@ -742,6 +785,7 @@ TEST_F(Player, LeavesTheBreakSignalsToTheProgram) {
   player_->DetectDevices();
   player_->SetVolume(255, 255, 255, 255);
   ASSERT_EQ(Start(), pc::kStartPlays);
+  ASSERT_TRUE(HeardAtLeast(kSomeAudio));  // the output is open
   ::sigaction(SIGINT, nullptr, &interrupt_after);
   ::sigaction(SIGTERM, nullptr, &terminate_after);
   EXPECT_EQ(interrupt_after.sa_handler, interrupt_before.sa_handler);
@@ -848,6 +892,12 @@ class ProgramWithPlayer : public Player {
     HeardAtLeast(before + count);
     return HeardSince(before);
   }
+  void ExpectNothingOnceThePlayerIsGone() {
+    player_.reset();
+    const std::size_t closed_at = Heard().size();
+    Wait(100);
+    EXPECT_EQ(Heard().size(), closed_at);
+  }
   std::vector<float> HeardSince(std::size_t before) const {
     const auto heard = Heard();
     return {heard.begin() + static_cast<std::ptrdiff_t>(std::min(before, heard.size())),
@@ -880,9 +930,11 @@ TEST_F(ProgramWithPlayer, MusicPlaysAfterTheChoiceAndStopsOnF3AndAtTheEnd) {
   EXPECT_EQ(Rms(under_dialog), 0.0);
   EXPECT_GE(after_choice.size(), kSomeAudio);
   EXPECT_GT(Rms(after_choice), 0.2 * DeviceEmulation::OutputLevel(Device::kPcSpeaker));
-  EXPECT_TRUE(under_second_dialog.empty()) << "F3 stops the music before the dialog";
-  EXPECT_TRUE(after_silence.empty());
-  EXPECT_EQ(Heard().size(), heard_at_end);
+  // The output is closed behind the stop: until then it may write silence.
+  EXPECT_EQ(Rms(under_second_dialog), 0.0) << "F3 stops the music before the dialog";
+  EXPECT_EQ(Rms(after_silence), 0.0);
+  EXPECT_EQ(Rms(HeardSince(heard_at_end)), 0.0);
+  ExpectNothingOnceThePlayerIsGone();
 }
 
 TEST_F(ProgramWithPlayer, EscAtTheKeyWaitStopsTheStoredDevicesMusic) {
@@ -891,6 +943,6 @@ TEST_F(ProgramWithPlayer, EscAtTheKeyWaitStopsTheStoredDevicesMusic) {
   RunWithWaits({[&] { playing = NextAudio(kSomeAudio); }}, {{pc::kEsc}});
   EXPECT_GT(Rms(playing), 0.2 * DeviceEmulation::OutputLevel(Device::kSoundBlaster));
   const std::size_t at_end = Heard().size();
-  Wait(100);
-  EXPECT_EQ(Heard().size(), at_end) << "nothing plays after the program has ended";
+  EXPECT_EQ(Rms(HeardSince(at_end + kOnItsWayOut)), 0.0) << "silent after the program has ended";
+  ExpectNothingOnceThePlayerIsGone();
 }

@@ -673,14 +673,14 @@ TEST_F(WindowTarget, ClosingTheWindowEndsWithExitCodeZero) {
 // close answers nothing (an Esc would store "no device").
 TEST_F(WindowTarget, ClosingTheWindowInTheSoundDialogLeavesTheStoredDevice) {
   const std::vector<Shown> shown = RunHeadless({pc::kExtendedKey, pc::kF3, pc::kEsc, pc::kEsc});
-  ASSERT_GE(shown.size(), 2u);
+  ASSERT_GE(shown.size(), 3u);
   testing_support::WriteBytes(directory_ / "WP_INFO.MOD",
                               testing_support::DefaultModule(pc::kSoundBlaster));
   unsigned long window = Start();
   ASSERT_NE(window, 0u);
   ASSERT_TRUE(WaitForPicture(window, kWholeWindow, shown[0].Draw())) << "start-up screen";
   Keys(window, {"F3"});
-  ASSERT_TRUE(WaitForPicture(window, kWholeWindow, shown[1].Draw())) << "sound dialog";
+  ASSERT_TRUE(WaitForPicture(window, kWholeWindow, shown[2].Draw())) << "sound dialog";
   display_->RequestClose(window);
   EXPECT_EQ(ExitCode(), 0);
   EXPECT_EQ(testing_support::ReadBytes(directory_ / "WP_INFO.MOD"),
@@ -725,7 +725,7 @@ TEST_F(WindowTarget, ALostDisplayEndsAsABreak) {
   std::optional<XDisplay> own_display(std::in_place);
   ASSERT_TRUE(own_display->ok()) << own_display->why_not();
   const std::vector<Shown> shown = RunHeadless({pc::kExtendedKey, pc::kF3, pc::kEsc, pc::kEsc});
-  ASSERT_GE(shown.size(), 2u);
+  ASSERT_GE(shown.size(), 3u);
   testing_support::WriteBytes(directory_ / "WP_INFO.MOD",
                               testing_support::DefaultModule(pc::kCovox));
   program_ = std::make_unique<ChildProcess>(
@@ -738,7 +738,7 @@ TEST_F(WindowTarget, ALostDisplayEndsAsABreak) {
   ASSERT_TRUE(WaitForPictureOn(*own_display, window, kWholeWindow, shown[0].Draw()));
   ASSERT_EQ(own_display->XdoTool({"windowfocus", "--sync", std::to_string(window), "key", "F3"}),
             0);
-  ASSERT_TRUE(WaitForPictureOn(*own_display, window, kWholeWindow, shown[1].Draw()))
+  ASSERT_TRUE(WaitForPictureOn(*own_display, window, kWholeWindow, shown[2].Draw()))
       << "sound dialog";
 
   own_display.reset();

@@ -22,6 +22,7 @@ class AudioOutput {
 };
 
 // The host's audio, through SDL. One per player: it holds the audio subsystem.
+// Made, used and ended on one thread.
 class HostAudio {
  public:
   HostAudio();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 namespace platform::music {
@@ -33,7 +34,7 @@ constexpr float kSpeakerLevel = kCardLevel / 4;
 // flat (under 0.01 dB) up to 0.41 of the output rate, 19.7 kHz at 48 kHz, and
 // at least 89 dB down from 0.59 of it, 28.3 kHz, on: what the held steps have
 // above the half rate folds back at least 89 dB down, and never below 19.7 kHz
-// (a 1 kHz tone's spurs from 20 Hz to 7 kHz end up 100 dB under it). A hold at
+// (a 1 kHz tone's spurs from 20 Hz to 20 kHz end up 100 dB under it). A hold at
 // 3 x 16,384 Hz with a low-pass of the same steepness and a resampler to 48 kHz
 // would take about twice the work a sample, and the speaker's edges, on
 // 1,193,182 Hz ticks, would still fall between its samples.
@@ -59,13 +60,13 @@ double WindowedSinc(double x) {
   return sinc * window;
 }
 
-using StepTable = std::array<float, BandLimitedSteps::kKernelSamples * kPhases + 1>;
+using StepPoints = std::array<float, BandLimitedSteps::kKernelSamples * kPhases + 1>;
 
 // The step's value at each table point, from 0 at the kernel's start to 1 at its end.
-StepTable MakeStepTable() {
+StepPoints MakeStepPoints() {
   constexpr int kSubsteps = 8;  // midpoint rule between the table points
   constexpr double half = BandLimitedSteps::kKernelSamples / 2.0;
-  std::vector<double> integral(StepTable{}.size());
+  std::vector<double> integral(StepPoints{}.size());
   double sum = 0;
   for (std::size_t k = 1; k < integral.size(); ++k) {
     for (int s = 0; s < kSubsteps; ++s) {
@@ -74,16 +75,37 @@ StepTable MakeStepTable() {
     }
     integral[k] = sum;
   }
-  StepTable table;
-  for (std::size_t k = 0; k < table.size(); ++k) {
-    table[k] = static_cast<float>(integral[k] / sum);
+  StepPoints points;
+  for (std::size_t k = 0; k < points.size(); ++k) {
+    points[k] = static_cast<float>(integral[k] / sum);
+  }
+  return points;
+}
+
+// The points by phase: for each of the kernel's samples at one phase, its value
+// and the rise to the next phase's, side by side, so that a step reads one
+// short run of memory instead of one point every kPhases.
+struct StepPhase {
+  std::array<float, BandLimitedSteps::kKernelSamples> value, rise;
+};
+using StepTable = std::array<StepPhase, kPhases>;
+
+std::unique_ptr<StepTable> MakeStepTable() {
+  const StepPoints points = MakeStepPoints();
+  auto table = std::make_unique<StepTable>();
+  for (std::size_t phase = 0; phase < kPhases; ++phase) {
+    for (std::size_t m = 0; m < BandLimitedSteps::kKernelSamples; ++m) {
+      const std::size_t point = m * kPhases + phase;
+      (*table)[phase].value[m] = points[point];
+      (*table)[phase].rise[m] = points[point + 1] - points[point];
+    }
   }
   return table;
 }
 
 const StepTable& Steps() {
-  static const StepTable table = MakeStepTable();
-  return table;
+  static const std::unique_ptr<StepTable> table = MakeStepTable();
+  return *table;
 }
 
 std::vector<Biquad> AnalogueFilters(Device device, int rate_hz) {
@@ -125,6 +147,12 @@ int DeviceMixingRateHz(Device device, int requested_hz) {
   if (device != Device::kPcSpeaker) return mixable_hz;
   const double divisor = std::max(1.0, std::floor(kTimerClockHz / mixable_hz));
   return static_cast<int>(std::lround(kTimerClockHz / divisor));
+}
+
+int EmulatedOutputRateHz(int host_rate_hz) {
+  return host_rate_hz >= kLowestOutputRateHz && host_rate_hz <= kHighestOutputRateHz
+             ? host_rate_hz
+             : kPreferredOutputRateHz;
 }
 
 int PulseWidths(int mixing_rate_hz) {
@@ -173,6 +201,13 @@ float Biquad::Process(float input) {
   return output;
 }
 
+float Biquad::Settle(float input) {
+  const float output = input * (b0_ + b1_ + b2_) / (1 + a1_ + a2_);
+  z1_ = output - b0_ * input;
+  z2_ = b2_ * input - a2_ * output;
+  return output;
+}
+
 // The table is made here, where a device starts, not in the first audio callback.
 BandLimitedSteps::BandLimitedSteps(float level) : level_(level) { Steps(); }
 
@@ -181,12 +216,15 @@ void BandLimitedSteps::Add(double at, float height) {
   const double from_end = (1 - (at - whole)) * kPhases;  // (0, kPhases]
   const int phase = std::min(static_cast<int>(from_end), kPhases - 1);
   const float between = static_cast<float>(from_end - phase);
-  const StepTable& table = Steps();
-  const std::size_t first = head_ + static_cast<std::size_t>(whole) + 1;
-  for (int m = 0; m < kKernelSamples; ++m) {
-    const std::size_t point = static_cast<std::size_t>(m * kPhases + phase);
-    const float value = table[point] + between * (table[point + 1] - table[point]);
-    transition_[(first + static_cast<std::size_t>(m)) % kRing] += height * value;
+  const StepPhase& kernel = Steps()[static_cast<std::size_t>(phase)];
+  const std::size_t first = (head_ + static_cast<std::size_t>(whole) + 1) % kRing;
+  // In two runs, to the ring's end and on from its start.
+  const std::size_t to_end = std::min<std::size_t>(kKernelSamples, kRing - first);
+  for (std::size_t m = 0; m < to_end; ++m) {
+    transition_[first + m] += height * (kernel.value[m] + between * kernel.rise[m]);
+  }
+  for (std::size_t m = to_end; m < kKernelSamples; ++m) {
+    transition_[m - to_end] += height * (kernel.value[m] + between * kernel.rise[m]);
   }
   settled_[(first + kKernelSamples) % kRing] += height;
 }
@@ -212,7 +250,17 @@ DeviceEmulation::DeviceEmulation(Device device, int mixing_rate_hz, int output_r
       level_(stage == Stage::kAnalogue ? OutputLevel(device) : 1.0f),
       steps_(device == Device::kPcSpeaker ? -1.0f : 0.0f),  // the speaker's line starts low
       mixed_(kMixBlock),
-      next_mixed_(kMixBlock) {}
+      next_mixed_(kMixBlock) {
+  SettleOnIdleLine();
+}
+
+// The filters start where the idle line has long held them, so that the first
+// pulses or levels come as a step from rest, as on the machine, and not as an
+// impulse from a line that jumps to its idle level at the start.
+void DeviceEmulation::SettleOnIdleLine() {
+  float level = steps_.level() * level_;
+  for (Biquad& filter : filters_) level = filter.Settle(level);
+}
 
 float DeviceEmulation::OutputLevel(Device device) {
   return device == Device::kPcSpeaker ? kSpeakerLevel : kCardLevel;

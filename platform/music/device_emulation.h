@@ -42,6 +42,20 @@ int DeviceMixingRateHz(Device device, int requested_hz);
 // The pulse widths the speaker's timer gives at a mixing rate: its divisor.
 int PulseWidths(int mixing_rate_hz);
 
+// The output rates the emulation holds at, every spur 88 dB or more under a
+// tone: from 44.1 kHz, under which the hold's first image folds back from the
+// band-limited steps' transition band (52 dB under at 32 kHz), to 96 kHz,
+// over which the speaker's 120 Hz high-pass, in floats, loses the low end's
+// precision (80 dB at 192 kHz) and, at 768 kHz, a pulse's end comes later
+// than the steps can wait for.
+inline constexpr int kLowestOutputRateHz = 44100;
+inline constexpr int kHighestOutputRateHz = 96000;
+inline constexpr int kPreferredOutputRateHz = 48000;
+
+// The rate to run at on a host output of `host_rate_hz`: that rate where the
+// emulation holds at it, else the preferred one, for the host to convert.
+int EmulatedOutputRateHz(int host_rate_hz);
+
 // One second-order section, run at the output rate.
 class Biquad {
  public:
@@ -50,6 +64,8 @@ class Biquad {
   static Biquad LowPass(double cutoff_hz, double q, int rate_hz);
   static Biquad HighPass(double cutoff_hz, double q, int rate_hz);
   float Process(float input);
+  // Puts the section where a constant `input` has long held it; gives its output there.
+  float Settle(float input);
 
  private:
   Biquad(double b0, double b1, double b2, double a1, double a2);
@@ -73,6 +89,8 @@ class BandLimitedSteps {
   // A step by `height` at `at` output samples after the next sample read, 0 to kMostAhead.
   void Add(double at, float height);
   float Next();
+  // Where the signal stands before the steps on their way.
+  float level() const { return level_; }
 
  private:
   static constexpr std::size_t kRing = 64;
@@ -102,6 +120,7 @@ class DeviceEmulation {
   static float OutputLevel(Device device);
 
  private:
+  void SettleOnIdleLine();
   std::int8_t NextMixedSample();
   void HoldNextMixedSample();
   // A step `ticks` pulse-width ticks after the first mixed sample began.

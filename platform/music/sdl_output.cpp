@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/music/audio_output.h"
+#include "platform/music/device_emulation.h"
 
 namespace platform::music {
 namespace {
@@ -23,6 +24,7 @@ struct SdlAudio {
   decltype(&SDL_OpenAudioDevice) OpenAudioDevice;
   decltype(&SDL_PauseAudioDevice) PauseAudioDevice;
   decltype(&SDL_CloseAudioDevice) CloseAudioDevice;
+  decltype(&SDL_TLSCleanup) TLSCleanup;
 };
 
 template <typename Function>
@@ -43,7 +45,8 @@ std::optional<SdlAudio> LoadSdlAudio() {
                      Bind(library, "SDL_GetNumAudioDevices", sdl.GetNumAudioDevices) &&
                      Bind(library, "SDL_OpenAudioDevice", sdl.OpenAudioDevice) &&
                      Bind(library, "SDL_PauseAudioDevice", sdl.PauseAudioDevice) &&
-                     Bind(library, "SDL_CloseAudioDevice", sdl.CloseAudioDevice);
+                     Bind(library, "SDL_CloseAudioDevice", sdl.CloseAudioDevice) &&
+                     Bind(library, "SDL_TLSCleanup", sdl.TLSCleanup);
   if (!bound) return std::nullopt;
   return sdl;
 }
@@ -54,7 +57,6 @@ const std::optional<SdlAudio>& Sdl() {
   return sdl;
 }
 
-constexpr int kWantedRateHz = 48000;
 // 32 ms at 48 kHz. SDL hands the sound server a buffer at a time and the
 // server's queue is about one buffer long: it carries the music over a moment
 // when a busy machine keeps SDL's thread waiting, and a stop waits for that
@@ -65,7 +67,10 @@ constexpr int kWantedRateHz = 48000;
 //   1536:  0 / 17 ms / 19 ms    2048: 0 / 17 ms / 26 ms
 // The start does not wait for the buffer: its first one is the music's own.
 // The stop cannot beat SDL's wait for the buffer in play: 1024 frames would
-// keep F3 under 16 ms, but not the music whole.
+// keep F3 under 16 ms, but not the music whole. Each buffer costs SDL's thread
+// and the server a wake-up: CPU seconds a second of music, the viewer's and
+// the server's (the mixer and the device take about 0.0013 of the viewer's):
+//    768: 0.014 / 0.035     1536: 0.009 / 0.024     3072: 0.006 / 0.012
 constexpr Uint16 kBufferFrames = 1536;
 
 // The sound libraries under SDL, ALSA above all, write their complaints (a
@@ -108,7 +113,7 @@ void SilenceAlsa() {
 
 SDL_AudioSpec WantedSpec() {
   SDL_AudioSpec wanted{};
-  wanted.freq = kWantedRateHz;
+  wanted.freq = kPreferredOutputRateHz;
   wanted.format = AUDIO_F32SYS;
   wanted.channels = 1;  // every one of the devices is mono; SDL spreads it over the speakers
   wanted.samples = kBufferFrames;
@@ -120,16 +125,16 @@ class SdlOutput : public AudioOutput {
   // Opens the default output, paused; false when there is none.
   bool Open() {
     const QuietStandardError quiet;
-    SDL_AudioSpec wanted = WantedSpec(), obtained;
-    wanted.callback = &SdlOutput::Callback;
-    wanted.userdata = this;
-    // Only the rate may differ: SDL converts format and channels for us.
-    device_ =
-        Sdl()->OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    rate_hz_ = obtained.freq;
+    // The device's own rate where the emulation holds at it, so that nothing is converted.
+    device_ = OpenDevice(SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (device_ != 0 && EmulatedOutputRateHz(rate_hz_) != rate_hz_) {
+      Sdl()->CloseAudioDevice(device_);
+      device_ = OpenDevice(0);  // SDL converts from the preferred rate
+    }
     return device_ != 0;
   }
-  // SDL_CloseAudioDevice waits for a callback that runs to finish.
+  // SDL_CloseAudioDevice waits for a callback that runs to finish, then out
+  // SDL's drain of two buffers: the player closes on a thread of its own.
   ~SdlOutput() override {
     const QuietStandardError quiet;
     if (device_ != 0) Sdl()->CloseAudioDevice(device_);
@@ -142,6 +147,18 @@ class SdlOutput : public AudioOutput {
   void Pause(bool paused) override { Sdl()->PauseAudioDevice(device_, paused ? 1 : 0); }
 
  private:
+  // Only the rate may differ, and only where `allowed_changes` says so: SDL
+  // converts format and channels for us.
+  SDL_AudioDeviceID OpenDevice(int allowed_changes) {
+    SDL_AudioSpec wanted = WantedSpec(), obtained;
+    wanted.callback = &SdlOutput::Callback;
+    wanted.userdata = this;
+    const SDL_AudioDeviceID device =
+        Sdl()->OpenAudioDevice(nullptr, 0, &wanted, &obtained, allowed_changes);
+    rate_hz_ = obtained.freq;
+    return device;
+  }
+
   static void Callback(void* self, Uint8* stream, int bytes) {
     auto& output = *static_cast<SdlOutput*>(self);
     output.fill_(
@@ -169,9 +186,12 @@ bool InitialiseAudio() {
 
 HostAudio::HostAudio() : initialised_(InitialiseAudio()) {}
 
+// SDL keeps its error text in data of the thread that called it, and frees it
+// only for threads of its own: the player's thread, which ends after this.
 HostAudio::~HostAudio() {
   const QuietStandardError quiet;
   if (initialised_) Sdl()->QuitSubSystem(SDL_INIT_AUDIO);
+  if (Sdl()) Sdl()->TLSCleanup();
 }
 
 // The driver's own list, instead of a device opened and closed again: the

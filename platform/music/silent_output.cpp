@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "platform/music/audio_output.h"
+#include "platform/music/device_emulation.h"
 
 namespace platform::music {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kRateHz = 48000;
+constexpr int kRateHz = kPreferredOutputRateHz;
 constexpr auto kPeriod = std::chrono::milliseconds(10);
 // After a pause (a stopped process) the song goes on from where it was, as a
 // real device would, instead of racing to catch up.

@@ -81,10 +81,11 @@ void WindowConsole::EndForLostDisplay() {
   std::_Exit(pc::kExitBreak);
 }
 
+// No SDL_Quit: the player's own thread started SDL's audio and may still be
+// closing its output, and SDL's quit would wait on that for ever.
 void WindowConsole::Exit(int code) {
   music_.Stop();
   window_.Close();
-  SDL_Quit();
   std::fflush(stdout);
   std::exit(code);
 }

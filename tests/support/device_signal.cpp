@@ -1,5 +1,6 @@
 #include "support/device_signal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <span>
@@ -21,10 +22,10 @@ Wave Sine(int cycles, double amplitude) {
 }
 
 std::vector<float> Through(Device device, const Wave& wave, std::size_t output_samples,
-                           DeviceEmulation::Stage stage) {
+                           DeviceEmulation::Stage stage, int output_rate_hz) {
   std::size_t next = 0;
   DeviceEmulation emulation(
-      device, MixRateOf(device), kDeviceOutputRateHz,
+      device, MixRateOf(device), output_rate_hz,
       [&](std::span<std::int8_t> samples) {
         for (std::int8_t& sample : samples) sample = wave(next++);
       },
@@ -34,19 +35,26 @@ std::vector<float> Through(Device device, const Wave& wave, std::size_t output_s
   return output;
 }
 
-Spectrum Heard(Device device, const Wave& wave) {
-  constexpr std::size_t kSettling = kDeviceOutputRateHz / 10;
-  const auto output = Through(device, wave, kSettling + 65536);
-  return Spectrum(std::span(output).subspan(kSettling), kDeviceOutputRateHz);
+// 65,536 samples at 48 kHz, and as long a time at other rates.
+Spectrum Heard(Device device, const Wave& wave, int output_rate_hz) {
+  const auto settling = static_cast<std::size_t>(output_rate_hz / 10);
+  std::size_t analysed = 65536;
+  while (analysed * kDeviceOutputRateHz < 65536 * static_cast<std::size_t>(output_rate_hz)) {
+    analysed *= 2;
+  }
+  const auto output =
+      Through(device, wave, settling + analysed, DeviceEmulation::Stage::kAnalogue, output_rate_hz);
+  return Spectrum(std::span(output).subspan(settling), output_rate_hz);
 }
 
-ToneAndSpur PureToneThrough(Device device, int cycles) {
+ToneAndSpur PureToneThrough(Device device, int cycles, int output_rate_hz) {
   const double grid_hz = MixRateOf(device) / 16.0;
-  const Spectrum spectrum = Heard(device, Sine(cycles));
+  const Spectrum spectrum = Heard(device, Sine(cycles), output_rate_hz);
   const auto made_by_the_hardware = [&](double hz) {
     return std::abs(hz - grid_hz * std::round(hz / grid_hz)) <= spectrum.LobeHz();
   };
-  const Spectrum::Peak spur = spectrum.LargestExcept(20, 7000, made_by_the_hardware);
+  const double top_hz = std::min(20000.0, output_rate_hz / 2.0 - spectrum.LobeHz());
+  const Spectrum::Peak spur = spectrum.LargestExcept(20, top_hz, made_by_the_hardware);
   return {spectrum.AmplitudeNear(cycles * grid_hz, spectrum.LobeHz()), spur.amplitude, spur.hz};
 }
 

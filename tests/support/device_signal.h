@@ -30,17 +30,21 @@ Wave Sine(int cycles, double amplitude = 100);
 std::vector<float> Through(platform::music::Device device, const Wave& wave,
                            std::size_t output_samples,
                            platform::music::DeviceEmulation::Stage stage =
-                               platform::music::DeviceEmulation::Stage::kAnalogue);
+                               platform::music::DeviceEmulation::Stage::kAnalogue,
+                           int output_rate_hz = kDeviceOutputRateHz);
 
 // What the device gives once its filters have settled, in the analyser.
-Spectrum Heard(platform::music::Device device, const Wave& wave);
+Spectrum Heard(platform::music::Device device, const Wave& wave,
+               int output_rate_hz = kDeviceOutputRateHz);
 
 struct ToneAndSpur {
   double tone = 0;  // amplitude
-  double spur = 0;  // the largest line from 20 Hz to 7 kHz that the hardware did not make
+  double spur =
+      0;  // the largest line from 20 Hz to 20 kHz (or the half rate) that the hardware did not make
   double spur_hz = 0;
   double SpurDbc() const { return Decibels(spur / tone); }
 };
-ToneAndSpur PureToneThrough(platform::music::Device device, int cycles);
+ToneAndSpur PureToneThrough(platform::music::Device device, int cycles,
+                            int output_rate_hz = kDeviceOutputRateHz);
 
 }  // namespace testing_support
