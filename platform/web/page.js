@@ -1,24 +1,24 @@
-// The page around the viewer: the canvas at 4:3, keys and touches, Web Audio,
-// the files in the browser's storage, downloads and the end of the program.
-// Runs before the compiled program in the same script (--pre-js).
+// The page around the viewer: the canvas in device pixels, the key bar, keys,
+// touches, the mouse, Web Audio, the device kept in the visitor's storage,
+// downloads and the end of the program. Runs before the compiled program in the
+// same script (--pre-js); the PC's facts come inline with index.html (wpinfoPc).
 
 (function () {
   'use strict';
-  const kColumns = 80;
-  const kRows = 25;
-  const kWidth = 720;
-  const kHeight = 400;
-  const kShownHeight = 540;  // 720x400 at 4:3
+  const pc = wpinfoPc;
   const kHome = '/wpinfo';
-  const kMusicFile = 'WP_INFO.MOD';
-  const kKeyNameBytes = 32;  // as main.cpp keeps it
+  const kDeviceKey = 'wpinfo-device';  // the visitor's storage keeps this alone
+  const kKeyResult = { ignored: 0, queued: 1, viewerKey: 2, fullScreen: 3 };
 
   const stage = document.getElementById('stage');
+  const view = document.getElementById('view');
   const canvas = document.getElementById('screen');
+  const bar = document.getElementById('bar');
   const painter = canvas.getContext('2d');
   let running = true;  // until the viewer ends
   let started = false;  // the compiled program can take calls
   let wakeKeyWait = null;
+  let laidOut = false;  // the program's screen exists
 
   // What the tests and the figures read.
   const watch = {
@@ -41,15 +41,65 @@
     if (waiting) waiting();
   }
 
-  // Whole steps where the window is larger, the whole picture where it is smaller;
-  // in full screen the screen is filled at 4:3.
+  // The viewer's own keys for a touch screen, as the status row and F1 name them.
+  const kBarKeys = [
+    ['F1', 'F1', 'F1 - informacja'], ['F2', 'F2', 'F2'], ['F3', 'F3', 'F3'],
+    ['Home', 'Home', 'Home'], ['PgUp', 'PageUp', 'PgUp'], ['\u2191', 'ArrowUp', 'góra'],
+    ['Esc', 'Escape', 'Esc'], ['\u2190', 'ArrowLeft', 'lewo'], ['\u2192', 'ArrowRight', 'prawo'],
+    ['Enter', 'Enter', 'Enter'], ['End', 'End', 'End'], ['PgDn', 'PageDown', 'PgDn'],
+    ['\u2193', 'ArrowDown', 'dół'], ['[ ]', null, 'Pełny ekran'],
+  ];
+
+  function isTouchScreen() {
+    return navigator.maxTouchPoints > 0 || window.matchMedia('(pointer: coarse)').matches;
+  }
+
+  function makeBar() {
+    // No destructuring: Emscripten's minifier here would drop it.
+    for (const barKey of kBarKeys) {
+      const label = barKey[0];
+      const key = barKey[1];
+      const name = barKey[2];
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.textContent = label;
+      button.setAttribute('aria-label', name);
+      button.dataset.key = key || 'fullscreen';
+      button.style.color = pc.palette[pc.black];
+      button.style.background = pc.palette[pc.lightGrey];
+      button.addEventListener('click', function () {
+        audio.resume();
+        if (key) pressKey(key);
+        else toggleFullScreen();
+      });
+      bar.appendChild(button);
+    }
+  }
+
+  // The picture's place is the window target's rule: whole steps of 720x540 CSS
+  // pixels in a window, the largest 4:3 in full screen and on a touch screen,
+  // where every pixel of a phone counts. The program then draws it at exactly the
+  // device pixels it covers, so that the browser scales nothing.
   function fitCanvas() {
-    const across = stage.clientWidth / kWidth;
-    const down = stage.clientHeight / kShownHeight;
-    let scale = Math.min(across, down);
-    if (!document.fullscreenElement && scale >= 1) scale = Math.floor(scale);
-    canvas.style.width = kWidth * scale + 'px';
-    canvas.style.height = kShownHeight * scale + 'px';
+    if (!laidOut || !running) return;
+    const ratio = window.devicePixelRatio || 1;
+    const across = stage.clientWidth > stage.clientHeight;
+    stage.classList.toggle('across', across);
+    let width = stage.clientWidth;
+    let height = stage.clientHeight;
+    if (!bar.hidden) {
+      if (across) width -= bar.offsetWidth;
+      else height -= bar.offsetHeight;
+    }
+    const wholeScreen = document.fullscreenElement !== null || !bar.hidden;
+    const scale = wholeScreen ? ratio : 1;  // where the fit is counted
+    const at = Module._wpinfo_web_fit(Math.floor(width * scale), Math.floor(height * scale),
+                                      wholeScreen) >> 2;
+    const deviceWidth = Math.round((HEAP32[at + 2] * ratio) / scale);
+    const deviceHeight = Math.round((HEAP32[at + 3] * ratio) / scale);
+    view.style.width = deviceWidth / ratio + 'px';
+    view.style.height = deviceHeight / ratio + 'px';
+    Module._wpinfo_web_resize(deviceWidth, deviceHeight);
   }
 
   function toggleFullScreen() {
@@ -162,116 +212,202 @@
     },
   };
 
-  function keyDown(event) {
-    audio.resume();
-    if (!running || !started) return;
+  // A key for the viewer, by its KeyboardEvent.key name: what the program did with it.
+  function sendKey(key, shift, ctrl, alt) {
     // Not ccall: while the program waits for a key, ccall takes any call for an asynchronous one.
     const name = Module._wpinfo_web_key_name();
-    stringToUTF8(event.key, name, kKeyNameBytes);
-    const result = Module._wpinfo_web_key_down(name, event.shiftKey, event.ctrlKey || event.metaKey,
-                                               event.altKey);
-    if (result === 2) {
-      event.preventDefault();
-      if (!event.repeat) toggleFullScreen();
-    } else if (result === 1) {
-      // The function keys the viewer has no use for keep the browser's meaning.
-      if (!/^F([4-9]|1[0-2])$/.test(event.key)) event.preventDefault();
+    stringToUTF8(key, name, pc.keyNameBytes);
+    const result = Module._wpinfo_web_key_down(name, shift, ctrl, alt);
+    if (result === kKeyResult.queued || result === kKeyResult.viewerKey) {
       watch.keyDownMs = performance.now();
       wake();
     }
+    return result;
+  }
+
+  function pressKey(key) {
+    if (running && started) sendKey(key, false, false, false);
+  }
+
+  function keyDown(event) {
+    audio.resume();
+    if (!running || !started) return;
+    const result = sendKey(event.key, event.shiftKey, event.ctrlKey || event.metaKey, event.altKey);
+    if (result === kKeyResult.fullScreen) {
+      event.preventDefault();
+      if (!event.repeat) toggleFullScreen();
+    } else if (result === kKeyResult.viewerKey) {
+      event.preventDefault();
+    }
+  }
+
+  function cellAt(clientX, clientY) {
+    const box = view.getBoundingClientRect();
+    return {
+      column: Math.floor(((clientX - box.left) / box.width) * pc.columns),
+      row: Math.floor(((clientY - box.top) / box.height) * pc.rows),
+      rowHeight: box.height / pc.rows,
+    };
   }
 
   // On a touch screen a swipe scrolls a line per text row the finger moved; a
-  // tap presses a key named on the status row, and Enter anywhere else.
-  const touch = { id: null, startY: 0, startX: 0, rowsDone: 0, moved: false };
-  function cellAt(clientX, clientY) {
-    const box = canvas.getBoundingClientRect();
-    return {
-      column: Math.floor(((clientX - box.left) / box.width) * kColumns),
-      row: Math.floor(((clientY - box.top) / box.height) * kRows),
-      rowHeight: box.height / kRows,
-    };
-  }
+  // tap presses a key named on the status row, and Enter anywhere else. A second
+  // finger makes it a pinch, which is the browser's. A mouse click presses a key
+  // named on the status row.
+  const pointer = { id: null, startY: 0, rowsDone: 0, moved: false };
   function pointerDown(event) {
     audio.resume();
-    touch.id = event.pointerId;
-    touch.startX = event.clientX;
-    touch.startY = event.clientY;
-    touch.rowsDone = 0;
-    touch.moved = false;
+    if (pointer.id !== null) {
+      pointer.moved = true;  // a pinch: neither a swipe nor a tap
+      return;
+    }
+    pointer.id = event.pointerId;
+    pointer.startY = event.clientY;
+    pointer.rowsDone = 0;
+    pointer.moved = false;
   }
   function pointerMove(event) {
-    if (!running || !started || event.pointerId !== touch.id || event.pointerType !== 'touch') return;
+    if (event.pointerId !== pointer.id) return;
     const rowHeight = cellAt(event.clientX, event.clientY).rowHeight;
-    const rows = Math.trunc((touch.startY - event.clientY) / rowHeight);
-    if (Math.abs(touch.startY - event.clientY) > rowHeight / 2) touch.moved = true;
-    if (rows === touch.rowsDone) return;
-    Module._wpinfo_web_swipe(rows - touch.rowsDone);
-    touch.rowsDone = rows;
+    if (Math.abs(pointer.startY - event.clientY) > rowHeight / 2) pointer.moved = true;
+    if (!running || !started || event.pointerType !== 'touch') return;
+    const rows = Math.trunc((pointer.startY - event.clientY) / rowHeight);
+    if (rows === pointer.rowsDone) return;
+    Module._wpinfo_web_swipe(rows - pointer.rowsDone);
+    pointer.rowsDone = rows;
     wake();
   }
   function pointerUp(event) {
-    if (event.pointerId !== touch.id) return;
-    touch.id = null;
-    if (!running || !started || touch.moved || event.pointerType !== 'touch') return;
+    if (event.pointerId !== pointer.id) return;
+    pointer.id = null;
+    if (!running || !started || pointer.moved) return;
     const cell = cellAt(event.clientX, event.clientY);
-    Module._wpinfo_web_tap(cell.column, cell.row);
+    if (event.pointerType === 'touch') {
+      Module._wpinfo_web_tap(cell.column, cell.row);
+      wake();
+    } else if (event.button === 0 && Module._wpinfo_web_click(cell.column, cell.row)) {
+      wake();
+    }
+  }
+  function pointerCancel(event) {
+    if (event.pointerId === pointer.id) pointer.id = null;
+  }
+
+  // The wheel scrolls by text lines: a line per row height that it turns.
+  const wheel = { pixels: 0 };
+  function wheelTurn(event) {
+    if (event.ctrlKey || !running || !started) return;  // Ctrl+wheel zooms the page
+    event.preventDefault();
+    const rowHeight = view.getBoundingClientRect().height / pc.rows;
+    if (event.deltaMode === WheelEvent.DOM_DELTA_LINE) wheel.pixels += event.deltaY * rowHeight;
+    else if (event.deltaMode === WheelEvent.DOM_DELTA_PAGE) wheel.pixels += event.deltaY * view.clientHeight;
+    else wheel.pixels += event.deltaY;
+    const lines = Math.trunc(wheel.pixels / rowHeight);
+    if (lines === 0) return;
+    wheel.pixels -= lines * rowHeight;
+    Module._wpinfo_web_swipe(lines);
     wake();
   }
 
-  function fileExists(path) {
-    return FS.analyzePath(path).exists;
+  // The device chosen on an earlier visit, -1 when there is none or no storage.
+  function storedDevice() {
+    try {
+      const kept = window.localStorage.getItem(kDeviceKey);
+      return kept !== null && /^\d{1,3}$/.test(kept) && Number(kept) <= 255 ? Number(kept) : -1;
+    } catch (error) {
+      return -1;
+    }
   }
 
-  // The stored music file when there is one (it holds the device chosen), else the site's.
+  // The last byte of the music file just written; without storage, the next visit asks again.
+  function storeDevice(name) {
+    const bytes = FS.readFile(name);
+    try {
+      window.localStorage.setItem(kDeviceKey, String(bytes[bytes.length - 1]));
+    } catch (error) {
+      // A refused or full storage: the viewer runs on as it does without one.
+    }
+    watch.stored += 1;
+  }
+
+  // The site's music file at each start, in the program's folder.
   function loadFiles() {
     FS.mkdir(kHome);
-    FS.mount(IDBFS, {}, kHome);
     FS.chdir(kHome);
     addRunDependency('wpinfo-files');
-    const ready = function () { removeRunDependency('wpinfo-files'); };
-    FS.syncfs(true, function () {
-      if (fileExists(kHome + '/' + kMusicFile)) return ready();
-      fetch(kMusicFile, { cache: 'no-store' })
-        .then(function (response) { return response.ok ? response.arrayBuffer() : null; })
-        .then(function (bytes) {
-          if (bytes) FS.writeFile(kHome + '/' + kMusicFile, new Uint8Array(bytes));
-        })
-        .catch(function () {})
-        .finally(ready);
-    });
+    fetch(pc.musicFile, { cache: 'no-store' })
+      .then(function (response) { return response.ok ? response.arrayBuffer() : null; })
+      .then(function (bytes) { if (bytes) FS.writeFile(kHome + '/' + pc.musicFile, new Uint8Array(bytes)); })
+      .catch(function () {})  // no music file: the viewer runs silent, as it does without one
+      .finally(function () { removeRunDependency('wpinfo-files'); });
+  }
+
+  // The program's .wasm beside this script; a failed fetch says so on the page.
+  const kWasmUrl = document.currentScript.src.replace(/\.js(\?.*)?$/, '.wasm');
+  function instantiateWasm(imports, done) {
+    if (location.protocol === 'file:') return {};  // index.html has said what to do
+    const name = kWasmUrl.slice(kWasmUrl.lastIndexOf('/') + 1);
+    fetch(kWasmUrl)
+      .then(function (response) {
+        if (!response.ok) throw new Error('HTTP ' + response.status);
+        return response.arrayBuffer();
+      })
+      .then(function (bytes) { return WebAssembly.instantiate(bytes, imports); })
+      .then(function (result) { done(result.instance, result.module); },
+            function (error) { wpinfoLoading.failed(name, error.message); });
+    return {};
   }
 
   function showEnd(line) {
     running = false;
     wake();
     audio.stop();
-    canvas.hidden = true;
+    view.hidden = true;
+    bar.hidden = true;
     document.getElementById('end-line').textContent = line;
     document.getElementById('end').hidden = false;
     document.getElementById('again').focus();
   }
 
+  // The program has its screen: the bar on a touch screen, and the picture's size.
+  function layOut() {
+    laidOut = true;
+    bar.hidden = !isTouchScreen();
+    fitCanvas();
+  }
+
+  function showFirstPicture() {
+    document.getElementById('status').hidden = true;
+    view.hidden = false;
+    canvas.focus();
+  }
+
   Module.web = {
     audio: audio,
-    draw(at) {
+    draw(at, width, height) {
+      if (canvas.width !== width || canvas.height !== height) {
+        canvas.width = width;
+        canvas.height = height;
+      }
       painter.putImageData(
-          new ImageData(new Uint8ClampedArray(HEAPU8.buffer, at, kWidth * kHeight * 4),
-                        kWidth, kHeight),
+          new ImageData(new Uint8ClampedArray(HEAPU8.buffer, at, width * height * 4), width, height),
           0, 0);
       watch.draws += 1;
       watch.lastDrawMs = performance.now();
       if (watch.keyDownMs !== null) watch.keyToPictureMs.push(watch.lastDrawMs - watch.keyDownMs);
       watch.keyDownMs = null;
-      if (watch.firstPictureMs === null) watch.firstPictureMs = watch.lastDrawMs;
+      if (watch.firstPictureMs === null) {
+        watch.firstPictureMs = watch.lastDrawMs;
+        showFirstPicture();
+      }
     },
     nextKeyEvent() {
       watch.keyWaits += 1;
       return new Promise(function (resolve) { wakeKeyWait = resolve; });
     },
-    storeFiles() {
-      FS.syncfs(false, function (error) { if (!error) watch.stored += 1; });
-    },
+    layOut: layOut,
+    storedDevice: storedDevice,
+    storeDevice: storeDevice,
     offerDownload(name) {
       const bytes = FS.readFile(name);
       const link = document.createElement('a');
@@ -289,30 +425,31 @@
   };
 
   Module.preRun = [loadFiles];
+  Module.instantiateWasm = instantiateWasm;
   Module.onRuntimeInitialized = function () { started = true; };
   Module.onAbort = function () { showEnd('Program przerwał pracę z błędem.'); };
 
   audio.open();
-  fitCanvas();
+  makeBar();
   window.addEventListener('resize', fitCanvas);
   document.addEventListener('fullscreenchange', fitCanvas);
   window.addEventListener('keydown', keyDown);
-  canvas.addEventListener('dblclick', toggleFullScreen);
-  canvas.addEventListener('pointerdown', pointerDown);
-  canvas.addEventListener('pointermove', pointerMove);
-  canvas.addEventListener('pointerup', pointerUp);
+  view.addEventListener('pointerdown', pointerDown);
+  view.addEventListener('pointermove', pointerMove);
+  view.addEventListener('pointerup', pointerUp);
+  view.addEventListener('pointercancel', pointerCancel);
+  view.addEventListener('wheel', wheelTurn, { passive: false });
   document.getElementById('again').addEventListener('click', function () { location.reload(); });
-  canvas.focus();
 
   // Read by the browser tests and the figures: what the core shows and what the page did.
   window.wpinfoPage = {
     watch: watch,
-    screen() { return Array.from(HEAPU8.subarray(Module._wpinfo_web_screen(), Module._wpinfo_web_screen() + 4000)); },
-    font() { return Array.from(HEAPU8.subarray(Module._wpinfo_web_font(), Module._wpinfo_web_font() + 4096)); },
+    screen() { return Array.from(HEAPU8.subarray(Module._wpinfo_web_screen(), Module._wpinfo_web_screen() + pc.screenBytes)); },
+    font() { return Array.from(HEAPU8.subarray(Module._wpinfo_web_font(), Module._wpinfo_web_font() + pc.fontBytes)); },
     topLine() { return Module._wpinfo_web_top_line(); },
     soundDevice() { return Module._wpinfo_web_sound_device(); },
     keyWaits() { return watch.keyWaits; },
-    fileExists(name) { return fileExists(kHome + '/' + name); },
+    fileExists(name) { return FS.analyzePath(kHome + '/' + name).exists; },
     files() { return FS.readdir(kHome).filter(function (name) { return name !== '.' && name !== '..'; }); },
     audioPeakNow() { return audio.peakNow(); },
     audioState() { return audio.context ? audio.context.state : 'none'; },

@@ -1,7 +1,9 @@
 'use strict';
 // The browser tests of wpinfo-web, in headless chromium against the site on
-// 127.0.0.1; `--bench` measures the figures instead.
-//   node tests/web/run.js [--bench [--short] | --screenshot <file.png>] [test name...]
+// 127.0.0.1, each with its own browser and server; `--bench` measures the figures
+// instead, `--screenshot` writes the README's pictures.
+//   node tests/web/run.js [--list | --only <test name> | test name...]
+//   node tests/web/run.js --bench [--short] | --screenshot <folder>
 const assert = require('node:assert/strict');
 const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
@@ -18,8 +20,7 @@ function siteModule() {
 }
 
 async function expectCanvas(page, expected, what) {
-  const shown = await s.canvasRgb(page);
-  assert.ok(shown.equals(expected), `the canvas differs from the renderer's picture: ${what}`);
+  assert.ok(await s.canvasEquals(page, expected), `the canvas differs from the renderer's picture: ${what}`);
 }
 
 async function expectTextAt(page, topLine) {
@@ -43,6 +44,11 @@ async function audioTime(page) {
 async function waitForAudioTime(page, until) {
   await page.waitForFunction((time) => wpinfoPage.audioTime() >= time, until,
                              { timeout: s.kWaitMs });
+}
+
+// What the visitor's storage holds for the site.
+async function keptStorage(page) {
+  return page.evaluate(() => Object.fromEntries(Object.entries(window.localStorage)));
 }
 
 async function expectSound(page, device) {
@@ -85,7 +91,7 @@ const tests = {
     }
     await s.press(page, 'F1');
     await expectCanvas(page, await s.rendererOfReported(page), 'the information box');
-    assert.notDeepEqual(await s.canvasRgb(page), s.rendererAtLine(0));
+    assert.equal(await s.canvasEquals(page, s.rendererAtLine(0)), false);
     await s.press(page, 'Escape');
     await expectTextAt(page, 0);
     await s.press(page, 'F3');
@@ -161,15 +167,14 @@ const tests = {
     await chooseDevice(page, kDevices.covox);
     const stored = await page.evaluate(() => wpinfoPage.watch.stored);
     await Promise.all([page.waitForEvent('download', { timeout: s.kWaitMs }), s.press(page, 'F2')]);
-    await page.waitForFunction((before) => wpinfoPage.watch.stored > before, stored,
-                               { timeout: s.kWaitMs });
+    assert.equal(await page.evaluate(() => wpinfoPage.watch.stored), stored, 'the export wrote the storage');
     await s.press(page, 'F3');
     await chooseDevice(page, kDevices.soundBlaster);
     await page.reload();
     await s.waitForPicture(page);
     assert.equal(await page.evaluate(() => wpinfoPage.soundDevice()), kDeviceNumbers[kDevices.soundBlaster]);
-    // What the browser kept, read back at the start: the music file and nothing else.
-    assert.deepEqual(await page.evaluate(() => wpinfoPage.files()), ['WP_INFO.MOD']);
+    // What the browser kept: the device and nothing else.
+    assert.deepEqual(await keptStorage(page), { 'wpinfo-device': String(kDeviceNumbers[kDevices.soundBlaster]) });
     await expectTextAt(page, 0);
     // The song waits at its start for the first key.
     assert.equal(await page.evaluate(() => wpinfoPage.watch.musicSeconds), 0);
@@ -211,18 +216,19 @@ const tests = {
     await expectTextAt(page, kLastTopLine);
   },
 
-  async 'Alt+Enter and a double click switch full screen'(browser, site) {
+  async 'Alt+Enter switches full screen, and a double click is two clicks'(browser, site) {
     site.replace(kMusicFile, null);
     const { page } = await s.openPage(browser, site);
-    const fullScreen = () => page.evaluate(() => document.fullscreenElement !== null);
     await page.keyboard.press('Alt+Enter');
     await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: s.kWaitMs });
     await page.keyboard.press('Alt+Enter');
     await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: s.kWaitMs });
+    const waits = await page.evaluate(() => wpinfoPage.keyWaits());
     await page.dblclick('#screen');
-    await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: s.kWaitMs });
-    assert.equal(await fullScreen(), true);
-    assert.equal(await page.evaluate(() => wpinfoPage.topLine()), 0);  // no key reached the viewer
+    await page.keyboard.press('ArrowDown');  // taken after anything the clicks did
+    await page.waitForFunction((before) => wpinfoPage.keyWaits() > before, waits, { timeout: s.kWaitMs });
+    assert.equal(await page.evaluate(() => document.fullscreenElement), null);
+    assert.equal(await page.evaluate(() => wpinfoPage.topLine()), 1);
   },
 
   async 'a tap answers the sound dialog on a phone, and the music has no gap while keys come'(browser, site) {
@@ -254,14 +260,15 @@ const tests = {
     assert.deepEqual(errors, []);
   },
 
-  async 'Esc ends the viewer: a closing line and a way to start again'(browser, site) {
+  async 'Esc ends the viewer: a closing line, no error, and a way to start again'(browser, site) {
     site.replace(kMusicFile, null);
-    const { page } = await s.openPage(browser, site);
+    const { page, errors } = await s.openPage(browser, site);
     await page.keyboard.press('Escape');
     await page.waitForFunction(() => wpinfoPage.watch.ended !== null, null, { timeout: s.kWaitMs });
     assert.equal(await page.evaluate(() => wpinfoPage.watch.ended), 0);
     assert.equal(await page.isVisible('#screen'), false);
     assert.equal(await page.isVisible('#end'), true);
+    assert.deepEqual(errors, []);
     await Promise.all([page.waitForNavigation(), page.click('#again')]);
     await s.waitForPicture(page);
     await expectTextAt(page, 0);
@@ -291,60 +298,76 @@ const tests = {
   },
 };
 
-async function runTests(names) {
-  let browser = await s.launchBrowser();
+// One test with its own browser and server, so that no test leans on another.
+async function runTest(name) {
+  const browser = await s.launchBrowser();
   const site = await s.serveSite(s.kSite);
-  const chosen = names.length ? names.filter((name) => tests[name] || console.error(`no test ${name}`))
-    : Object.keys(tests);
-  let failed = 0;
+  const began = Date.now();
   try {
-    for (const name of chosen) {
-      site.restore();
-      const began = Date.now();
-      try {
-        await tests[name](browser, site);
-        console.log(`[  PASSED  ] ${name} (${Date.now() - began} ms)`);
-      } catch (error) {
-        failed += 1;
-        console.log(`[  FAILED  ] ${name}\n${error.stack}`);
-      } finally {
-        for (const context of browser.contexts()) await context.close().catch(() => {});
-      }
-      // A test that brought the browser down fails alone; the next one gets a new browser.
-      if (!browser.isConnected()) browser = await s.launchBrowser();
-    }
+    await tests[name](browser, site);
+    console.log(`[  PASSED  ] ${name} (${Date.now() - began} ms)`);
+    return true;
+  } catch (error) {
+    console.log(`[  FAILED  ] ${name}\n${error.stack}`);
+    return false;
   } finally {
-    await browser.close();
+    await browser.close().catch(() => {});
     await site.close();
   }
-  console.log(`${chosen.length - failed} of ${chosen.length} browser tests passed`);
-  return failed === 0;
+}
+
+async function runTests(names) {
+  const unknown = names.filter((name) => !tests[name]);
+  for (const name of unknown) console.error(`no test ${name}`);
+  const chosen = names.length ? names.filter((name) => tests[name]) : Object.keys(tests);
+  let passed = 0;
+  for (const name of chosen) passed += (await runTest(name)) ? 1 : 0;
+  console.log(`${passed} of ${chosen.length} browser tests passed`);
+  return passed === chosen.length && unknown.length === 0;
 }
 
 async function main() {
   const args = process.argv.slice(2);
+  if (args[0] === '--list') {
+    for (const name of Object.keys(tests)) console.log(name);
+    return;
+  }
+  if (args[0] === '--only') {
+    if (args.length !== 2) throw new Error('--only takes one test name');
+    if (!(await runTests([args[1]]))) process.exitCode = 1;
+    return;
+  }
   if (args[0] === '--bench') {
     const { runBench } = require('./bench.js');
     await runBench(args.includes('--short'));
     return;
   }
   if (args[0] === '--screenshot') {
-    await takeScreenshot(args[1]);
+    await takeScreenshots(args[1]);
     return;
   }
   if (!(await runTests(args))) process.exitCode = 1;
 }
 
-// The page at its first visit, as the README shows it: the canvas at 720x540.
-async function takeScreenshot(file) {
+// The page at its first visit, as the README shows it: on a desktop at 720x540, and
+// on a phone upright and across.
+async function takeScreenshots(folder) {
   const browser = await s.launchBrowser();
   const site = await s.serveSite(s.kSite);
   try {
-    const context = await browser.newContext({ viewport: { width: 720, height: 540 } });
-    const page = await context.newPage();
-    await page.goto(site.url);
-    await s.waitForPicture(page);
-    await page.locator('#screen').screenshot({ path: file });
+    const shots = [
+      ['web-screenshot.png', { viewport: { width: 720, height: 540 } }, '#screen'],
+      ['web-phone-upright.png', s.kPhone, 'body'],
+      ['web-phone-across.png', { ...s.kPhone, viewport: { width: 844, height: 390 } }, 'body'],
+    ];
+    for (const [name, options, shown] of shots) {
+      const context = await browser.newContext(options);
+      const page = await context.newPage();
+      await page.goto(site.url);
+      await s.waitForPicture(page);
+      await page.locator(shown).screenshot({ path: path.join(folder, name), scale: 'css' });
+      await context.close();
+    }
   } finally {
     await browser.close();
     await site.close();
