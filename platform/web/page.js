@@ -95,11 +95,21 @@
     const scale = wholeScreen ? ratio : 1;  // where the fit is counted
     const at = Module._wpinfo_web_fit(Math.floor(width * scale), Math.floor(height * scale),
                                       wholeScreen) >> 2;
-    const deviceWidth = Math.round((HEAP32[at + 2] * ratio) / scale);
-    const deviceHeight = Math.round((HEAP32[at + 3] * ratio) / scale);
+    const deviceWidth = exactDevicePixels(Math.round((HEAP32[at + 2] * ratio) / scale), ratio);
+    const deviceHeight = exactDevicePixels(Math.round((HEAP32[at + 3] * ratio) / scale), ratio);
     view.style.width = deviceWidth / ratio + 'px';
     view.style.height = deviceHeight / ratio + 'px';
     Module._wpinfo_web_resize(deviceWidth, deviceHeight);
+  }
+
+  // The largest size up to `pixels` device pixels whose CSS size the layout holds
+  // exactly (in 1/64 of a CSS pixel), so that the canvas covers whole device pixels.
+  function exactDevicePixels(pixels, ratio) {
+    for (let size = pixels; size > pixels - 64; --size) {
+      const units = (size / ratio) * 64;
+      if (Math.abs(units - Math.round(units)) < 1e-6) return size;
+    }
+    return pixels;
   }
 
   function toggleFullScreen() {

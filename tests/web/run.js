@@ -46,6 +46,13 @@ async function waitForAudioTime(page, until) {
                              { timeout: s.kWaitMs });
 }
 
+// A key of the bar, tapped, until the viewer waits for the next one.
+async function tapKey(page, key) {
+  const before = await page.evaluate(() => wpinfoPage.keyWaits());
+  await page.tap(`#bar [data-key="${key}"]`);
+  await page.waitForFunction((waits) => wpinfoPage.keyWaits() > waits, before, { timeout: s.kWaitMs });
+}
+
 // What the visitor's storage holds for the site.
 async function keptStorage(page) {
   return page.evaluate(() => Object.fromEntries(Object.entries(window.localStorage)));
@@ -295,6 +302,224 @@ const tests = {
     await touch('touchEnd');
     await page.waitForFunction(() => wpinfoPage.topLine() === 20, null, { timeout: s.kWaitMs });
     await expectTextAt(page, 20);
+  },
+
+  async 'on a phone a bar of the viewer keys, each the size of a finger, under the picture reaches F1, F2, F3 and Esc'(browser, site) {
+    const { page, errors } = await s.openPage(browser, site, { context: s.kPhone });
+    const picture = await page.locator('#view').boundingBox();
+    const buttons = await page.locator('#bar button').evaluateAll((all) => all.map((button) => {
+      const box = button.getBoundingClientRect();
+      return { name: button.getAttribute('aria-label'), x: box.x, y: box.y, width: box.width, height: box.height };
+    }));
+    assert.equal(buttons.length, 14);
+    for (const box of buttons) {
+      assert.ok(box.width >= 44 && box.height >= 44, `${box.name} is ${box.width}x${box.height}`);
+      assert.ok(box.y >= picture.y + picture.height, `${box.name} is not under the picture`);
+    }
+    await page.tap('#bar [data-key="Enter"]');  // "Cisza" in the dialog
+    await page.waitForFunction(() => wpinfoPage.watch.stored > 0, null, { timeout: s.kWaitMs });
+    const [download] = await Promise.all([page.waitForEvent('download', { timeout: s.kWaitMs }),
+      page.tap('#bar [data-key="F2"]')]);
+    assert.ok(fs.readFileSync(await download.path()).equals(s.desktopExport()));
+    await tapKey(page, 'F3');
+    await expectCanvas(page, await s.rendererOfReported(page), 'the sound dialog after F3 on the bar');
+    await tapKey(page, 'ArrowDown');
+    await tapKey(page, 'ArrowDown');
+    await tapKey(page, 'Enter');
+    assert.equal(await page.evaluate(() => wpinfoPage.soundDevice()), kDeviceNumbers[kDevices.covox]);
+    await tapKey(page, 'PageDown');
+    await expectTextAt(page, 17);
+    await tapKey(page, 'F1');
+    await expectCanvas(page, await s.rendererOfReported(page), 'the information box from the bar');
+    await tapKey(page, 'Escape');  // closes the box
+    await expectTextAt(page, 17);
+    await page.tap('#bar [data-key="Escape"]');
+    await page.waitForFunction(() => wpinfoPage.watch.ended !== null, null, { timeout: s.kWaitMs });
+    assert.deepEqual(errors, []);
+  },
+
+  async 'on a phone two quick taps on a key name are two presses, and full screen is a key of the bar'(browser, site) {
+    site.replace(kMusicFile, null);
+    const { page } = await s.openPage(browser, site, { context: s.kPhone });
+    const box = await page.locator('#view').boundingBox();
+    const status = await page.evaluate(() => wpinfoPage.screen().filter((_, i) => i % 2 === 0).slice(24 * 80));
+    const column = String.fromCharCode(...status).indexOf('PgDn') + 1;
+    const x = box.x + ((column + 0.5) * box.width) / 80;
+    const y = box.y + (24.5 * box.height) / 25;
+    await page.touchscreen.tap(x, y);
+    await page.touchscreen.tap(x, y);
+    await page.waitForFunction(() => wpinfoPage.topLine() === 34, null, { timeout: s.kWaitMs });
+    assert.equal(await page.evaluate(() => document.fullscreenElement), null);
+    await page.tap('#bar [data-key="fullscreen"]');
+    await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: s.kWaitMs });
+    await expectTextAt(page, 34);
+  },
+
+  async 'the mouse wheel scrolls by lines and a click on a key name of the status row presses it'(browser, site) {
+    site.replace(kMusicFile, null);
+    const { page } = await s.openPage(browser, site);
+    const box = await page.locator('#view').boundingBox();
+    const rowHeight = box.height / 25;
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await page.mouse.wheel(0, 3 * rowHeight + 1);
+    await page.waitForFunction(() => wpinfoPage.topLine() === 3, null, { timeout: s.kWaitMs });
+    await page.mouse.wheel(0, -rowHeight - 3);
+    await page.waitForFunction(() => wpinfoPage.topLine() === 2, null, { timeout: s.kWaitMs });
+    await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);  // not a key name: nothing
+    const status = await page.evaluate(() => wpinfoPage.screen().filter((_, i) => i % 2 === 0).slice(24 * 80));
+    const column = String.fromCharCode(...status).indexOf('PgDn') + 1;
+    await page.mouse.click(box.x + ((column + 0.5) * box.width) / 80, box.y + (24.5 * box.height) / 25);
+    await page.waitForFunction(() => wpinfoPage.topLine() === 19, null, { timeout: s.kWaitMs });
+    await expectTextAt(page, 19);
+  },
+
+  async 'the pixels of the page are those of the shared scaling, exactly, at 1, 1.5, 2 and 3 device pixels per CSS pixel'(browser, site) {
+    site.replace(kMusicFile, null);
+    const expected = s.rendererAtLine(0);
+    const cases = [
+      { viewport: { width: 1000, height: 700 }, deviceScaleFactor: 1 },
+      { viewport: { width: 1000, height: 700 }, deviceScaleFactor: 1.5 },
+      { viewport: { width: 1000, height: 700 }, deviceScaleFactor: 2 },
+      { viewport: { width: 1000, height: 700 }, deviceScaleFactor: 3 },
+      s.kPhone,
+      { ...s.kPhone, viewport: { width: 844, height: 390 } },
+    ];
+    for (const options of cases) {
+      const what = `${options.viewport.width}x${options.viewport.height} at ${options.deviceScaleFactor}`;
+      const { context, page } = await s.openPage(browser, site, { context: options });
+      const shown = await page.evaluate(() => {
+        const box = document.getElementById('view').getBoundingClientRect();
+        const canvas = document.getElementById('screen');
+        return { x: box.x, y: box.y, width: box.width, height: box.height, pixels: [canvas.width, canvas.height] };
+      });
+      const ratio = options.deviceScaleFactor;
+      assert.deepEqual(shown.pixels, [Math.round(shown.width * ratio), Math.round(shown.height * ratio)], what);
+      const png = s.decodePng(await page.screenshot({ scale: 'device' }));
+      const [width, height] = shown.pixels;
+      const left = Math.round(shown.x * ratio);
+      const top = Math.round(shown.y * ratio);
+      const cut = Buffer.alloc(width * height * 3);
+      for (let row = 0; row < height; ++row) {
+        png.rgb.copy(cut, row * width * 3, ((top + row) * png.width + left) * 3, ((top + row) * png.width + left + width) * 3);
+      }
+      assert.ok(cut.equals(s.scaledRgb(expected, width, height)), `the page's pixels differ at ${what}`);
+      await context.close();
+    }
+  },
+
+  async 'the storage of the visitor keeps the device alone: the module of the site at each start, the last choice of two tabs'(browser, site) {
+    const context = await browser.newContext({ acceptDownloads: true });
+    const open = async () => {
+      const page = await context.newPage();
+      await page.goto(site.url);
+      await s.waitForPicture(page);
+      return page;
+    };
+    const first = await open();
+    const second = await open();
+    await chooseDevice(first, kDevices.covox);
+    await chooseDevice(second, kDevices.soundBlaster);  // the later choice
+    await Promise.all([first.waitForEvent('download', { timeout: s.kWaitMs }), s.press(first, 'F2')]);
+    assert.deepEqual(await keptStorage(first), { 'wpinfo-device': String(kDeviceNumbers[kDevices.soundBlaster]) });
+    await first.reload();
+    await s.waitForPicture(first);
+    assert.equal(await first.evaluate(() => wpinfoPage.soundDevice()), kDeviceNumbers[kDevices.soundBlaster]);
+    // A new module on the site is played, with the device chosen before.
+    const module = Buffer.from(siteModule());
+    module.write('new song', 0, 'latin1');
+    site.replace(kMusicFile, module);
+    await first.reload();
+    await s.waitForPicture(first);
+    assert.equal(await first.evaluate(() => wpinfoPage.soundDevice()), kDeviceNumbers[kDevices.soundBlaster]);
+    const running = Buffer.from(await first.evaluate(() => Array.from(FS.readFile('WP_INFO.MOD'))));
+    module[module.length - 1] = kDeviceNumbers[kDevices.soundBlaster];
+    assert.ok(running.equals(module), 'the module run is not the site\'s with the device chosen');
+    // No IndexedDB is needed, and none is made.
+    assert.deepEqual(await first.evaluate(() => indexedDB.databases()), []);
+  },
+
+  async 'without storage, or with a refused or full one, the viewer runs and asks again on the next visit'(browser, site) {
+    const refusals = [
+      () => { Object.defineProperty(window, 'localStorage', { get() { throw new DOMException('no', 'SecurityError'); } }); },
+      () => { Storage.prototype.setItem = () => { throw new DOMException('full', 'QuotaExceededError'); }; },
+      () => { delete window.indexedDB; delete window.localStorage; Object.defineProperty(window, 'localStorage', { value: undefined }); },
+    ];
+    for (const refusal of refusals) {
+      const { context, page, errors } = await s.openPage(browser, site, { init: refusal });
+      assert.equal(await page.evaluate(() => wpinfoPage.soundDevice()), 255);
+      await chooseDevice(page, kDevices.covox);
+      assert.equal(await page.evaluate(() => wpinfoPage.soundDevice()), kDeviceNumbers[kDevices.covox]);
+      await s.press(page, 'End');
+      await expectTextAt(page, kLastTopLine);
+      await page.reload();
+      await s.waitForPicture(page);
+      assert.equal(await page.evaluate(() => wpinfoPage.soundDevice()), 255, 'the dialog is not asked again');
+      assert.deepEqual(errors, []);
+      await context.close();
+    }
+  },
+
+  async 'a loading line in the text-mode look shows from the first byte until the first picture'(browser, site) {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    let release;
+    const held = new Promise((resolve) => { release = resolve; });
+    await page.route('**/wpinfo-web.wasm', async (route) => { await held; await route.continue(); });
+    await page.goto(site.url);
+    const line = page.locator('#status');
+    assert.equal(await line.textContent(), 'Wczytywanie…');
+    assert.equal(await line.isVisible(), true);
+    assert.deepEqual(await line.evaluate((element) => [getComputedStyle(element).color, getComputedStyle(element).backgroundColor]),
+                     ['rgb(0, 0, 0)', 'rgb(170, 170, 170)']);
+    release();
+    await s.waitForPicture(page);
+    assert.equal(await line.isVisible(), false);
+    assert.equal(await page.isVisible('#screen'), true);
+  },
+
+  async 'over file://, on a failed fetch and without JavaScript a line says what is wrong'(browser, site) {
+    const cases = [
+      ['file', 'file://'], ['/wpinfo-web.wasm', 'wpinfo-web.wasm (HTTP 404)'], ['/wpinfo-web.js', 'wpinfo-web.js'],
+    ];
+    for (const [missing, words] of cases) {
+      site.restore();
+      const context = await browser.newContext();
+      const page = await context.newPage();
+      const errors = [];
+      page.on('pageerror', (error) => errors.push(error.message));
+      if (missing === 'file') {
+        await page.goto('file://' + path.join(s.kSite, 'index.html'));
+      } else {
+        site.replace(missing, null);
+        await page.goto(site.url);
+      }
+      await page.waitForFunction((text) => document.getElementById('status').textContent.includes(text), words,
+                                 { timeout: s.kWaitMs });
+      assert.match(await page.locator('#status').textContent(), /serwer.* WWW.*http:\/\/localhost/);
+      assert.equal(await page.isVisible('#screen'), false);
+      assert.deepEqual(errors, [], missing);
+      await context.close();
+    }
+    const context = await browser.newContext({ javaScriptEnabled: false });
+    const page = await context.newPage();
+    await page.goto(site.url);
+    assert.match(await page.locator('noscript').textContent(), /włącz JavaScript/);
+  },
+
+  async 'the keys that the viewer does not use keep their meaning in the browser'(browser, site) {
+    site.replace(kMusicFile, null);
+    const { page } = await s.openPage(browser, site);
+    const keys = [['ArrowLeft', { altKey: true }], ['ArrowRight', { altKey: true }], ['Home', { altKey: true }],
+      ['PageUp', { ctrlKey: true }], ['PageDown', { ctrlKey: true }], ['Backspace', {}], ['Tab', {}], [' ', {}],
+      ['F5', {}], ['F12', {}], ['a', { ctrlKey: true }]];
+    for (const [key, modifiers] of keys) {
+      const prevented = await page.evaluate(([name, held]) => {
+        const event = new KeyboardEvent('keydown', { key: name, ...held, bubbles: true, cancelable: true });
+        document.getElementById('screen').dispatchEvent(event);
+        return event.defaultPrevented;
+      }, [key, modifiers]);
+      assert.equal(prevented, false, `${JSON.stringify([key, modifiers])} lost its browser meaning`);
+    }
   },
 };
 
