@@ -100,6 +100,7 @@
     view.style.width = deviceWidth / ratio + 'px';
     view.style.height = deviceHeight / ratio + 'px';
     Module._wpinfo_web_resize(deviceWidth, deviceHeight);
+    text.layOut(deviceWidth / ratio, deviceHeight / ratio);
   }
 
   // The largest size up to `pixels` device pixels whose CSS size the layout holds
@@ -264,7 +265,7 @@
   // tap presses a key named on the status row, and Enter anywhere else. A second
   // finger makes it a pinch, which is the browser's. A mouse click presses a key
   // named on the status row.
-  const pointer = { id: null, startY: 0, rowsDone: 0, moved: false };
+  const pointer = { id: null, startX: 0, startY: 0, rowsDone: 0, moved: false };
   function pointerDown(event) {
     audio.resume();
     if (pointer.id !== null) {
@@ -272,6 +273,7 @@
       return;
     }
     pointer.id = event.pointerId;
+    pointer.startX = event.clientX;
     pointer.startY = event.clientY;
     pointer.rowsDone = 0;
     pointer.moved = false;
@@ -279,7 +281,12 @@
   function pointerMove(event) {
     if (event.pointerId !== pointer.id) return;
     const rowHeight = cellAt(event.clientX, event.clientY).rowHeight;
-    if (Math.abs(pointer.startY - event.clientY) > rowHeight / 2) pointer.moved = true;
+    const columnWidth = view.getBoundingClientRect().width / pc.columns;
+    // A drag (a swipe, or a selection of the text) is no tap and no click.
+    if (Math.abs(pointer.startY - event.clientY) > rowHeight / 2 ||
+        Math.abs(pointer.startX - event.clientX) > columnWidth / 2) {
+      pointer.moved = true;
+    }
     if (!running || !started || event.pointerType !== 'touch') return;
     const rows = Math.trunc((pointer.startY - event.clientY) / rowHeight);
     if (rows === pointer.rowsDone) return;
@@ -317,6 +324,131 @@
     wheel.pixels -= lines * rowHeight;
     Module._wpinfo_web_swipe(lines);
     wake();
+  }
+
+  // The screen as text over the picture, in step with it: selectable (a selection
+  // on the picture copies the characters under it), read by a screen reader, and
+  // the whole information text for the browser's find. The text window's rows are
+  // the text's own lines, each once: the lines out of view are hidden until found,
+  // and a line found brings the view to it. Rows that show anything else (the
+  // banner, the status row, a dialog over the text) are mirrored as they are.
+  const text = {
+    above: document.getElementById('above'),
+    lines: document.getElementById('lines'),
+    over: document.getElementById('over'),
+    below: document.getElementById('below'),
+    rows: [],  // the mirrored rows, by screen row
+    lineElements: [],
+    shownTop: -1,
+    rowHeight: 0,
+    across: 1,
+
+    characters(codes) {
+      let out = '';
+      for (const code of codes) out += code === 0 ? ' ' : pc.mazovia[code];
+      return out.replace(/\s+$/, '');
+    },
+    screenRow(screen, row) {
+      const codes = [];
+      for (let column = 0; column < pc.columns; ++column) codes.push(screen[2 * (row * pc.columns + column)]);
+      return this.characters(codes);
+    },
+    lineText(index) {
+      const at = Module._wpinfo_web_text() + index * pc.columns;
+      return this.characters(HEAPU8.subarray(at, at + pc.columns));
+    },
+    makeRows() {
+      for (let row = 0; row < pc.rows; ++row) {
+        const element = document.createElement('div');
+        element.className = 'row';
+        element.style.setProperty('--at', row);
+        const parent = row < pc.textRow ? this.above
+          : row < pc.textRow + pc.pageLines ? this.over : this.below;
+        parent.appendChild(element);
+        this.rows.push(element);
+      }
+      this.over.setAttribute('role', 'dialog');
+      this.over.hidden = true;
+    },
+    makeLines() {
+      const count = Module._wpinfo_web_text_lines();
+      for (let index = 0; index < count; ++index) {
+        const element = document.createElement('div');
+        element.textContent = this.lineText(index);
+        element.setAttribute('hidden', 'until-found');
+        element.addEventListener('beforematch', () => showLine(index));
+        this.place(element, index);
+        this.lines.appendChild(element);
+        this.lineElements.push(element);
+      }
+    },
+    // Sizes from the picture's: a row's height, and 80 characters across its width.
+    layOut(width, height) {
+      if (this.rows.length === 0) this.makeRows();
+      this.rowHeight = height / pc.rows;
+      const probe = document.createElement('span');
+      probe.style.fontSize = this.rowHeight + 'px';
+      probe.textContent = 'M'.repeat(pc.columns);
+      this.above.appendChild(probe);
+      this.across = width / probe.getBoundingClientRect().width;
+      probe.remove();
+      this.rows.forEach((element, row) => this.place(element, row));
+      this.lineElements.forEach((element, index) => this.place(element, index));
+      this.placeLines();
+    },
+    place(element, row) {
+      element.style.top = row * this.rowHeight + 'px';
+      element.style.fontSize = this.rowHeight + 'px';
+      element.style.height = this.rowHeight + 'px';
+      element.style.transform = `scaleX(${this.across})`;
+    },
+    placeLines() {
+      this.lines.style.transform = `translateY(${(pc.textRow - this.shownTop) * this.rowHeight}px)`;
+    },
+    // After each picture: the lines in view, and the rows that show something else.
+    update() {
+      if (this.lineElements.length === 0 && Module._wpinfo_web_text()) this.makeLines();
+      const screen = HEAPU8.subarray(Module._wpinfo_web_screen(), Module._wpinfo_web_screen() + pc.screenBytes);
+      const top = Module._wpinfo_web_top_line();
+      if (top !== this.shownTop) {
+        this.lineElements.forEach((element, index) => {
+          const inView = index >= top && index < top + pc.pageLines;
+          if (inView) element.removeAttribute('hidden');
+          else if (element.getAttribute('hidden') !== 'until-found') element.setAttribute('hidden', 'until-found');
+        });
+        this.shownTop = top;
+        this.placeLines();
+      }
+      let covered = false;
+      for (let row = 0; row < pc.rows; ++row) {
+        let shown = this.screenRow(screen, row);
+        const line = row - pc.textRow + top;
+        if (row >= pc.textRow && row < pc.textRow + pc.pageLines) {
+          const element = this.lineElements[line];
+          const own = element !== undefined && shown === element.textContent;
+          if (element) element.style.visibility = own ? '' : 'hidden';
+          if (own) shown = '';
+          else covered = true;
+        }
+        if (this.rows[row].textContent !== shown) this.rows[row].textContent = shown;
+      }
+      this.over.hidden = !covered;
+      if (covered) this.over.setAttribute('aria-label', this.rows.map((row) => row.textContent.trim()).find((words) => words) || '');
+    },
+  };
+
+  // The view brought to a line the browser's find has found, by the viewer's own
+  // keys: pages, then lines.
+  function showLine(index) {
+    if (!running || !started) return;
+    const top = Module._wpinfo_web_top_line();
+    let steps = 0;
+    if (index < top) steps = index - top;
+    else if (index >= top + pc.pageLines) steps = index - (top + pc.pageLines - 1);
+    const pages = Math.trunc(steps / pc.pageLines);
+    for (let page = 0; page < Math.abs(pages); ++page) sendKey(pages > 0 ? 'PageDown' : 'PageUp', false, false, false);
+    const lines = steps - pages * pc.pageLines;
+    for (let line = 0; line < Math.abs(lines); ++line) sendKey(lines > 0 ? 'ArrowDown' : 'ArrowUp', false, false, false);
   }
 
   // The device chosen on an earlier visit, -1 when there is none or no storage.
@@ -386,9 +518,19 @@
     fitCanvas();
   }
 
+  // The site kept for the next visit without a network; browsers allow this over
+  // https and on localhost only.
+  function keepSite() {
+    if ('serviceWorker' in navigator && window.isSecureContext) {
+      navigator.serviceWorker.register('sw.js').catch(function () {});
+    }
+  }
+
   function showFirstPicture() {
+    keepSite();
     document.getElementById('status').hidden = true;
     view.hidden = false;
+    fitCanvas();  // the text layer measures its font now that it is shown
     canvas.focus();
   }
 
@@ -404,6 +546,7 @@
           0, 0);
       watch.draws += 1;
       watch.lastDrawMs = performance.now();
+      text.update();
       if (watch.keyDownMs !== null) watch.keyToPictureMs.push(watch.lastDrawMs - watch.keyDownMs);
       watch.keyDownMs = null;
       if (watch.firstPictureMs === null) {

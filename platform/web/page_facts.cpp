@@ -1,7 +1,8 @@
-// Writes the site's index.html from its template, with the PC's facts that the
-// page needs before the program is loaded (the loading screen, the text layer)
-// as one inline script, so that page.js retypes none of them.
-//   page_facts <template> <index.html>
+// Writes a file of the site (index.html, the service worker) from its template,
+// with the PC's facts that the page needs before the program is loaded (the
+// loading screen, the text layer, the files kept) inline, so that no script of
+// the page retypes them.
+//   page_facts <template> <file>
 
 #include <cstdio>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "platform/vga/picture_fit.h"
 #include "platform/web/web_platform.h"
 #include "sound/settings.h"
+#include "text/view.h"
 
 namespace {
 
@@ -48,7 +50,8 @@ std::string Facts() {
         << ", screenBytes: " << pc::kScreenBytes << ", fontBytes: " << pc::kFontBytes
         << ", pictureWidth: " << pc::kVgaWidthPx << ", pictureHeight: " << pc::kVgaHeightPx
         << ", shownWidth: " << platform::vga::kAspectWidth
-        << ", shownHeight: " << platform::vga::kAspectHeight
+        << ", shownHeight: " << platform::vga::kAspectHeight << ", textRow: " << text::kFirstRow
+        << ", pageLines: " << text::kPageLines
         << ", lightGrey: " << static_cast<int>(pc::kLightGrey)
         << ", black: " << static_cast<int>(pc::kBlack) << ", palette: " << PaletteArray()
         << ", mazovia: " << MazoviaString() << ", musicFile: '" << sound::kMusicFileName
@@ -60,7 +63,7 @@ std::string Facts() {
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::cerr << "usage: page_facts <template> <index.html>\n";
+    std::cerr << "usage: page_facts <template> <file>\n";
     return 2;
   }
   std::ifstream in(argv[1]);

@@ -46,6 +46,11 @@ async function waitForAudioTime(page, until) {
                              { timeout: s.kWaitMs });
 }
 
+// The information text as the page's text layer holds it, line by line.
+async function textLines(page) {
+  return page.evaluate(() => Array.from(document.querySelectorAll('#lines > div')).map((line) => line.textContent));
+}
+
 // A key of the bar, tapped, until the viewer waits for the next one.
 async function tapKey(page, key) {
   const before = await page.evaluate(() => wpinfoPage.keyWaits());
@@ -117,7 +122,9 @@ const tests = {
     await page.goto(site.url);
     await s.waitForPicture(page);
     const names = ['', 'wpinfo-web.js', 'wpinfo-web.wasm', 'WP_INFO.MOD'];
-    assert.deepEqual([...fetched].sort(), names.map((name) => site.url + name).sort());
+    for (const name of names) assert.ok(fetched.includes(site.url + name), `${name} was not fetched`);
+    const own = [...names, ...fs.readdirSync(s.kSite)].map((name) => site.url + name);
+    for (const url of fetched) assert.ok(own.includes(url), `${url} is none of the site's files`);
     const shownSize = () => page.evaluate(() => {
       const box = document.getElementById('screen').getBoundingClientRect();
       return [box.width, box.height];
@@ -231,7 +238,7 @@ const tests = {
     await page.keyboard.press('Alt+Enter');
     await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: s.kWaitMs });
     const waits = await page.evaluate(() => wpinfoPage.keyWaits());
-    await page.dblclick('#screen');
+    await page.dblclick('#view');
     await page.keyboard.press('ArrowDown');  // taken after anything the clicks did
     await page.waitForFunction((before) => wpinfoPage.keyWaits() > before, waits, { timeout: s.kWaitMs });
     assert.equal(await page.evaluate(() => document.fullscreenElement), null);
@@ -519,6 +526,132 @@ const tests = {
         return event.defaultPrevented;
       }, [key, modifiers]);
       assert.equal(prevented, false, `${JSON.stringify([key, modifiers])} lost its browser meaning`);
+    }
+  },
+
+  async 'the screen is text too: read by a screen reader, a dialog as a dialog, and a selection copies the characters under it'(browser, site) {
+    site.replace(kMusicFile, null);
+    const { page } = await s.openPage(browser, site);
+    const cdp = await page.context().newCDPSession(page);
+    const readable = async () => (await cdp.send('Accessibility.getFullAXTree')).nodes
+      .filter((node) => !node.ignored && node.role && node.name && node.name.value);
+    const texts = async () => (await readable()).filter((node) => node.role.value === 'StaticText').map((node) => node.name.value);
+    const lines = await textLines(page);
+    // The lines of a page that no other line repeats, and are not blank.
+    const ownLines = (top) => lines.slice(top, top + 17)
+      .filter((line) => line.trim() && lines.indexOf(line) === lines.lastIndexOf(line));
+    const expectRead = async (top) => {
+      const shown = await texts();
+      for (const line of ownLines(top)) assert.ok(shown.includes(line), `${line} is not read`);
+      for (const line of ownLines(top === 0 ? 17 : 0)) assert.ok(!shown.includes(line), `${line} is read out of view`);
+      assert.ok(shown.some((text) => text.startsWith('         góra, dół, prawo')), 'the status row is not read');
+    };
+    assert.ok(ownLines(0).length > 5 && ownLines(17).length > 5);
+    await expectRead(0);
+    assert.equal(await page.locator('#lines').getAttribute('aria-live'), 'polite');
+    await s.press(page, 'PageDown');
+    await expectRead(17);
+    await s.press(page, 'F1');
+    assert.ok((await readable()).some((node) => node.role.value === 'dialog'), 'the information box is no dialog');
+    await s.press(page, 'Escape');
+    assert.ok(!(await readable()).some((node) => node.role.value === 'dialog'));
+    // A drag over "PgUp, PgDn" on the status row selects those characters.
+    const box = await page.locator('#view').boundingBox();
+    const status = await page.evaluate(() => wpinfoPage.screen().filter((_, i) => i % 2 === 0).slice(24 * 80));
+    const first = String.fromCharCode(...status).indexOf('PgUp');
+    const last = String.fromCharCode(...status).indexOf('PgDn') + 3;
+    const y = box.y + (24.5 * box.height) / 25;
+    await page.mouse.move(box.x + ((first + 0.1) * box.width) / 80, y);
+    await page.mouse.down();
+    await page.mouse.move(box.x + ((last + 0.9) * box.width) / 80, y, { steps: 5 });
+    await page.mouse.up();
+    assert.equal(await page.evaluate(() => window.getSelection().toString()), 'PgUp, PgDn');
+    assert.equal(await page.evaluate(() => wpinfoPage.topLine()), 17);  // the drag pressed nothing
+  },
+
+  async 'the browser finds a word anywhere in the text, once, and a found line brings the view to it'(browser, site) {
+    site.replace(kMusicFile, null);
+    const { page } = await s.openPage(browser, site);
+    const lines = await textLines(page);
+    const visible = 'OFICJALNY';
+    assert.ok(lines.slice(0, 17).some((line) => line.includes(visible)));
+    const found = await page.evaluate((word) => {
+      let count = 0;
+      while (window.find(word, true, false, false) && count < 5) count += 1;
+      return count;
+    }, visible);
+    assert.equal(found, 1, `${visible} is found ${found} times on the first page`);
+    const phrase = 'pani Halinka';
+    const index = lines.findIndex((line) => line.includes(phrase));
+    assert.ok(index > 100 && lines.filter((line) => line.includes(phrase)).length === 1);
+    await page.evaluate((text) => {
+      const link = document.createElement('a');
+      link.id = 'find';
+      link.href = '#:~:text=' + encodeURIComponent(text);
+      link.textContent = 'find';
+      Object.assign(link.style, { position: 'fixed', left: 0, top: 0, zIndex: 1 });
+      document.body.appendChild(link);
+    }, phrase);
+    await page.click('#find');
+    await page.waitForFunction((line) => wpinfoPage.topLine() <= line && line < wpinfoPage.topLine() + 17, index,
+                               { timeout: s.kWaitMs });
+    await expectTextAt(page, await page.evaluate(() => wpinfoPage.topLine()));
+    // The line found is shown where the picture shows it, and the lines out of view are hidden again.
+    const hidden = await page.evaluate(() => Array.from(document.querySelectorAll('#lines > div'))
+      .filter((line) => line.getAttribute('hidden') !== 'until-found').length);
+    assert.equal(hidden, 17);
+  },
+
+  async 'a visitor who opened the page once reads it again offline, and a new version of the site replaces the kept one'(browser, site) {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(error.message));
+    await page.goto(site.url);
+    await s.waitForPicture(page);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    const module = Buffer.from(siteModule());
+    module.write('new song', 0, 'latin1');
+    site.replace(kMusicFile, module);
+    await page.reload();  // with the network: the site's new module
+    await s.waitForPicture(page);
+    const running = async () => Buffer.from(await page.evaluate(() => Array.from(FS.readFile('WP_INFO.MOD'))));
+    assert.ok((await running()).equals(module), 'the new module was not fetched');
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: s.kWaitMs });
+    await context.setOffline(true);
+    await page.reload();
+    await s.waitForPicture(page);
+    await expectCanvas(page, await s.rendererOfReported(page), 'the page offline');
+    assert.ok((await running()).equals(module), 'offline, the kept module is not the newest');
+    await s.press(page, 'Enter');
+    await s.press(page, 'End');
+    await expectTextAt(page, kLastTopLine);
+    assert.deepEqual(errors, []);
+    // To the home screen: the manifest names the page and its icon.
+    const manifest = JSON.parse(fs.readFileSync(path.join(s.kSite, 'manifest.webmanifest'), 'utf8'));
+    assert.equal(manifest.start_url, './');
+    assert.ok(fs.existsSync(path.join(s.kSite, manifest.icons[0].src)));
+  },
+
+  async 'a server that sends the precompressed files gives the same page'(browser) {
+    const site = await s.serveSite(s.kSite, { compressed: true });
+    try {
+      const context = await browser.newContext();
+      const page = await context.newPage();
+      const encodings = new Map();
+      page.on('response', async (response) => {
+        encodings.set(new URL(response.url()).pathname, (await response.allHeaders())['content-encoding']);
+      });
+      await page.goto(site.url);
+      await s.waitForPicture(page);
+      for (const name of ['/', '/wpinfo-web.js', '/wpinfo-web.wasm', '/WP_INFO.MOD']) {
+        assert.equal(encodings.get(name), 'br', `${name} was not sent precompressed`);
+      }
+      await expectCanvas(page, await s.rendererOfReported(page), 'start-up from the precompressed files');
+      const running = Buffer.from(await page.evaluate(() => Array.from(FS.readFile('WP_INFO.MOD'))));
+      assert.ok(running.equals(siteModule()));
+    } finally {
+      await site.close();
     }
   },
 };
