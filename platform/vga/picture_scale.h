@@ -24,21 +24,24 @@ class PictureScaler {
   // step of 720x400, each host pixel is one of the picture's.
   void Scale(Pixels picture, std::span<std::uint8_t> rgba) const;
 
-  // The picture's pixels that one host pixel takes along an axis, with their shares.
+  // The picture's pixels that one host pixel takes along an axis, with their
+  // shares: `count` of them from `first` on, in the axis's list of shares.
   struct Share {
-    int source;
+    std::uint32_t source;
     std::uint32_t weight;
   };
   struct Span {
-    std::vector<Share> shares;
+    std::uint32_t first;
+    std::uint32_t count;
   };
 
  private:
+  std::vector<Share> column_shares_;
   std::vector<Span> columns_;
+  std::vector<Share> row_shares_;
   std::vector<Span> rows_;
-  std::uint32_t column_total_;  // the sum of a column's weights
-  std::uint32_t row_total_;
-  mutable std::vector<std::uint32_t> across_;  // the picture's rows at the host's width
+  std::uint32_t total_;                     // the sum of a host pixel's weights, both axes
+  mutable std::vector<std::uint32_t> row_;  // one host row at the picture's width
 };
 
 }  // namespace platform::vga
