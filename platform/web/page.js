@@ -121,17 +121,75 @@
     }
   }
 
+  // The worklet plays what the page sends it through its port, in transferred
+  // buffers (no SharedArrayBuffer, no cross-origin isolation): the player stays on
+  // the main thread. It says how much it holds every few render quanta, which
+  // also wakes a background tab's page to send more; a stop empties it at once.
+  const kWorkletSource = `
+    class WpinfoOutput extends AudioWorkletProcessor {
+      constructor() {
+        super();
+        this.chunks = [];
+        this.at = 0;
+        this.queued = 0;
+        this.playing = false;
+        this.dry = false;
+        this.gaps = 0;
+        this.quanta = 0;
+        this.port.onmessage = (event) => {
+          const message = event.data;
+          if (message.samples) {
+            this.chunks.push(message.samples);
+            this.queued += message.samples.length;
+            this.playing = true;
+          } else if (message.stop) {
+            this.chunks = [];
+            this.at = 0;
+            this.queued = 0;
+            this.playing = false;
+            this.dry = false;
+          }
+        };
+      }
+      process(inputs, outputs) {
+        const channel = outputs[0][0];
+        let filled = 0;
+        while (filled < channel.length && this.chunks.length > 0) {
+          const chunk = this.chunks[0];
+          const count = Math.min(channel.length - filled, chunk.length - this.at);
+          channel.set(chunk.subarray(this.at, this.at + count), filled);
+          filled += count;
+          this.at += count;
+          this.queued -= count;
+          if (this.at === chunk.length) {
+            this.chunks.shift();
+            this.at = 0;
+          }
+        }
+        channel.fill(0, filled);
+        const dry = this.playing && filled < channel.length;
+        if (dry && !this.dry) this.gaps += 1;  // a gap was heard
+        this.dry = dry;
+        if (this.playing && ++this.quanta % 8 === 0) this.port.postMessage({ queued: this.queued, gaps: this.gaps });
+        return true;
+      }
+    }
+    registerProcessor('wpinfo-output', WpinfoOutput);`;
+
   const audio = {
     context: null,
     analyser: null,
+    worklet: null,  // the worklet's node once it is loaded; queued AudioBuffers without one
+    path: 'none',
     playing: false,
     silent: false,
     next: 0,
+    queued: 0,  // frames the worklet holds, as it said and as sent since
     sources: new Set(),
     timer: 0,
     silentSince: 0,
     silentFrames: 0,
-    kLeadSeconds: 0.2,
+    workletGaps: 0,
     kChunkFrames: 1024,
 
     open() {
@@ -141,20 +199,40 @@
         this.analyser = this.context.createAnalyser();
         this.analyser.fftSize = 2048;
         this.analyser.connect(this.context.destination);
+        this.path = 'buffers';
+        this.openWorklet();
       } catch (error) {
         this.context = null;
       }
     },
+    // Browsers give a worklet to secure pages only (https, localhost): elsewhere the buffers.
+    openWorklet() {
+      if (!this.context.audioWorklet || typeof AudioWorkletNode === 'undefined') return;
+      const url = URL.createObjectURL(new Blob([kWorkletSource], { type: 'text/javascript' }));
+      this.context.audioWorklet.addModule(url).then(() => {
+        URL.revokeObjectURL(url);
+        if (this.playing && !this.silent) return;  // started on the buffers: stays there
+        this.worklet = new AudioWorkletNode(this.context, 'wpinfo-output',
+                                            { numberOfInputs: 0, outputChannelCount: [1] });
+        this.worklet.port.onmessage = (event) => this.heard(event.data);
+        this.worklet.connect(this.analyser);
+        this.path = 'worklet';
+      }).catch(function () {});
+    },
     rate() { return this.context ? this.context.sampleRate : 48000; },
     canPlay() { return this.context !== null; },
-    // Browsers let a page sound only after a key or a tap.
+    // Browsers let a page sound only after a key or a tap, and after an interruption
+    // (a call, another app's sound) again only after one.
     resume() {
       if (this.context && this.context.state !== 'running') this.context.resume().catch(function () {});
     },
+    // A background tab's timers run once a second: it keeps more ahead.
+    leadSeconds() { return document.hidden ? 2.5 : 0.25; },
     start(silent) {
       this.playing = true;
       this.silent = silent;
       this.next = 0;
+      this.queued = 0;
       this.silentSince = performance.now();
       this.silentFrames = 0;
       this.timer = setInterval(() => this.pump(), 20);
@@ -162,29 +240,50 @@
     stop() {
       this.playing = false;
       clearInterval(this.timer);
+      if (this.worklet) this.worklet.port.postMessage({ stop: true });
       for (const source of this.sources) source.stop();
       this.sources.clear();
+    },
+    heard(report) {
+      this.queued = report.queued;
+      watch.audioGaps += report.gaps - this.workletGaps;
+      this.workletGaps = report.gaps;
+      this.pump();
     },
     pull(frames) {
       const at = Module._wpinfo_web_pull_audio(frames);
       return at ? HEAPF32.subarray(at >> 2, (at >> 2) + frames) : null;
     },
-    // Queued AudioBuffers, a little ahead of the audio clock: until the context runs
-    // nothing is pulled, so the song waits at its start.
+    // Until the context runs nothing is pulled, so the song waits at its start.
     pump() {
       if (!this.playing) return;
       const began = performance.now();
       if (this.silent) this.pumpSilent(began);
-      else if (this.context.state === 'running') this.pumpContext();
+      else if (this.context.state === 'running') {
+        if (this.worklet) this.pumpWorklet();
+        else this.pumpBuffers();
+      }
       watch.musicMs += performance.now() - began;
     },
-    pumpContext() {
+    pumpWorklet() {
+      const lead = this.leadSeconds() * this.context.sampleRate;
+      while (this.playing && this.queued < lead) {
+        const samples = this.pull(this.kChunkFrames);
+        if (!samples) return;
+        const chunk = new Float32Array(samples);
+        this.worklet.port.postMessage({ samples: chunk }, [chunk.buffer]);
+        this.queued += this.kChunkFrames;
+        watch.musicSeconds += this.kChunkFrames / this.context.sampleRate;
+      }
+    },
+    // Queued AudioBuffers, a little ahead of the audio clock.
+    pumpBuffers() {
       const context = this.context;
       if (this.next < context.currentTime + 0.01) {
         if (this.next > 0) watch.audioGaps += 1;  // the queue ran dry: a gap was heard
         this.next = context.currentTime + 0.03;
       }
-      while (this.playing && this.next < context.currentTime + this.kLeadSeconds) {
+      while (this.playing && this.next < context.currentTime + this.leadSeconds()) {
         const samples = this.pull(this.kChunkFrames);
         if (!samples) return;
         const buffer = context.createBuffer(1, this.kChunkFrames, context.sampleRate);
@@ -265,9 +364,10 @@
   // tap presses a key named on the status row, and Enter anywhere else. A second
   // finger makes it a pinch, which is the browser's. A mouse click presses a key
   // named on the status row.
-  const pointer = { id: null, startX: 0, startY: 0, rowsDone: 0, moved: false };
+  const pointer = { id: null, startX: 0, startY: 0, rowsDone: 0, moved: false, down: 0 };
   function pointerDown(event) {
     audio.resume();
+    pointer.down += 1;
     if (pointer.id !== null) {
       pointer.moved = true;  // a pinch: neither a swipe nor a tap
       return;
@@ -287,7 +387,7 @@
         Math.abs(pointer.startX - event.clientX) > columnWidth / 2) {
       pointer.moved = true;
     }
-    if (!running || !started || event.pointerType !== 'touch') return;
+    if (!running || !started || event.pointerType !== 'touch' || pointer.down > 1) return;
     const rows = Math.trunc((pointer.startY - event.clientY) / rowHeight);
     if (rows === pointer.rowsDone) return;
     Module._wpinfo_web_swipe(rows - pointer.rowsDone);
@@ -295,6 +395,7 @@
     wake();
   }
   function pointerUp(event) {
+    pointer.down = Math.max(0, pointer.down - 1);
     if (event.pointerId !== pointer.id) return;
     pointer.id = null;
     if (!running || !started || pointer.moved) return;
@@ -307,6 +408,7 @@
     }
   }
   function pointerCancel(event) {
+    pointer.down = Math.max(0, pointer.down - 1);
     if (event.pointerId === pointer.id) pointer.id = null;
   }
 
@@ -585,6 +687,8 @@
   audio.open();
   makeBar();
   window.addEventListener('resize', fitCanvas);
+  // Hidden, the music plays on, as any player's does: it only keeps more ahead.
+  document.addEventListener('visibilitychange', function () { audio.pump(); });
   document.addEventListener('fullscreenchange', fitCanvas);
   window.addEventListener('keydown', keyDown);
   view.addEventListener('pointerdown', pointerDown);
@@ -606,6 +710,7 @@
     files() { return FS.readdir(kHome).filter(function (name) { return name !== '.' && name !== '..'; }); },
     audioPeakNow() { return audio.peakNow(); },
     audioState() { return audio.context ? audio.context.state : 'none'; },
+    audioPath() { return audio.path; },
     audioTime() { return audio.context ? audio.context.currentTime : performance.now() / 1000; },
   };
 })();

@@ -63,6 +63,23 @@ async function musicCost(browser, site, seconds) {
   return (end.musicMs - start.musicMs) / (end.musicSeconds - start.musicSeconds);
 }
 
+// Gaps in the music over `seconds` of it, in a hidden tab with the CPU throttled x6.
+async function hiddenGaps(browser, site, seconds) {
+  const { context, page } = await s.openPage(browser, site, { init: s.hiddenTab });
+  await page.waitForFunction(() => wpinfoPage.audioPath() === 'worklet', null, { timeout: s.kWaitMs });
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 6 });
+  await page.keyboard.press('End');  // the Sound Blaster row
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => wpinfoPage.watch.musicSeconds > 0.5, null, { timeout: s.kWaitMs });
+  const from = await page.evaluate(() => wpinfoPage.audioTime());
+  await page.waitForFunction((until) => wpinfoPage.audioTime() >= until, from + seconds,
+                             { timeout: s.kWaitMs + seconds * 2000, polling: 1000 });
+  const gaps = await page.evaluate(() => wpinfoPage.watch.audioGaps);
+  await context.close();
+  return gaps;
+}
+
 async function runBench(short) {
   const browser = await s.launchBrowser();
   const site = await s.serveSite(s.kSite, { compressed: true });
@@ -70,6 +87,8 @@ async function runBench(short) {
     const loads = await pageLoads(browser, site, short ? 3 : 11);
     const keys = await keyToPicture(browser, site, short ? 20 : 200);
     const music = await musicCost(browser, site, short ? 1 : 10);
+    const hiddenSeconds = short ? 10 : 120;
+    const gaps = await hiddenGaps(browser, site, hiddenSeconds);
     const size = siteSize();
     const ms = (value) => `${value.toFixed(1)} ms`;
     console.log(`\nwpinfo-web, headless chromium, site on 127.0.0.1 with its precompressed files${short ? ' (short run)' : ''}`);
@@ -81,6 +100,7 @@ async function runBench(short) {
     console.log(`  the whole site with the module: ${kib(size.bytes)}, gzip -9 ${kib(size.gzipped)} ` +
                 `(at most 220 KiB), Brotli ${kib(size.brotli)}`);
     console.log(`  main-thread time for the music: ${music.toFixed(2)} ms per second of music`);
+    console.log(`  audio gaps in ${hiddenSeconds} s, the tab hidden and the CPU throttled x6: ${gaps} (none)`);
   } finally {
     await browser.close();
     await site.close();

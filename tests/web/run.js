@@ -345,7 +345,7 @@ const tests = {
     assert.deepEqual(errors, []);
   },
 
-  async 'on a phone two quick taps on a key name are two presses, and full screen is a key of the bar'(browser, site) {
+  async 'on a phone two quick taps on a key name are two presses, two fingers are a pinch, and full screen is a key of the bar'(browser, site) {
     site.replace(kMusicFile, null);
     const { page } = await s.openPage(browser, site, { context: s.kPhone });
     const box = await page.locator('#view').boundingBox();
@@ -357,9 +357,17 @@ const tests = {
     await page.touchscreen.tap(x, y);
     await page.waitForFunction(() => wpinfoPage.topLine() === 34, null, { timeout: s.kWaitMs });
     assert.equal(await page.evaluate(() => document.fullscreenElement), null);
+    // Two fingers on the picture are the browser's pinch: no swipe, no tap.
+    assert.equal(await page.locator('#view').evaluate((element) => getComputedStyle(element).touchAction), 'pinch-zoom');
+    assert.doesNotMatch(await page.locator('meta[name=viewport]').getAttribute('content'), /user-scalable|maximum-scale/);
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('Input.synthesizePinchGesture', { x: box.x + box.width / 2, y: box.y + box.height / 2,
+      scaleFactor: 2, gestureSourceType: 'touch' });
+    await s.press(page, 'ArrowDown');  // taken after anything the fingers did
+    await expectTextAt(page, 35);
     await page.tap('#bar [data-key="fullscreen"]');
     await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: s.kWaitMs });
-    await expectTextAt(page, 34);
+    await expectTextAt(page, 35);
   },
 
   async 'the mouse wheel scrolls by lines and a click on a key name of the status row presses it'(browser, site) {
@@ -650,9 +658,36 @@ const tests = {
       await expectCanvas(page, await s.rendererOfReported(page), 'start-up from the precompressed files');
       const running = Buffer.from(await page.evaluate(() => Array.from(FS.readFile('WP_INFO.MOD'))));
       assert.ok(running.equals(siteModule()));
+      await context.close();
     } finally {
       await site.close();
     }
+  },
+
+  async 'a hidden and busy tab plays on from the worklet without a gap, and a stop empties the worklet at once'(browser, site) {
+    const { page, errors } = await s.openPage(browser, site, { init: s.hiddenTab });
+    await page.waitForFunction(() => wpinfoPage.audioPath() === 'worklet', null, { timeout: s.kWaitMs });
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 6 });
+    await chooseDevice(page, kDevices.covox);
+    await expectSound(page, kDevices.covox);
+    const seconds = 15;
+    const from = await audioTime(page);
+    const sent = await page.evaluate(() => wpinfoPage.watch.musicSeconds);
+    await page.waitForFunction((until) => wpinfoPage.audioTime() >= until, from + seconds,
+                               { timeout: s.kWaitMs + seconds * 4000 });
+    assert.equal(await page.evaluate(() => wpinfoPage.watch.audioGaps), 0, 'the music had gaps');
+    // Sent over the time, less what was ahead at the start (a hidden tab keeps 2.5 s).
+    const played = (await page.evaluate(() => wpinfoPage.watch.musicSeconds)) - sent;
+    assert.ok(played >= seconds - 3, `${played} s of music sent in ${seconds} s`);
+    await expectSound(page, kDevices.covox);
+    // F3 stops the music: what the worklet held is not heard.
+    await s.press(page, 'F3');
+    await waitForAudioTime(page, (await audioTime(page)) + 0.1);
+    assert.equal(await page.evaluate(() => wpinfoPage.audioPeakNow()), 0, 'the worklet played on after a stop');
+    await chooseDevice(page, kDevices.soundBlaster);
+    await expectSound(page, kDevices.soundBlaster);
+    assert.deepEqual(errors, []);
   },
 };
 

@@ -58,7 +58,13 @@ async function serveSite(root, options = {}) {
     url: `http://127.0.0.1:${server.address().port}/`,
     replace(name, bytes) { replaced.set(name, bytes); },
     restore() { replaced.clear(); },
-    close() { return new Promise((resolve) => server.close(resolve)); },
+    // Kept-alive connections of a browser still open end too, so that closing never waits on them.
+    close() {
+      return new Promise((resolve) => {
+        server.close(resolve);
+        server.closeAllConnections();
+      });
+    },
   };
 }
 

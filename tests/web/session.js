@@ -33,6 +33,16 @@ async function launchBrowser() {
   return chromium.launch({ executablePath: findChromium(), args, headless: true });
 }
 
+// A tab in the background, as far as the page can tell: hidden, and its timers
+// run at most once a second. For an init script.
+function hiddenTab() {
+  const every = window.setInterval;
+  window.setInterval = (callback, ms, ...rest) => every(callback, Math.max(ms || 0, 1000), ...rest);
+  Object.defineProperty(document, 'hidden', { get: () => true });
+  Object.defineProperty(document, 'visibilityState', { get: () => 'hidden' });
+  window.addEventListener('load', () => document.dispatchEvent(new Event('visibilitychange')));
+}
+
 // A phone held upright, as the README shows it.
 const kPhone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 
@@ -134,7 +144,7 @@ function desktopExport() {
 }
 
 module.exports = {
-  kSite, kSource, kWaitMs, kPhone, launchBrowser, serveSite, openPage, waitForPicture, press,
+  kSite, kSource, kWaitMs, kPhone, hiddenTab, launchBrowser, serveSite, openPage, waitForPicture, press,
   canvasPicture, scaledRgb, canvasEquals, rendererAtLine, rendererOfReported, desktopExport,
   decodePng,
 };
