@@ -574,16 +574,19 @@
     watch.stored += 1;
   }
 
-  // The site's music file at each start, in the program's folder.
+  // The site's music file at each start, fetched beside the program's .wasm, then
+  // put into the program's folder before it runs.
+  const musicFile = fetch(pc.musicFile, { cache: 'no-store' })
+    .then(function (response) { return response.ok ? response.arrayBuffer() : null; })
+    .catch(function () { return null; });  // no music file: the viewer runs silent, as without one
   function loadFiles() {
     FS.mkdir(kHome);
     FS.chdir(kHome);
     addRunDependency('wpinfo-files');
-    fetch(pc.musicFile, { cache: 'no-store' })
-      .then(function (response) { return response.ok ? response.arrayBuffer() : null; })
-      .then(function (bytes) { if (bytes) FS.writeFile(kHome + '/' + pc.musicFile, new Uint8Array(bytes)); })
-      .catch(function () {})  // no music file: the viewer runs silent, as it does without one
-      .finally(function () { removeRunDependency('wpinfo-files'); });
+    musicFile.then(function (bytes) {
+      if (bytes) FS.writeFile(kHome + '/' + pc.musicFile, new Uint8Array(bytes));
+      removeRunDependency('wpinfo-files');
+    });
   }
 
   // The program's .wasm beside this script; a failed fetch says so on the page.
@@ -594,9 +597,12 @@
     fetch(kWasmUrl)
       .then(function (response) {
         if (!response.ok) throw new Error('HTTP ' + response.status);
-        return response.arrayBuffer();
+        // Compiled while it comes, where the server names its type.
+        if (WebAssembly.instantiateStreaming && response.headers.get('Content-Type') === 'application/wasm') {
+          return WebAssembly.instantiateStreaming(response, imports);
+        }
+        return response.arrayBuffer().then(function (bytes) { return WebAssembly.instantiate(bytes, imports); });
       })
-      .then(function (bytes) { return WebAssembly.instantiate(bytes, imports); })
       .then(function (result) { done(result.instance, result.module); },
             function (error) { wpinfoLoading.failed(name, error.message); });
     return {};
