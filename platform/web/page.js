@@ -131,7 +131,7 @@
         super();
         this.chunks = [];
         this.at = 0;
-        this.queued = 0;
+        this.played = 0;
         this.playing = false;
         this.dry = false;
         this.gaps = 0;
@@ -140,14 +140,15 @@
           const message = event.data;
           if (message.samples) {
             this.chunks.push(message.samples);
-            this.queued += message.samples.length;
             this.playing = true;
           } else if (message.stop) {
+            for (const chunk of this.chunks) this.played += chunk.length;  // as good as played
+            this.played -= this.at;
             this.chunks = [];
             this.at = 0;
-            this.queued = 0;
             this.playing = false;
             this.dry = false;
+            this.port.postMessage({ played: this.played, gaps: this.gaps });
           }
         };
       }
@@ -160,7 +161,7 @@
           channel.set(chunk.subarray(this.at, this.at + count), filled);
           filled += count;
           this.at += count;
-          this.queued -= count;
+          this.played += count;
           if (this.at === chunk.length) {
             this.chunks.shift();
             this.at = 0;
@@ -170,7 +171,7 @@
         const dry = this.playing && filled < channel.length;
         if (dry && !this.dry) this.gaps += 1;  // a gap was heard
         this.dry = dry;
-        if (this.playing && ++this.quanta % 8 === 0) this.port.postMessage({ queued: this.queued, gaps: this.gaps });
+        if (this.playing && ++this.quanta % 8 === 0) this.port.postMessage({ played: this.played, gaps: this.gaps });
         return true;
       }
     }
@@ -184,7 +185,8 @@
     playing: false,
     silent: false,
     next: 0,
-    queued: 0,  // frames the worklet holds, as it said and as sent since
+    sentFrames: 0,  // to the worklet since it was opened
+    playedFrames: 0,  // by the worklet or emptied by a stop, as it last said
     sources: new Set(),
     timer: 0,
     silentSince: 0,
@@ -227,12 +229,11 @@
       if (this.context && this.context.state !== 'running') this.context.resume().catch(function () {});
     },
     // A background tab's timers run once a second: it keeps more ahead.
-    leadSeconds() { return document.hidden ? 2.5 : 0.25; },
+    leadSeconds() { return document.hidden ? 2.5 : 0.5; },
     start(silent) {
       this.playing = true;
       this.silent = silent;
       this.next = 0;
-      this.queued = 0;
       this.silentSince = performance.now();
       this.silentFrames = 0;
       this.timer = setInterval(() => this.pump(), 20);
@@ -245,7 +246,7 @@
       this.sources.clear();
     },
     heard(report) {
-      this.queued = report.queued;
+      this.playedFrames = report.played;
       watch.audioGaps += report.gaps - this.workletGaps;
       this.workletGaps = report.gaps;
       this.pump();
@@ -267,12 +268,12 @@
     },
     pumpWorklet() {
       const lead = this.leadSeconds() * this.context.sampleRate;
-      while (this.playing && this.queued < lead) {
+      while (this.playing && this.sentFrames - this.playedFrames < lead) {
         const samples = this.pull(this.kChunkFrames);
         if (!samples) return;
         const chunk = new Float32Array(samples);
         this.worklet.port.postMessage({ samples: chunk }, [chunk.buffer]);
-        this.queued += this.kChunkFrames;
+        this.sentFrames += this.kChunkFrames;
         watch.musicSeconds += this.kChunkFrames / this.context.sampleRate;
       }
     },

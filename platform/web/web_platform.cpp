@@ -27,6 +27,16 @@ constexpr StatusKey kStatusKeys[] = {
 
 bool IsWordCode(std::uint8_t code) { return code != ' ' && code != ',' && code != ';'; }
 
+// The keys that the viewer itself answers: the browser's meaning of them is held back.
+constexpr std::string_view kViewerKeys[] = {
+    "F1",        "F2",         "F3",     "Escape",   "Enter", "ArrowUp", "ArrowDown",
+    "ArrowLeft", "ArrowRight", "PageUp", "PageDown", "Home",  "End"};
+
+bool IsViewerKey(std::string_view key, KeyModifiers modifiers) {
+  return !modifiers.ctrl && !modifiers.alt &&
+         std::find(std::begin(kViewerKeys), std::end(kViewerKeys), key) != std::end(kViewerKeys);
+}
+
 }  // namespace
 
 // The page's side of the target, in page.js.
@@ -38,16 +48,6 @@ EM_ASYNC_JS(void, WaitForEver, (), { await new Promise(function(){}); });
 EM_JS(void, StoreDevice, (const char* name), { Module.web.storeDevice(UTF8ToString(name)); });
 EM_JS(void, OfferDownload, (const char* name), { Module.web.offerDownload(UTF8ToString(name)); });
 EM_JS(void, ShowEnd, (int code), { Module.web.showEnd(code); });
-
-// The keys that the viewer itself answers: the browser's meaning of them is held back.
-constexpr std::string_view kViewerKeys[] = {
-    "F1",        "F2",         "F3",     "Escape",   "Enter", "ArrowUp", "ArrowDown",
-    "ArrowLeft", "ArrowRight", "PageUp", "PageDown", "Home",  "End"};
-
-bool IsViewerKey(std::string_view key, KeyModifiers modifiers) {
-  return !modifiers.ctrl && !modifiers.alt &&
-         std::find(std::begin(kViewerKeys), std::end(kViewerKeys), key) != std::end(kViewerKeys);
-}
 
 WebVideo::WebVideo() : pixels_(std::size_t{pc::kVgaWidthPx} * pc::kVgaHeightPx) {}
 

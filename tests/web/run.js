@@ -675,11 +675,11 @@ const tests = {
     const from = await audioTime(page);
     const sent = await page.evaluate(() => wpinfoPage.watch.musicSeconds);
     await page.waitForFunction((until) => wpinfoPage.audioTime() >= until, from + seconds,
-                               { timeout: s.kWaitMs + seconds * 4000 });
-    assert.equal(await page.evaluate(() => wpinfoPage.watch.audioGaps), 0, 'the music had gaps');
-    // Sent over the time, less what was ahead at the start (a hidden tab keeps 2.5 s).
+                               { timeout: s.kWaitMs + seconds * 4000, polling: 250 });
+    // Sent over the time, give or take what was ahead at either end (a hidden tab keeps 2.5 s).
     const played = (await page.evaluate(() => wpinfoPage.watch.musicSeconds)) - sent;
     assert.ok(played >= seconds - 3, `${played} s of music sent in ${seconds} s`);
+    assert.equal(await page.evaluate(() => wpinfoPage.watch.audioGaps), 0, 'the music had gaps');
     await expectSound(page, kDevices.covox);
     // F3 stops the music: what the worklet held is not heard.
     await s.press(page, 'F3');
