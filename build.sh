@@ -97,12 +97,14 @@ fetch_libxmp_source() {  # target directory
   rm -rf "$apt_dir"
 }
 
-# libxmp from Debian's source, compiled to WebAssembly, without the depackers and ProWizard
-# (the viewer plays only its own ProTracker module).
+# libxmp from Debian's source, compiled to WebAssembly with the loaders of its lite
+# variant alone (MOD, S3M, XM and IT, the formats a content pack may bring), without
+# the depackers and ProWizard: the page's transfer a quarter smaller.
 build_web_libxmp() {  # install prefix
   local prefix=$1 source=$WEB_DIR/libxmp-source
   [ -f "$prefix/lib/libxmp.a" ] && return 0
   fetch_libxmp_source "$source"
+  sed -i -E '/^\s*&libxmp_loader_/{/&libxmp_loader_(xm|mod|it|s3m),/!d}' "$source/src/format.c"
   (cd "$source" &&
     emconfigure ./configure --host=wasm32-unknown-emscripten --disable-shared --enable-static \
       --disable-depackers --disable-prowizard --prefix="$prefix" >/dev/null &&
@@ -110,12 +112,12 @@ build_web_libxmp() {  # install prefix
 }
 
 # What the web preset needs before it configures: Debian's emscripten, libxmp for
-# WebAssembly under build-web/libxmp, and playwright-core for the browser tests.
+# WebAssembly under build-web/libxmp-lite, and playwright-core for the browser tests.
 prepare_web() {
   install_missing "${WEB_PACKAGES[@]}"
   export NODE_PATH=/usr/share/nodejs  # emcc's own modules (acorn) for a Node.js not Debian's
   mkdir -p "$WEB_DIR"
-  build_web_libxmp "$PWD/$WEB_DIR/libxmp"
+  build_web_libxmp "$PWD/$WEB_DIR/libxmp-lite"
 }
 
 prepare_web_tests() {

@@ -43,7 +43,8 @@ ALLOWED = {
     "platform/web": PLATFORM + BACK_END_PARTS,
     "platform/terminal/main.cpp": CORE + ("platform/music", "platform/options"),
     "platform/window/main.cpp": CORE + ("platform/music", "platform/options"),
-    "platform/web/main.cpp": CORE,
+    "platform/web/main.cpp": CORE + ("platform/options",),
+    "platform/web/page_facts.cpp": CORE,  # the page's facts, the core's among them
     "tools": EVERYTHING_BUT_TESTS,
     "tests": TESTS,
     "tests/support": TESTS,

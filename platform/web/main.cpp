@@ -11,7 +11,10 @@
 #include "platform/music/player.h"
 #include "platform/options/venue_options.h"
 #include "platform/processor.h"
+#include "platform/vga/picture_fit.h"
 #include "platform/web/web_platform.h"
+#include "sound/settings.h"
+#include "text/view.h"
 
 namespace {
 
@@ -22,8 +25,25 @@ web::WebVideo* video = nullptr;
 web::WebKeyboard* keyboard = nullptr;
 core::Program* program = nullptr;
 
-// Where the page writes the name of a key pressed (KeyboardEvent.key, UTF-8); as page.js has it.
-char key_name[32];
+char key_name[web::kKeyNameBytes];
+vga::PictureRect fit;
+
+// The page sets the picture's size once the program has its screen.
+EM_JS(void, LayOutPage, (), { Module.web.layOut(); });
+
+// The device kept in the visitor's storage (-1 for none), as the page read it.
+EM_JS(int, StoredDevice, (), { return Module.web.storedDevice(); });
+
+// The site's music file carries the device kept, where the viewer itself would
+// write it (a file it does not know stays as it is); a byte that names no device
+// is then the viewer's to mend, as it mends its own file.
+void PutStoredDevice(Platform& machine) {
+  const int stored = StoredDevice();
+  if (stored < 0) return;
+  core::Program seed(machine);
+  seed.SoundDevice = static_cast<std::uint8_t>(stored);
+  sound::SaveSettings(seed);
+}
 
 }  // namespace
 
@@ -31,7 +51,7 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE char* wpinfo_web_key_name() { return key_name; }
 
-// A keydown of the page: 0 not ours, 1 queued for the viewer, 2 full screen.
+// A keydown of the page, as web::KeyResult.
 EMSCRIPTEN_KEEPALIVE int wpinfo_web_key_down(const char* key, int shift, int ctrl, int alt) {
   if (keyboard == nullptr) return 0;
   const KeyModifiers modifiers{.shift = shift != 0, .ctrl = ctrl != 0, .alt = alt != 0};
@@ -42,11 +62,26 @@ EMSCRIPTEN_KEEPALIVE void wpinfo_web_tap(int column, int row) {
   if (keyboard != nullptr) keyboard->Tap(column, row);
 }
 
+EMSCRIPTEN_KEEPALIVE int wpinfo_web_click(int column, int row) {
+  return keyboard != nullptr && keyboard->Click(column, row);
+}
+
 EMSCRIPTEN_KEEPALIVE void wpinfo_web_swipe(int rows) {
   if (keyboard != nullptr) keyboard->Swipe(rows);
 }
 
-// What the core shows, for the page's tests: screen memory, then the font.
+// Where the picture goes in `width` x `height` device pixels: x, y, width, height.
+EMSCRIPTEN_KEEPALIVE const int* wpinfo_web_fit(int width, int height, int whole_screen) {
+  fit = vga::FitPicture(width, height,
+                        whole_screen ? vga::Fill::kWholeScreen : vga::Fill::kWholeSteps);
+  return &fit.x;
+}
+
+EMSCRIPTEN_KEEPALIVE void wpinfo_web_resize(int width, int height) {
+  if (video != nullptr) video->Resize(width, height);
+}
+
+// What the core shows, for the page's text layer and tests: screen memory, then the font.
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* wpinfo_web_screen() {
   return video != nullptr ? video->Screen().data() : nullptr;
 }
@@ -58,6 +93,16 @@ EMSCRIPTEN_KEEPALIVE int wpinfo_web_top_line() {
 }
 EMSCRIPTEN_KEEPALIVE int wpinfo_web_sound_device() {
   return program != nullptr ? program->SoundDevice : -1;
+}
+
+// The information text the view scrolls through: its lines of 80 codes, and how many.
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* wpinfo_web_text() {
+  return program != nullptr ? program->TextBase.data() : nullptr;
+}
+EMSCRIPTEN_KEEPALIVE int wpinfo_web_text_lines() {
+  return program != nullptr && program->TextBase.data() != nullptr
+             ? text::EffectiveLineCount(*program)
+             : 0;
 }
 
 }  // extern "C"
@@ -72,10 +117,13 @@ int main(int argc, char** argv) {
   web::WebKeyboard web_keyboard(web_video);
   ScreenHeap heap;
   Platform machine{processor, web_video, web_keyboard, files, console, *music, heap};
+  PutStoredDevice(machine);
+  files.KeepDeviceChanges();
   core::Program web_program(machine);
   video = &web_video;
   keyboard = &web_keyboard;
   program = &web_program;
+  LayOutPage();
   const char* const* const arguments = argv;
   const options::VenueArguments venue =
       options::ReadVenueArguments(std::span(arguments, static_cast<std::size_t>(argc)).subspan(1));

@@ -1,24 +1,24 @@
-// The page around the viewer: the canvas at 4:3, keys and touches, Web Audio,
-// the files in the browser's storage, downloads and the end of the program.
-// Runs before the compiled program in the same script (--pre-js).
+// The page around the viewer: the canvas in device pixels, the key bar, keys,
+// touches, the mouse, Web Audio, the device kept in the visitor's storage,
+// downloads and the end of the program. Runs before the compiled program in the
+// same script (--pre-js); the PC's facts come inline with index.html (wpinfoPc).
 
 (function () {
   'use strict';
-  const kColumns = 80;
-  const kRows = 25;
-  const kWidth = 720;
-  const kHeight = 400;
-  const kShownHeight = 540;  // 720x400 at 4:3
+  const pc = wpinfoPc;
   const kHome = '/wpinfo';
-  const kMusicFile = 'WP_INFO.MOD';
-  const kKeyNameBytes = 32;  // as main.cpp keeps it
+  const kDeviceKey = 'wpinfo-device';  // the visitor's storage keeps this alone
+  const kKeyResult = { ignored: 0, queued: 1, viewerKey: 2, fullScreen: 3 };
 
   const stage = document.getElementById('stage');
+  const view = document.getElementById('view');
   const canvas = document.getElementById('screen');
+  const bar = document.getElementById('bar');
   const painter = canvas.getContext('2d');
   let running = true;  // until the viewer ends
   let started = false;  // the compiled program can take calls
   let wakeKeyWait = null;
+  let laidOut = false;  // the program's screen exists
 
   // What the tests and the figures read.
   const watch = {
@@ -41,15 +41,76 @@
     if (waiting) waiting();
   }
 
-  // Whole steps where the window is larger, the whole picture where it is smaller;
-  // in full screen the screen is filled at 4:3.
+  // The viewer's own keys for a touch screen, as the status row and F1 name them.
+  const kBarKeys = [
+    ['F1', 'F1', 'F1 - informacja'], ['F2', 'F2', 'F2'], ['F3', 'F3', 'F3'],
+    ['Home', 'Home', 'Home'], ['PgUp', 'PageUp', 'PgUp'], ['\u2191', 'ArrowUp', 'góra'],
+    ['Esc', 'Escape', 'Esc'], ['\u2190', 'ArrowLeft', 'lewo'], ['\u2192', 'ArrowRight', 'prawo'],
+    ['Enter', 'Enter', 'Enter'], ['End', 'End', 'End'], ['PgDn', 'PageDown', 'PgDn'],
+    ['\u2193', 'ArrowDown', 'dół'], ['[ ]', null, 'Pełny ekran'],
+  ];
+
+  function isTouchScreen() {
+    return navigator.maxTouchPoints > 0 || window.matchMedia('(pointer: coarse)').matches;
+  }
+
+  function makeBar() {
+    // No destructuring: Emscripten's minifier here would drop it.
+    for (const barKey of kBarKeys) {
+      const label = barKey[0];
+      const key = barKey[1];
+      const name = barKey[2];
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.textContent = label;
+      button.setAttribute('aria-label', name);
+      button.dataset.key = key || 'fullscreen';
+      button.style.color = pc.palette[pc.black];
+      button.style.background = pc.palette[pc.lightGrey];
+      button.addEventListener('click', function () {
+        audio.resume();
+        if (key) pressKey(key);
+        else toggleFullScreen();
+      });
+      bar.appendChild(button);
+    }
+  }
+
+  // The picture's place is the window target's rule: whole steps of 720x540 CSS
+  // pixels in a window, the largest 4:3 in full screen and on a touch screen,
+  // where every pixel of a phone counts. The program then draws it at exactly the
+  // device pixels it covers, so that the browser scales nothing.
   function fitCanvas() {
-    const across = stage.clientWidth / kWidth;
-    const down = stage.clientHeight / kShownHeight;
-    let scale = Math.min(across, down);
-    if (!document.fullscreenElement && scale >= 1) scale = Math.floor(scale);
-    canvas.style.width = kWidth * scale + 'px';
-    canvas.style.height = kShownHeight * scale + 'px';
+    if (!laidOut || !running) return;
+    const ratio = window.devicePixelRatio || 1;
+    const across = stage.clientWidth > stage.clientHeight;
+    stage.classList.toggle('across', across);
+    let width = stage.clientWidth;
+    let height = stage.clientHeight;
+    if (!bar.hidden) {
+      if (across) width -= bar.offsetWidth;
+      else height -= bar.offsetHeight;
+    }
+    const wholeScreen = document.fullscreenElement !== null || !bar.hidden;
+    const scale = wholeScreen ? ratio : 1;  // where the fit is counted
+    const at = Module._wpinfo_web_fit(Math.floor(width * scale), Math.floor(height * scale),
+                                      wholeScreen) >> 2;
+    const deviceWidth = exactDevicePixels(Math.round((HEAP32[at + 2] * ratio) / scale), ratio);
+    const deviceHeight = exactDevicePixels(Math.round((HEAP32[at + 3] * ratio) / scale), ratio);
+    view.style.width = deviceWidth / ratio + 'px';
+    view.style.height = deviceHeight / ratio + 'px';
+    Module._wpinfo_web_resize(deviceWidth, deviceHeight);
+    text.layOut(deviceWidth / ratio, deviceHeight / ratio);
+  }
+
+  // The largest size up to `pixels` device pixels whose CSS size the layout holds
+  // exactly (in 1/64 of a CSS pixel), so that the canvas covers whole device pixels.
+  function exactDevicePixels(pixels, ratio) {
+    for (let size = pixels; size > pixels - 64; --size) {
+      const units = (size / ratio) * 64;
+      if (Math.abs(units - Math.round(units)) < 1e-6) return size;
+    }
+    return pixels;
   }
 
   function toggleFullScreen() {
@@ -60,17 +121,77 @@
     }
   }
 
+  // The worklet plays what the page sends it through its port, in transferred
+  // buffers (no SharedArrayBuffer, no cross-origin isolation): the player stays on
+  // the main thread. It says how much it holds every few render quanta, which
+  // also wakes a background tab's page to send more; a stop empties it at once.
+  const kWorkletSource = `
+    class WpinfoOutput extends AudioWorkletProcessor {
+      constructor() {
+        super();
+        this.chunks = [];
+        this.at = 0;
+        this.played = 0;
+        this.playing = false;
+        this.dry = false;
+        this.gaps = 0;
+        this.quanta = 0;
+        this.port.onmessage = (event) => {
+          const message = event.data;
+          if (message.samples) {
+            this.chunks.push(message.samples);
+            this.playing = true;
+          } else if (message.stop) {
+            for (const chunk of this.chunks) this.played += chunk.length;  // as good as played
+            this.played -= this.at;
+            this.chunks = [];
+            this.at = 0;
+            this.playing = false;
+            this.dry = false;
+            this.port.postMessage({ played: this.played, gaps: this.gaps });
+          }
+        };
+      }
+      process(inputs, outputs) {
+        const channel = outputs[0][0];
+        let filled = 0;
+        while (filled < channel.length && this.chunks.length > 0) {
+          const chunk = this.chunks[0];
+          const count = Math.min(channel.length - filled, chunk.length - this.at);
+          channel.set(chunk.subarray(this.at, this.at + count), filled);
+          filled += count;
+          this.at += count;
+          this.played += count;
+          if (this.at === chunk.length) {
+            this.chunks.shift();
+            this.at = 0;
+          }
+        }
+        channel.fill(0, filled);
+        const dry = this.playing && filled < channel.length;
+        if (dry && !this.dry) this.gaps += 1;  // a gap was heard
+        this.dry = dry;
+        if (this.playing && ++this.quanta % 8 === 0) this.port.postMessage({ played: this.played, gaps: this.gaps });
+        return true;
+      }
+    }
+    registerProcessor('wpinfo-output', WpinfoOutput);`;
+
   const audio = {
     context: null,
     analyser: null,
+    worklet: null,  // the worklet's node once it is loaded; queued AudioBuffers without one
+    path: 'none',
     playing: false,
     silent: false,
     next: 0,
+    sentFrames: 0,  // to the worklet since it was opened
+    playedFrames: 0,  // by the worklet or emptied by a stop, as it last said
     sources: new Set(),
     timer: 0,
     silentSince: 0,
     silentFrames: 0,
-    kLeadSeconds: 0.2,
+    workletGaps: 0,
     kChunkFrames: 1024,
 
     open() {
@@ -80,16 +201,35 @@
         this.analyser = this.context.createAnalyser();
         this.analyser.fftSize = 2048;
         this.analyser.connect(this.context.destination);
+        this.path = 'buffers';
+        this.openWorklet();
       } catch (error) {
         this.context = null;
       }
     },
+    // Browsers give a worklet to secure pages only (https, localhost): elsewhere the buffers.
+    openWorklet() {
+      if (!this.context.audioWorklet || typeof AudioWorkletNode === 'undefined') return;
+      const url = URL.createObjectURL(new Blob([kWorkletSource], { type: 'text/javascript' }));
+      this.context.audioWorklet.addModule(url).then(() => {
+        URL.revokeObjectURL(url);
+        if (this.playing && !this.silent) return;  // started on the buffers: stays there
+        this.worklet = new AudioWorkletNode(this.context, 'wpinfo-output',
+                                            { numberOfInputs: 0, outputChannelCount: [1] });
+        this.worklet.port.onmessage = (event) => this.heard(event.data);
+        this.worklet.connect(this.analyser);
+        this.path = 'worklet';
+      }).catch(function () {});
+    },
     rate() { return this.context ? this.context.sampleRate : 48000; },
     canPlay() { return this.context !== null; },
-    // Browsers let a page sound only after a key or a tap.
+    // Browsers let a page sound only after a key or a tap, and after an interruption
+    // (a call, another app's sound) again only after one.
     resume() {
       if (this.context && this.context.state !== 'running') this.context.resume().catch(function () {});
     },
+    // A background tab's timers run once a second: it keeps more ahead.
+    leadSeconds() { return document.hidden ? 2.5 : 0.5; },
     start(silent) {
       this.playing = true;
       this.silent = silent;
@@ -101,29 +241,50 @@
     stop() {
       this.playing = false;
       clearInterval(this.timer);
+      if (this.worklet) this.worklet.port.postMessage({ stop: true });
       for (const source of this.sources) source.stop();
       this.sources.clear();
+    },
+    heard(report) {
+      this.playedFrames = report.played;
+      watch.audioGaps += report.gaps - this.workletGaps;
+      this.workletGaps = report.gaps;
+      this.pump();
     },
     pull(frames) {
       const at = Module._wpinfo_web_pull_audio(frames);
       return at ? HEAPF32.subarray(at >> 2, (at >> 2) + frames) : null;
     },
-    // Queued AudioBuffers, a little ahead of the audio clock: until the context runs
-    // nothing is pulled, so the song waits at its start.
+    // Until the context runs nothing is pulled, so the song waits at its start.
     pump() {
       if (!this.playing) return;
       const began = performance.now();
       if (this.silent) this.pumpSilent(began);
-      else if (this.context.state === 'running') this.pumpContext();
+      else if (this.context.state === 'running') {
+        if (this.worklet) this.pumpWorklet();
+        else this.pumpBuffers();
+      }
       watch.musicMs += performance.now() - began;
     },
-    pumpContext() {
+    pumpWorklet() {
+      const lead = this.leadSeconds() * this.context.sampleRate;
+      while (this.playing && this.sentFrames - this.playedFrames < lead) {
+        const samples = this.pull(this.kChunkFrames);
+        if (!samples) return;
+        const chunk = new Float32Array(samples);
+        this.worklet.port.postMessage({ samples: chunk }, [chunk.buffer]);
+        this.sentFrames += this.kChunkFrames;
+        watch.musicSeconds += this.kChunkFrames / this.context.sampleRate;
+      }
+    },
+    // Queued AudioBuffers, a little ahead of the audio clock.
+    pumpBuffers() {
       const context = this.context;
       if (this.next < context.currentTime + 0.01) {
         if (this.next > 0) watch.audioGaps += 1;  // the queue ran dry: a gap was heard
         this.next = context.currentTime + 0.03;
       }
-      while (this.playing && this.next < context.currentTime + this.kLeadSeconds) {
+      while (this.playing && this.next < context.currentTime + this.leadSeconds()) {
         const samples = this.pull(this.kChunkFrames);
         if (!samples) return;
         const buffer = context.createBuffer(1, this.kChunkFrames, context.sampleRate);
@@ -162,108 +323,345 @@
     },
   };
 
-  function keyDown(event) {
-    audio.resume();
-    if (!running || !started) return;
+  // A key for the viewer, by its KeyboardEvent.key name: what the program did with it.
+  function sendKey(key, shift, ctrl, alt) {
     // Not ccall: while the program waits for a key, ccall takes any call for an asynchronous one.
     const name = Module._wpinfo_web_key_name();
-    stringToUTF8(event.key, name, kKeyNameBytes);
-    const result = Module._wpinfo_web_key_down(name, event.shiftKey, event.ctrlKey || event.metaKey,
-                                               event.altKey);
-    if (result === 2) {
-      event.preventDefault();
-      if (!event.repeat) toggleFullScreen();
-    } else if (result === 1) {
-      // The function keys the viewer has no use for keep the browser's meaning.
-      if (!/^F([4-9]|1[0-2])$/.test(event.key)) event.preventDefault();
+    stringToUTF8(key, name, pc.keyNameBytes);
+    const result = Module._wpinfo_web_key_down(name, shift, ctrl, alt);
+    if (result === kKeyResult.queued || result === kKeyResult.viewerKey) {
       watch.keyDownMs = performance.now();
       wake();
     }
+    return result;
+  }
+
+  function pressKey(key) {
+    if (running && started) sendKey(key, false, false, false);
+  }
+
+  function keyDown(event) {
+    audio.resume();
+    if (!running || !started) return;
+    const result = sendKey(event.key, event.shiftKey, event.ctrlKey || event.metaKey, event.altKey);
+    if (result === kKeyResult.fullScreen) {
+      event.preventDefault();
+      if (!event.repeat) toggleFullScreen();
+    } else if (result === kKeyResult.viewerKey) {
+      event.preventDefault();
+    }
+  }
+
+  function cellAt(clientX, clientY) {
+    const box = view.getBoundingClientRect();
+    return {
+      column: Math.floor(((clientX - box.left) / box.width) * pc.columns),
+      row: Math.floor(((clientY - box.top) / box.height) * pc.rows),
+      rowHeight: box.height / pc.rows,
+    };
   }
 
   // On a touch screen a swipe scrolls a line per text row the finger moved; a
-  // tap presses a key named on the status row, and Enter anywhere else.
-  const touch = { id: null, startY: 0, startX: 0, rowsDone: 0, moved: false };
-  function cellAt(clientX, clientY) {
-    const box = canvas.getBoundingClientRect();
-    return {
-      column: Math.floor(((clientX - box.left) / box.width) * kColumns),
-      row: Math.floor(((clientY - box.top) / box.height) * kRows),
-      rowHeight: box.height / kRows,
-    };
-  }
+  // tap presses a key named on the status row, and Enter anywhere else. A second
+  // finger makes it a pinch, which is the browser's. A mouse click presses a key
+  // named on the status row.
+  const pointer = { id: null, startX: 0, startY: 0, rowsDone: 0, moved: false, down: 0 };
   function pointerDown(event) {
     audio.resume();
-    touch.id = event.pointerId;
-    touch.startX = event.clientX;
-    touch.startY = event.clientY;
-    touch.rowsDone = 0;
-    touch.moved = false;
+    pointer.down += 1;
+    if (pointer.id !== null) {
+      pointer.moved = true;  // a pinch: neither a swipe nor a tap
+      return;
+    }
+    pointer.id = event.pointerId;
+    pointer.startX = event.clientX;
+    pointer.startY = event.clientY;
+    pointer.rowsDone = 0;
+    pointer.moved = false;
   }
   function pointerMove(event) {
-    if (!running || !started || event.pointerId !== touch.id || event.pointerType !== 'touch') return;
+    if (event.pointerId !== pointer.id) return;
     const rowHeight = cellAt(event.clientX, event.clientY).rowHeight;
-    const rows = Math.trunc((touch.startY - event.clientY) / rowHeight);
-    if (Math.abs(touch.startY - event.clientY) > rowHeight / 2) touch.moved = true;
-    if (rows === touch.rowsDone) return;
-    Module._wpinfo_web_swipe(rows - touch.rowsDone);
-    touch.rowsDone = rows;
+    const columnWidth = view.getBoundingClientRect().width / pc.columns;
+    // A drag (a swipe, or a selection of the text) is no tap and no click.
+    if (Math.abs(pointer.startY - event.clientY) > rowHeight / 2 ||
+        Math.abs(pointer.startX - event.clientX) > columnWidth / 2) {
+      pointer.moved = true;
+    }
+    if (!running || !started || event.pointerType !== 'touch' || pointer.down > 1) return;
+    const rows = Math.trunc((pointer.startY - event.clientY) / rowHeight);
+    if (rows === pointer.rowsDone) return;
+    Module._wpinfo_web_swipe(rows - pointer.rowsDone);
+    pointer.rowsDone = rows;
     wake();
   }
   function pointerUp(event) {
-    if (event.pointerId !== touch.id) return;
-    touch.id = null;
-    if (!running || !started || touch.moved || event.pointerType !== 'touch') return;
+    pointer.down = Math.max(0, pointer.down - 1);
+    if (event.pointerId !== pointer.id) return;
+    pointer.id = null;
+    if (!running || !started || pointer.moved) return;
     const cell = cellAt(event.clientX, event.clientY);
-    Module._wpinfo_web_tap(cell.column, cell.row);
+    if (event.pointerType === 'touch') {
+      Module._wpinfo_web_tap(cell.column, cell.row);
+      wake();
+    } else if (event.button === 0 && Module._wpinfo_web_click(cell.column, cell.row)) {
+      wake();
+    }
+  }
+  function pointerCancel(event) {
+    pointer.down = Math.max(0, pointer.down - 1);
+    if (event.pointerId === pointer.id) pointer.id = null;
+  }
+
+  // The wheel scrolls by text lines: a line per row height that it turns.
+  const wheel = { pixels: 0 };
+  function wheelTurn(event) {
+    if (event.ctrlKey || !running || !started) return;  // Ctrl+wheel zooms the page
+    event.preventDefault();
+    const rowHeight = view.getBoundingClientRect().height / pc.rows;
+    if (event.deltaMode === WheelEvent.DOM_DELTA_LINE) wheel.pixels += event.deltaY * rowHeight;
+    else if (event.deltaMode === WheelEvent.DOM_DELTA_PAGE) wheel.pixels += event.deltaY * view.clientHeight;
+    else wheel.pixels += event.deltaY;
+    const lines = Math.trunc(wheel.pixels / rowHeight);
+    if (lines === 0) return;
+    wheel.pixels -= lines * rowHeight;
+    Module._wpinfo_web_swipe(lines);
     wake();
   }
 
-  function fileExists(path) {
-    return FS.analyzePath(path).exists;
+  // The screen as text over the picture, in step with it: selectable (a selection
+  // on the picture copies the characters under it), read by a screen reader, and
+  // the whole information text for the browser's find. The text window's rows are
+  // the text's own lines, each once: the lines out of view are hidden until found,
+  // and a line found brings the view to it. Rows that show anything else (the
+  // banner, the status row, a dialog over the text) are mirrored as they are.
+  const text = {
+    above: document.getElementById('above'),
+    lines: document.getElementById('lines'),
+    over: document.getElementById('over'),
+    below: document.getElementById('below'),
+    rows: [],  // the mirrored rows, by screen row
+    lineElements: [],
+    shownTop: -1,
+    rowHeight: 0,
+    across: 1,
+
+    characters(codes) {
+      let out = '';
+      for (const code of codes) out += code === 0 ? ' ' : pc.mazovia[code];
+      return out.replace(/\s+$/, '');
+    },
+    screenRow(screen, row) {
+      const codes = [];
+      for (let column = 0; column < pc.columns; ++column) codes.push(screen[2 * (row * pc.columns + column)]);
+      return this.characters(codes);
+    },
+    lineText(index) {
+      const at = Module._wpinfo_web_text() + index * pc.columns;
+      return this.characters(HEAPU8.subarray(at, at + pc.columns));
+    },
+    makeRows() {
+      for (let row = 0; row < pc.rows; ++row) {
+        const element = document.createElement('div');
+        element.className = 'row';
+        element.style.setProperty('--at', row);
+        const parent = row < pc.textRow ? this.above
+          : row < pc.textRow + pc.pageLines ? this.over : this.below;
+        parent.appendChild(element);
+        this.rows.push(element);
+      }
+      this.over.setAttribute('role', 'dialog');
+      this.over.hidden = true;
+    },
+    makeLines() {
+      const count = Module._wpinfo_web_text_lines();
+      for (let index = 0; index < count; ++index) {
+        const element = document.createElement('div');
+        element.textContent = this.lineText(index);
+        element.setAttribute('hidden', 'until-found');
+        element.addEventListener('beforematch', () => showLine(index));
+        this.place(element, index);
+        this.lines.appendChild(element);
+        this.lineElements.push(element);
+      }
+    },
+    // Sizes from the picture's: a row's height, and 80 characters across its width.
+    layOut(width, height) {
+      if (this.rows.length === 0) this.makeRows();
+      this.rowHeight = height / pc.rows;
+      const probe = document.createElement('span');
+      probe.style.fontSize = this.rowHeight + 'px';
+      probe.textContent = 'M'.repeat(pc.columns);
+      this.above.appendChild(probe);
+      this.across = width / probe.getBoundingClientRect().width;
+      probe.remove();
+      this.rows.forEach((element, row) => this.place(element, row));
+      this.lineElements.forEach((element, index) => this.place(element, index));
+      this.placeLines();
+    },
+    place(element, row) {
+      element.style.top = row * this.rowHeight + 'px';
+      element.style.fontSize = this.rowHeight + 'px';
+      element.style.height = this.rowHeight + 'px';
+      element.style.transform = `scaleX(${this.across})`;
+    },
+    placeLines() {
+      this.lines.style.transform = `translateY(${(pc.textRow - this.shownTop) * this.rowHeight}px)`;
+    },
+    // After each picture: the lines in view, and the rows that show something else.
+    update() {
+      if (this.lineElements.length === 0 && Module._wpinfo_web_text()) this.makeLines();
+      const screen = HEAPU8.subarray(Module._wpinfo_web_screen(), Module._wpinfo_web_screen() + pc.screenBytes);
+      const top = Module._wpinfo_web_top_line();
+      if (top !== this.shownTop) {
+        this.lineElements.forEach((element, index) => {
+          const inView = index >= top && index < top + pc.pageLines;
+          if (inView) element.removeAttribute('hidden');
+          else if (element.getAttribute('hidden') !== 'until-found') element.setAttribute('hidden', 'until-found');
+        });
+        this.shownTop = top;
+        this.placeLines();
+      }
+      let covered = false;
+      for (let row = 0; row < pc.rows; ++row) {
+        let shown = this.screenRow(screen, row);
+        const line = row - pc.textRow + top;
+        if (row >= pc.textRow && row < pc.textRow + pc.pageLines) {
+          const element = this.lineElements[line];
+          const own = element !== undefined && shown === element.textContent;
+          if (element) element.style.visibility = own ? '' : 'hidden';
+          if (own) shown = '';
+          else covered = true;
+        }
+        if (this.rows[row].textContent !== shown) this.rows[row].textContent = shown;
+      }
+      this.over.hidden = !covered;
+      if (covered) this.over.setAttribute('aria-label', this.rows.map((row) => row.textContent.trim()).find((words) => words) || '');
+    },
+  };
+
+  // The view brought to a line the browser's find has found, by the viewer's own
+  // keys: pages, then lines.
+  function showLine(index) {
+    if (!running || !started) return;
+    const top = Module._wpinfo_web_top_line();
+    let steps = 0;
+    if (index < top) steps = index - top;
+    else if (index >= top + pc.pageLines) steps = index - (top + pc.pageLines - 1);
+    const pages = Math.trunc(steps / pc.pageLines);
+    for (let page = 0; page < Math.abs(pages); ++page) sendKey(pages > 0 ? 'PageDown' : 'PageUp', false, false, false);
+    const lines = steps - pages * pc.pageLines;
+    for (let line = 0; line < Math.abs(lines); ++line) sendKey(lines > 0 ? 'ArrowDown' : 'ArrowUp', false, false, false);
   }
 
-  // The stored music file when there is one (it holds the device chosen), else the site's.
+  // The device chosen on an earlier visit, -1 when there is none or no storage.
+  function storedDevice() {
+    try {
+      const kept = window.localStorage.getItem(kDeviceKey);
+      return kept !== null && /^\d{1,3}$/.test(kept) && Number(kept) <= 255 ? Number(kept) : -1;
+    } catch (error) {
+      return -1;
+    }
+  }
+
+  // The last byte of the music file just written; without storage, the next visit asks again.
+  function storeDevice(name) {
+    const bytes = FS.readFile(name);
+    try {
+      window.localStorage.setItem(kDeviceKey, String(bytes[bytes.length - 1]));
+    } catch (error) {
+      // A refused or full storage: the viewer runs on as it does without one.
+    }
+    watch.stored += 1;
+  }
+
+  // The site's music file at each start, fetched beside the program's .wasm, then
+  // put into the program's folder before it runs.
+  const musicFile = fetch(pc.musicFile, { cache: 'no-store' })
+    .then(function (response) { return response.ok ? response.arrayBuffer() : null; })
+    .catch(function () { return null; });  // no music file: the viewer runs silent, as without one
   function loadFiles() {
     FS.mkdir(kHome);
-    FS.mount(IDBFS, {}, kHome);
     FS.chdir(kHome);
     addRunDependency('wpinfo-files');
-    const ready = function () { removeRunDependency('wpinfo-files'); };
-    FS.syncfs(true, function () {
-      if (fileExists(kHome + '/' + kMusicFile)) return ready();
-      fetch(kMusicFile, { cache: 'no-store' })
-        .then(function (response) { return response.ok ? response.arrayBuffer() : null; })
-        .then(function (bytes) {
-          if (bytes) FS.writeFile(kHome + '/' + kMusicFile, new Uint8Array(bytes));
-        })
-        .catch(function () {})
-        .finally(ready);
+    musicFile.then(function (bytes) {
+      if (bytes) FS.writeFile(kHome + '/' + pc.musicFile, new Uint8Array(bytes));
+      removeRunDependency('wpinfo-files');
     });
+  }
+
+  // The program's .wasm beside this script; a failed fetch says so on the page.
+  const kWasmUrl = document.currentScript.src.replace(/\.js(\?.*)?$/, '.wasm');
+  function instantiateWasm(imports, done) {
+    if (location.protocol === 'file:') return {};  // index.html has said what to do
+    const name = kWasmUrl.slice(kWasmUrl.lastIndexOf('/') + 1);
+    fetch(kWasmUrl)
+      .then(function (response) {
+        if (!response.ok) throw new Error('HTTP ' + response.status);
+        // Compiled while it comes, where the server names its type.
+        if (WebAssembly.instantiateStreaming && response.headers.get('Content-Type') === 'application/wasm') {
+          return WebAssembly.instantiateStreaming(response, imports);
+        }
+        return response.arrayBuffer().then(function (bytes) { return WebAssembly.instantiate(bytes, imports); });
+      })
+      .then(function (result) { done(result.instance, result.module); },
+            function (error) { wpinfoLoading.failed(name, error.message); });
+    return {};
   }
 
   function showEnd(line) {
     running = false;
     wake();
     audio.stop();
-    canvas.hidden = true;
+    view.hidden = true;
+    bar.hidden = true;
     document.getElementById('end-line').textContent = line;
     document.getElementById('end').hidden = false;
     document.getElementById('again').focus();
   }
 
+  // The program has its screen: the bar on a touch screen, and the picture's size.
+  function layOut() {
+    laidOut = true;
+    bar.hidden = !isTouchScreen();
+    fitCanvas();
+  }
+
+  // The site kept for the next visit without a network; browsers allow this over
+  // https and on localhost only.
+  function keepSite() {
+    if ('serviceWorker' in navigator && window.isSecureContext) {
+      navigator.serviceWorker.register('sw.js').catch(function () {});
+    }
+  }
+
+  function showFirstPicture() {
+    keepSite();
+    document.getElementById('status').hidden = true;
+    view.hidden = false;
+    fitCanvas();  // the text layer measures its font now that it is shown
+    canvas.focus();
+  }
+
   Module.web = {
     audio: audio,
-    draw(at) {
+    draw(at, width, height) {
+      if (canvas.width !== width || canvas.height !== height) {
+        canvas.width = width;
+        canvas.height = height;
+      }
       painter.putImageData(
-          new ImageData(new Uint8ClampedArray(HEAPU8.buffer, at, kWidth * kHeight * 4),
-                        kWidth, kHeight),
+          new ImageData(new Uint8ClampedArray(HEAPU8.buffer, at, width * height * 4), width, height),
           0, 0);
       watch.draws += 1;
       watch.lastDrawMs = performance.now();
+      text.update();
       if (watch.keyDownMs !== null) watch.keyToPictureMs.push(watch.lastDrawMs - watch.keyDownMs);
       watch.keyDownMs = null;
-      if (watch.firstPictureMs === null) watch.firstPictureMs = watch.lastDrawMs;
+      if (watch.firstPictureMs === null) {
+        watch.firstPictureMs = watch.lastDrawMs;
+        showFirstPicture();
+      }
     },
     // Resolves at the next key event, or once `timeoutMs` has passed if it is given.
     nextKeyEvent(timeoutMs) {
@@ -274,9 +672,9 @@
         setTimeout(function () { if (wakeKeyWait === resolve) wake(); }, timeoutMs);
       });
     },
-    storeFiles() {
-      FS.syncfs(false, function (error) { if (!error) watch.stored += 1; });
-    },
+    layOut: layOut,
+    storedDevice: storedDevice,
+    storeDevice: storeDevice,
     offerDownload(name) {
       const bytes = FS.readFile(name);
       const link = document.createElement('a');
@@ -304,33 +702,37 @@
       });
 
   Module.preRun = [loadFiles];
+  Module.instantiateWasm = instantiateWasm;
   Module.onRuntimeInitialized = function () { started = true; };
   Module.onAbort = function () { showEnd('Program przerwał pracę z błędem.'); };
 
   audio.open();
-  fitCanvas();
+  makeBar();
   window.addEventListener('resize', fitCanvas);
+  // Hidden, the music plays on, as any player's does: it only keeps more ahead.
+  document.addEventListener('visibilitychange', function () { audio.pump(); });
   document.addEventListener('fullscreenchange', fitCanvas);
   window.addEventListener('keydown', keyDown);
-  canvas.addEventListener('dblclick', toggleFullScreen);
-  canvas.addEventListener('pointerdown', pointerDown);
-  canvas.addEventListener('pointermove', pointerMove);
-  canvas.addEventListener('pointerup', pointerUp);
+  view.addEventListener('pointerdown', pointerDown);
+  view.addEventListener('pointermove', pointerMove);
+  view.addEventListener('pointerup', pointerUp);
+  view.addEventListener('pointercancel', pointerCancel);
+  view.addEventListener('wheel', wheelTurn, { passive: false });
   document.getElementById('again').addEventListener('click', function () { location.reload(); });
-  canvas.focus();
 
   // Read by the browser tests and the figures: what the core shows and what the page did.
   window.wpinfoPage = {
     watch: watch,
-    screen() { return Array.from(HEAPU8.subarray(Module._wpinfo_web_screen(), Module._wpinfo_web_screen() + 4000)); },
-    font() { return Array.from(HEAPU8.subarray(Module._wpinfo_web_font(), Module._wpinfo_web_font() + 4096)); },
+    screen() { return Array.from(HEAPU8.subarray(Module._wpinfo_web_screen(), Module._wpinfo_web_screen() + pc.screenBytes)); },
+    font() { return Array.from(HEAPU8.subarray(Module._wpinfo_web_font(), Module._wpinfo_web_font() + pc.fontBytes)); },
     topLine() { return Module._wpinfo_web_top_line(); },
     soundDevice() { return Module._wpinfo_web_sound_device(); },
     keyWaits() { return watch.keyWaits; },
-    fileExists(name) { return fileExists(kHome + '/' + name); },
+    fileExists(name) { return FS.analyzePath(kHome + '/' + name).exists; },
     files() { return FS.readdir(kHome).filter(function (name) { return name !== '.' && name !== '..'; }); },
     audioPeakNow() { return audio.peakNow(); },
     audioState() { return audio.context ? audio.context.state : 'none'; },
+    audioPath() { return audio.path; },
     audioTime() { return audio.context ? audio.context.currentTime : performance.now() / 1000; },
   };
 })();

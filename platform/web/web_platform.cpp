@@ -27,34 +27,52 @@ constexpr StatusKey kStatusKeys[] = {
 
 bool IsWordCode(std::uint8_t code) { return code != ' ' && code != ',' && code != ';'; }
 
+// The keys that the viewer itself answers: the browser's meaning of them is held back.
+constexpr std::string_view kViewerKeys[] = {
+    "F1",        "F2",         "F3",     "Escape",   "Enter", "ArrowUp", "ArrowDown",
+    "ArrowLeft", "ArrowRight", "PageUp", "PageDown", "Home",  "End"};
+
+bool IsViewerKey(std::string_view key, KeyModifiers modifiers) {
+  return !modifiers.ctrl && !modifiers.alt &&
+         std::find(std::begin(kViewerKeys), std::end(kViewerKeys), key) != std::end(kViewerKeys);
+}
+
 }  // namespace
 
 // The page's side of the target, in page.js.
-EM_JS(void, DrawCanvas, (const std::uint8_t* rgba), { Module.web.draw(rgba); });
+EM_JS(void, DrawCanvas, (const std::uint8_t* rgba, int width, int height),
+      { Module.web.draw(rgba, width, height); });
 EM_ASYNC_JS(void, WaitForKeyEvent, (), { await Module.web.nextKeyEvent(); });
 EM_ASYNC_JS(void, WaitForKeyEventWithin, (double timeout_ms),
             { await Module.web.nextKeyEvent(timeout_ms); });
-// Brings the browser's storage to what the folder holds: the music file alone.
-EM_JS(void, StoreFiles, (), { Module.web.storeFiles(); });
+EM_ASYNC_JS(void, WaitForEver, (), { await new Promise(function(){}); });
+// Keeps the device chosen, the last byte of the music file, in the visitor's storage.
+EM_JS(void, StoreDevice, (const char* name), { Module.web.storeDevice(UTF8ToString(name)); });
 EM_JS(void, OfferDownload, (const char* name), { Module.web.offerDownload(UTF8ToString(name)); });
 EM_JS(void, ShowEnd, (int code), { Module.web.showEnd(code); });
 
-WebVideo::WebVideo()
-    : pixels_(std::size_t{pc::kVgaWidthPx} * pc::kVgaHeightPx), rgba_(pixels_.size() * 4) {}
+WebVideo::WebVideo() : pixels_(std::size_t{pc::kVgaWidthPx} * pc::kVgaHeightPx) {}
 
 std::uint8_t WebVideo::ReadDisplayCombination() { return pc::kVgaColourDisplay; }
 
 void WebVideo::Present() {
   if (!mode().TakeChanged()) return;
   mode().Rasterise(vga::Pixels(pixels_.data(), pixels_.size()));
-  for (std::size_t at = 0; at < pixels_.size(); ++at) {
-    const std::uint32_t colour = pixels_[at];
-    rgba_[4 * at] = static_cast<std::uint8_t>(colour >> 16);
-    rgba_[4 * at + 1] = static_cast<std::uint8_t>(colour >> 8);
-    rgba_[4 * at + 2] = static_cast<std::uint8_t>(colour);
-    rgba_[4 * at + 3] = 0xFF;
-  }
-  DrawCanvas(rgba_.data());
+  presented_ = true;
+  Draw();
+}
+
+void WebVideo::Resize(int width, int height) {
+  if (width == scaler_.width() && height == scaler_.height()) return;
+  scaler_ = vga::PictureScaler(width, height);
+  if (presented_) Draw();
+}
+
+void WebVideo::Draw() {
+  rgba_.resize(std::size_t{4} * static_cast<std::size_t>(scaler_.width()) *
+               static_cast<std::size_t>(scaler_.height()));
+  scaler_.Scale(vga::Pixels(pixels_.data(), pixels_.size()), rgba_);
+  DrawCanvas(rgba_.data(), scaler_.width(), scaler_.height());
 }
 
 std::uint8_t WebKeyboard::ReadKey() {
@@ -88,7 +106,7 @@ KeyResult WebKeyboard::KeyDown(std::string_view key, KeyModifiers modifiers) {
   if (printable) codes = MazoviaCodesOfText(key);
   if (codes.empty()) return KeyResult::kIgnored;
   Queue(codes);
-  return KeyResult::kQueued;
+  return IsViewerKey(key, modifiers) ? KeyResult::kQueuedViewerKey : KeyResult::kQueued;
 }
 
 std::optional<std::string_view> WebKeyboard::StatusKeyAt(int column) const {
@@ -115,6 +133,13 @@ void WebKeyboard::Tap(int column, int row) {
   Queue(DosCodesOfKeyName(status_key.value_or("Enter")));
 }
 
+bool WebKeyboard::Click(int column, int row) {
+  const std::optional<std::string_view> status_key =
+      row == kStatusRow ? StatusKeyAt(column) : std::nullopt;
+  if (status_key) Queue(DosCodesOfKeyName(*status_key));
+  return status_key.has_value();
+}
+
 void WebKeyboard::Swipe(int rows) {
   const std::vector<std::uint8_t> codes = DosCodesOfKeyName(rows > 0 ? "ArrowDown" : "ArrowUp");
   for (int row = 0; row < std::abs(rows); ++row) Queue(codes);
@@ -132,8 +157,8 @@ std::optional<FileHandle> WebFiles::CreateReplacement(std::string_view name) {
   return file;
 }
 
-// A made file in place is the user's download; it is then removed, and the
-// storage follows (the commit's fsync stored the file while it was being made).
+// A made file in place is the user's download; it is then removed. The visitor's
+// storage is not touched: it keeps the device alone.
 bool WebFiles::CommitReplacement(FileHandle file) {
   const bool committed = PosixFiles::CommitReplacement(file);
   const auto made = made_.find(file);
@@ -144,7 +169,6 @@ bool WebFiles::CommitReplacement(FileHandle file) {
     OfferDownload(name.c_str());
     std::remove(name.c_str());
   }
-  StoreFiles();
   return committed;
 }
 
@@ -154,15 +178,15 @@ std::optional<std::size_t> WebFiles::Write(FileHandle file, std::span<const std:
   return PosixFiles::Write(file, bytes);
 }
 
-// The music file is kept once it is closed after a change.
+// The device is kept once the music file is closed after a change.
 bool WebFiles::Close(FileHandle file) {
   const bool closed = PosixFiles::Close(file);
   made_.erase(file);
   const auto opened = opened_.find(file);
   if (opened == opened_.end()) return closed;
-  const bool written = opened->second.written;
+  const OpenFile closed_file = opened->second;
   opened_.erase(opened);
-  if (written) StoreFiles();
+  if (closed_file.written && keep_device_changes_) StoreDevice(closed_file.name.c_str());
   return closed;
 }
 
@@ -175,8 +199,7 @@ void WebConsole::Exit(int code) {
   music_.Stop();
   std::fflush(stdout);
   ShowEnd(code);
-  emscripten_force_exit(code);
-  __builtin_unreachable();
+  for (;;) WaitForEver();
 }
 
 }  // namespace platform::web

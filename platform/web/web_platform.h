@@ -14,6 +14,7 @@
 #include "platform/keys/key_names.h"
 #include "platform/platform.h"
 #include "platform/posix_files.h"
+#include "platform/vga/picture_scale.h"
 #include "platform/vga/text_mode.h"
 
 namespace platform::web {
@@ -25,15 +26,24 @@ class WebVideo : public vga::TextModeVideo {
   std::uint8_t ReadDisplayCombination() override;
   // Draws screen memory, font and cursor on the canvas when any of them changed.
   void Present();
+  // The canvas is now `width` x `height` device pixels: a picture shown is drawn anew at that size.
+  void Resize(int width, int height);
   FontBytes font() const { return mode().font(); }
 
  private:
-  std::vector<std::uint32_t> pixels_;  // 0x00RRGGBB
-  std::vector<std::uint8_t> rgba_;     // the canvas's ImageData layout
+  void Draw();
+  std::vector<std::uint32_t> pixels_;  // 0x00RRGGBB, as the VGA draws it
+  vga::PictureScaler scaler_{pc::kVgaWidthPx, pc::kVgaHeightPx};
+  std::vector<std::uint8_t> rgba_;  // the canvas's ImageData layout, at its size
+  bool presented_ = false;          // the program has shown its first picture
 };
 
-// What a key event of the page did.
-enum class KeyResult { kIgnored = 0, kQueued = 1, kToggleFullScreen = 2 };
+// Where the page writes the name of a key pressed (KeyboardEvent.key, UTF-8).
+inline constexpr int kKeyNameBytes = 32;
+
+// What a key event of the page did. A key that the viewer does not use is still
+// the PC's key (it closes the information box), but keeps the browser's meaning.
+enum class KeyResult { kIgnored = 0, kQueued = 1, kQueuedViewerKey = 2, kToggleFullScreen = 3 };
 
 class WebKeyboard : public Keyboard {
  public:
@@ -50,6 +60,9 @@ class WebKeyboard : public Keyboard {
   // A tap on text cell (column, row): a key name of the status row presses that
   // key, a tap anywhere else Enter.
   void Tap(int column, int row);
+  // A mouse click on text cell (column, row): a key name of the status row presses
+  // that key; true if it did.
+  bool Click(int column, int row);
   // A swipe of `rows` text rows, positive upwards: the text follows the finger.
   void Swipe(int rows);
 
@@ -61,8 +74,9 @@ class WebKeyboard : public Keyboard {
   std::deque<std::uint8_t> queue_;
 };
 
-// Files in the page's file system; the music file is kept in the browser's
-// storage after each change, and a file made anew goes to the user as a download.
+// Files in the page's file system. The music file is the site's, fetched at each
+// start; the device chosen (its last byte) is what the visitor's storage keeps, after
+// each change of the file. A file made anew goes to the user as a download.
 class WebFiles : public PosixFiles {
  public:
   std::optional<FileHandle> OpenReadWrite(std::string_view name) override;
@@ -70,6 +84,8 @@ class WebFiles : public PosixFiles {
   bool CommitReplacement(FileHandle file) override;
   std::optional<std::size_t> Write(FileHandle file, std::span<const std::uint8_t> bytes) override;
   bool Close(FileHandle file) override;
+  // From now on a change of the music file is the visitor's choice, to be kept.
+  void KeepDeviceChanges() { keep_device_changes_ = true; }
 
  private:
   struct OpenFile {
@@ -78,6 +94,7 @@ class WebFiles : public PosixFiles {
   };
   std::map<FileHandle, OpenFile> opened_;   // by OpenReadWrite
   std::map<FileHandle, std::string> made_;  // by CreateReplacement
+  bool keep_device_changes_ = false;
 };
 
 class WebConsole : public Console {
@@ -85,7 +102,8 @@ class WebConsole : public Console {
   explicit WebConsole(MusicPlayer& music) : music_(music) {}
   // To the browser's console.
   void Write(std::string_view bytes) override;
-  // Stops the music, then the page shows that the viewer has ended.
+  // Stops the music, then the page shows that the viewer has ended; the program
+  // waits for ever, so that nothing is thrown through the page's event loop.
   [[noreturn]] void Exit(int code) override;
 
  private:

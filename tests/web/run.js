@@ -1,7 +1,9 @@
 'use strict';
 // The browser tests of wpinfo-web, in headless chromium against the site on
-// 127.0.0.1; `--bench` measures the figures instead.
-//   node tests/web/run.js [--list | --bench [--short] | --screenshot <file.png>] [test name...]
+// 127.0.0.1, each with its own browser and server; `--bench` measures the figures
+// instead, `--screenshot` writes the README's pictures.
+//   node tests/web/run.js [--list | --only <test name> | test name...]
+//   node tests/web/run.js --bench [--short] | --screenshot <folder>
 const assert = require('node:assert/strict');
 const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
@@ -18,8 +20,7 @@ function siteModule() {
 }
 
 async function expectCanvas(page, expected, what) {
-  const shown = await s.canvasRgb(page);
-  assert.ok(shown.equals(expected), `the canvas differs from the renderer's picture: ${what}`);
+  assert.ok(await s.canvasEquals(page, expected), `the canvas differs from the renderer's picture: ${what}`);
 }
 
 async function expectTextAt(page, topLine) {
@@ -43,6 +44,23 @@ async function audioTime(page) {
 async function waitForAudioTime(page, until) {
   await page.waitForFunction((time) => wpinfoPage.audioTime() >= time, until,
                              { timeout: s.kWaitMs });
+}
+
+// The information text as the page's text layer holds it, line by line.
+async function textLines(page) {
+  return page.evaluate(() => Array.from(document.querySelectorAll('#lines > div')).map((line) => line.textContent));
+}
+
+// A key of the bar, tapped, until the viewer waits for the next one.
+async function tapKey(page, key) {
+  const before = await page.evaluate(() => wpinfoPage.keyWaits());
+  await page.tap(`#bar [data-key="${key}"]`);
+  await page.waitForFunction((waits) => wpinfoPage.keyWaits() > waits, before, { timeout: s.kWaitMs });
+}
+
+// What the visitor's storage holds for the site.
+async function keptStorage(page) {
+  return page.evaluate(() => Object.fromEntries(Object.entries(window.localStorage)));
 }
 
 async function expectSound(page, device) {
@@ -131,7 +149,7 @@ const tests = {
     }
     await s.press(page, 'F1');
     await expectCanvas(page, await s.rendererOfReported(page), 'the information box');
-    assert.notDeepEqual(await s.canvasRgb(page), s.rendererAtLine(0));
+    assert.equal(await s.canvasEquals(page, s.rendererAtLine(0)), false);
     await s.press(page, 'Escape');
     await expectTextAt(page, 0);
     await s.press(page, 'F3');
@@ -150,7 +168,9 @@ const tests = {
     await page.goto(site.url);
     await s.waitForPicture(page);
     const names = ['', 'wpinfo-web.js', 'wpinfo-web.wasm', 'WP_INFO.MOD'];
-    assert.deepEqual([...fetched].sort(), names.map((name) => site.url + name).sort());
+    for (const name of names) assert.ok(fetched.includes(site.url + name), `${name} was not fetched`);
+    const own = [...names, ...fs.readdirSync(s.kSite)].map((name) => site.url + name);
+    for (const url of fetched) assert.ok(own.includes(url), `${url} is none of the site's files`);
     const shownSize = () => page.evaluate(() => {
       const box = document.getElementById('screen').getBoundingClientRect();
       return [box.width, box.height];
@@ -207,15 +227,14 @@ const tests = {
     await chooseDevice(page, kDevices.covox);
     const stored = await page.evaluate(() => wpinfoPage.watch.stored);
     await Promise.all([page.waitForEvent('download', { timeout: s.kWaitMs }), s.press(page, 'F2')]);
-    await page.waitForFunction((before) => wpinfoPage.watch.stored > before, stored,
-                               { timeout: s.kWaitMs });
+    assert.equal(await page.evaluate(() => wpinfoPage.watch.stored), stored, 'the export wrote the storage');
     await s.press(page, 'F3');
     await chooseDevice(page, kDevices.soundBlaster);
     await page.reload();
     await s.waitForPicture(page);
     assert.equal(await page.evaluate(() => wpinfoPage.soundDevice()), kDeviceNumbers[kDevices.soundBlaster]);
-    // What the browser kept, read back at the start: the music file and nothing else.
-    assert.deepEqual(await page.evaluate(() => wpinfoPage.files()), ['WP_INFO.MOD']);
+    // What the browser kept: the device and nothing else.
+    assert.deepEqual(await keptStorage(page), { 'wpinfo-device': String(kDeviceNumbers[kDevices.soundBlaster]) });
     await expectTextAt(page, 0);
     // The song waits at its start for the first key.
     assert.equal(await page.evaluate(() => wpinfoPage.watch.musicSeconds), 0);
@@ -257,18 +276,19 @@ const tests = {
     await expectTextAt(page, kLastTopLine);
   },
 
-  async 'Alt+Enter and a double click switch full screen'(browser, site) {
+  async 'Alt+Enter switches full screen, and a double click is two clicks'(browser, site) {
     site.replace(kMusicFile, null);
     const { page } = await s.openPage(browser, site);
-    const fullScreen = () => page.evaluate(() => document.fullscreenElement !== null);
     await page.keyboard.press('Alt+Enter');
     await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: s.kWaitMs });
     await page.keyboard.press('Alt+Enter');
     await page.waitForFunction(() => document.fullscreenElement === null, null, { timeout: s.kWaitMs });
-    await page.dblclick('#screen');
-    await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: s.kWaitMs });
-    assert.equal(await fullScreen(), true);
-    assert.equal(await page.evaluate(() => wpinfoPage.topLine()), 0);  // no key reached the viewer
+    const waits = await page.evaluate(() => wpinfoPage.keyWaits());
+    await page.dblclick('#view');
+    await page.keyboard.press('ArrowDown');  // taken after anything the clicks did
+    await page.waitForFunction((before) => wpinfoPage.keyWaits() > before, waits, { timeout: s.kWaitMs });
+    assert.equal(await page.evaluate(() => document.fullscreenElement), null);
+    assert.equal(await page.evaluate(() => wpinfoPage.topLine()), 1);
   },
 
   async 'a tap answers the sound dialog on a phone, and the music has no gap while keys come'(browser, site) {
@@ -300,14 +320,15 @@ const tests = {
     assert.deepEqual(errors, []);
   },
 
-  async 'Esc ends the viewer: a closing line and a way to start again'(browser, site) {
+  async 'Esc ends the viewer: a closing line, no error, and a way to start again'(browser, site) {
     site.replace(kMusicFile, null);
-    const { page } = await s.openPage(browser, site);
+    const { page, errors } = await s.openPage(browser, site);
     await page.keyboard.press('Escape');
     await page.waitForFunction(() => wpinfoPage.watch.ended !== null, null, { timeout: s.kWaitMs });
     assert.equal(await page.evaluate(() => wpinfoPage.watch.ended), 0);
     assert.equal(await page.isVisible('#screen'), false);
     assert.equal(await page.isVisible('#end'), true);
+    assert.deepEqual(errors, []);
     await Promise.all([page.waitForNavigation(), page.click('#again')]);
     await s.waitForPicture(page);
     await expectTextAt(page, 0);
@@ -335,50 +356,433 @@ const tests = {
     await page.waitForFunction(() => wpinfoPage.topLine() === 20, null, { timeout: s.kWaitMs });
     await expectTextAt(page, 20);
   },
+
+  async 'on a phone a bar of the viewer keys, each the size of a finger, under the picture reaches F1, F2, F3 and Esc'(browser, site) {
+    const { page, errors } = await s.openPage(browser, site, { context: s.kPhone });
+    const picture = await page.locator('#view').boundingBox();
+    const buttons = await page.locator('#bar button').evaluateAll((all) => all.map((button) => {
+      const box = button.getBoundingClientRect();
+      return { name: button.getAttribute('aria-label'), x: box.x, y: box.y, width: box.width, height: box.height };
+    }));
+    assert.equal(buttons.length, 14);
+    for (const box of buttons) {
+      assert.ok(box.width >= 44 && box.height >= 44, `${box.name} is ${box.width}x${box.height}`);
+      assert.ok(box.y >= picture.y + picture.height, `${box.name} is not under the picture`);
+    }
+    await page.tap('#bar [data-key="Enter"]');  // "Cisza" in the dialog
+    await page.waitForFunction(() => wpinfoPage.watch.stored > 0, null, { timeout: s.kWaitMs });
+    const [download] = await Promise.all([page.waitForEvent('download', { timeout: s.kWaitMs }),
+      page.tap('#bar [data-key="F2"]')]);
+    assert.ok(fs.readFileSync(await download.path()).equals(s.desktopExport()));
+    await tapKey(page, 'F3');
+    await expectCanvas(page, await s.rendererOfReported(page), 'the sound dialog after F3 on the bar');
+    await tapKey(page, 'ArrowDown');
+    await tapKey(page, 'ArrowDown');
+    await tapKey(page, 'Enter');
+    assert.equal(await page.evaluate(() => wpinfoPage.soundDevice()), kDeviceNumbers[kDevices.covox]);
+    await tapKey(page, 'PageDown');
+    await expectTextAt(page, 17);
+    await tapKey(page, 'F1');
+    await expectCanvas(page, await s.rendererOfReported(page), 'the information box from the bar');
+    await tapKey(page, 'Escape');  // closes the box
+    await expectTextAt(page, 17);
+    await page.tap('#bar [data-key="Escape"]');
+    await page.waitForFunction(() => wpinfoPage.watch.ended !== null, null, { timeout: s.kWaitMs });
+    assert.deepEqual(errors, []);
+  },
+
+  async 'on a phone two quick taps on a key name are two presses, two fingers are a pinch, and full screen is a key of the bar'(browser, site) {
+    site.replace(kMusicFile, null);
+    const { page } = await s.openPage(browser, site, { context: s.kPhone });
+    const box = await page.locator('#view').boundingBox();
+    const status = await page.evaluate(() => wpinfoPage.screen().filter((_, i) => i % 2 === 0).slice(24 * 80));
+    const column = String.fromCharCode(...status).indexOf('PgDn') + 1;
+    const x = box.x + ((column + 0.5) * box.width) / 80;
+    const y = box.y + (24.5 * box.height) / 25;
+    await page.touchscreen.tap(x, y);
+    await page.touchscreen.tap(x, y);
+    await page.waitForFunction(() => wpinfoPage.topLine() === 34, null, { timeout: s.kWaitMs });
+    assert.equal(await page.evaluate(() => document.fullscreenElement), null);
+    // Two fingers on the picture are the browser's pinch: no swipe, no tap.
+    assert.equal(await page.locator('#view').evaluate((element) => getComputedStyle(element).touchAction), 'pinch-zoom');
+    assert.doesNotMatch(await page.locator('meta[name=viewport]').getAttribute('content'), /user-scalable|maximum-scale/);
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('Input.synthesizePinchGesture', { x: box.x + box.width / 2, y: box.y + box.height / 2,
+      scaleFactor: 2, gestureSourceType: 'touch' });
+    await s.press(page, 'ArrowDown');  // taken after anything the fingers did
+    await expectTextAt(page, 35);
+    await page.tap('#bar [data-key="fullscreen"]');
+    await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: s.kWaitMs });
+    await expectTextAt(page, 35);
+  },
+
+  async 'the mouse wheel scrolls by lines and a click on a key name of the status row presses it'(browser, site) {
+    site.replace(kMusicFile, null);
+    const { page } = await s.openPage(browser, site);
+    const box = await page.locator('#view').boundingBox();
+    const rowHeight = box.height / 25;
+    await page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+    await page.mouse.wheel(0, 3 * rowHeight + 1);
+    await page.waitForFunction(() => wpinfoPage.topLine() === 3, null, { timeout: s.kWaitMs });
+    await page.mouse.wheel(0, -rowHeight - 3);
+    await page.waitForFunction(() => wpinfoPage.topLine() === 2, null, { timeout: s.kWaitMs });
+    await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);  // not a key name: nothing
+    const status = await page.evaluate(() => wpinfoPage.screen().filter((_, i) => i % 2 === 0).slice(24 * 80));
+    const column = String.fromCharCode(...status).indexOf('PgDn') + 1;
+    await page.mouse.click(box.x + ((column + 0.5) * box.width) / 80, box.y + (24.5 * box.height) / 25);
+    await page.waitForFunction(() => wpinfoPage.topLine() === 19, null, { timeout: s.kWaitMs });
+    await expectTextAt(page, 19);
+  },
+
+  async 'the pixels of the page are those of the shared scaling, exactly, at 1, 1.5, 2 and 3 device pixels per CSS pixel'(browser, site) {
+    site.replace(kMusicFile, null);
+    const expected = s.rendererAtLine(0);
+    const cases = [
+      { viewport: { width: 1000, height: 700 }, deviceScaleFactor: 1 },
+      { viewport: { width: 1000, height: 700 }, deviceScaleFactor: 1.5 },
+      { viewport: { width: 1000, height: 700 }, deviceScaleFactor: 2 },
+      { viewport: { width: 1000, height: 700 }, deviceScaleFactor: 3 },
+      s.kPhone,
+      { ...s.kPhone, viewport: { width: 844, height: 390 } },
+    ];
+    for (const options of cases) {
+      const what = `${options.viewport.width}x${options.viewport.height} at ${options.deviceScaleFactor}`;
+      const { context, page } = await s.openPage(browser, site, { context: options });
+      const shown = await page.evaluate(() => {
+        const box = document.getElementById('view').getBoundingClientRect();
+        const canvas = document.getElementById('screen');
+        return { x: box.x, y: box.y, width: box.width, height: box.height, pixels: [canvas.width, canvas.height] };
+      });
+      const ratio = options.deviceScaleFactor;
+      assert.deepEqual(shown.pixels, [Math.round(shown.width * ratio), Math.round(shown.height * ratio)], what);
+      const png = s.decodePng(await page.screenshot({ scale: 'device' }));
+      const [width, height] = shown.pixels;
+      const left = Math.round(shown.x * ratio);
+      const top = Math.round(shown.y * ratio);
+      const cut = Buffer.alloc(width * height * 3);
+      for (let row = 0; row < height; ++row) {
+        png.rgb.copy(cut, row * width * 3, ((top + row) * png.width + left) * 3, ((top + row) * png.width + left + width) * 3);
+      }
+      assert.ok(cut.equals(s.scaledRgb(expected, width, height)), `the page's pixels differ at ${what}`);
+      await context.close();
+    }
+  },
+
+  async 'the storage of the visitor keeps the device alone: the module of the site at each start, the last choice of two tabs'(browser, site) {
+    const context = await browser.newContext({ acceptDownloads: true });
+    const open = async () => {
+      const page = await context.newPage();
+      await page.goto(site.url);
+      await s.waitForPicture(page);
+      return page;
+    };
+    const first = await open();
+    const second = await open();
+    await chooseDevice(first, kDevices.covox);
+    await chooseDevice(second, kDevices.soundBlaster);  // the later choice
+    await Promise.all([first.waitForEvent('download', { timeout: s.kWaitMs }), s.press(first, 'F2')]);
+    assert.deepEqual(await keptStorage(first), { 'wpinfo-device': String(kDeviceNumbers[kDevices.soundBlaster]) });
+    await first.reload();
+    await s.waitForPicture(first);
+    assert.equal(await first.evaluate(() => wpinfoPage.soundDevice()), kDeviceNumbers[kDevices.soundBlaster]);
+    // A new module on the site is played, with the device chosen before.
+    const module = Buffer.from(siteModule());
+    module.write('new song', 0, 'latin1');
+    site.replace(kMusicFile, module);
+    await first.reload();
+    await s.waitForPicture(first);
+    assert.equal(await first.evaluate(() => wpinfoPage.soundDevice()), kDeviceNumbers[kDevices.soundBlaster]);
+    const running = Buffer.from(await first.evaluate(() => Array.from(FS.readFile('WP_INFO.MOD'))));
+    module[module.length - 1] = kDeviceNumbers[kDevices.soundBlaster];
+    assert.ok(running.equals(module), 'the module run is not the site\'s with the device chosen');
+    // No IndexedDB is needed, and none is made.
+    assert.deepEqual(await first.evaluate(() => indexedDB.databases()), []);
+  },
+
+  async 'without storage, or with a refused or full one, the viewer runs and asks again on the next visit'(browser, site) {
+    const refusals = [
+      () => { Object.defineProperty(window, 'localStorage', { get() { throw new DOMException('no', 'SecurityError'); } }); },
+      () => { Storage.prototype.setItem = () => { throw new DOMException('full', 'QuotaExceededError'); }; },
+      () => { delete window.indexedDB; delete window.localStorage; Object.defineProperty(window, 'localStorage', { value: undefined }); },
+    ];
+    for (const refusal of refusals) {
+      const { context, page, errors } = await s.openPage(browser, site, { init: refusal });
+      assert.equal(await page.evaluate(() => wpinfoPage.soundDevice()), 255);
+      await chooseDevice(page, kDevices.covox);
+      assert.equal(await page.evaluate(() => wpinfoPage.soundDevice()), kDeviceNumbers[kDevices.covox]);
+      await s.press(page, 'End');
+      await expectTextAt(page, kLastTopLine);
+      await page.reload();
+      await s.waitForPicture(page);
+      assert.equal(await page.evaluate(() => wpinfoPage.soundDevice()), 255, 'the dialog is not asked again');
+      assert.deepEqual(errors, []);
+      await context.close();
+    }
+  },
+
+  async 'a loading line in the text-mode look shows from the first byte until the first picture'(browser, site) {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    let release;
+    const held = new Promise((resolve) => { release = resolve; });
+    await page.route('**/wpinfo-web.wasm', async (route) => { await held; await route.continue(); });
+    await page.goto(site.url);
+    const line = page.locator('#status');
+    assert.equal(await line.textContent(), 'Wczytywanie…');
+    assert.equal(await line.isVisible(), true);
+    assert.deepEqual(await line.evaluate((element) => [getComputedStyle(element).color, getComputedStyle(element).backgroundColor]),
+                     ['rgb(0, 0, 0)', 'rgb(170, 170, 170)']);
+    release();
+    await s.waitForPicture(page);
+    assert.equal(await line.isVisible(), false);
+    assert.equal(await page.isVisible('#screen'), true);
+  },
+
+  async 'over file://, on a failed fetch and without JavaScript a line says what is wrong'(browser, site) {
+    const cases = [
+      ['file', 'file://'], ['/wpinfo-web.wasm', 'wpinfo-web.wasm (HTTP 404)'], ['/wpinfo-web.js', 'wpinfo-web.js'],
+    ];
+    for (const [missing, words] of cases) {
+      site.restore();
+      const context = await browser.newContext();
+      const page = await context.newPage();
+      const errors = [];
+      page.on('pageerror', (error) => errors.push(error.message));
+      if (missing === 'file') {
+        await page.goto('file://' + path.join(s.kSite, 'index.html'));
+      } else {
+        site.replace(missing, null);
+        await page.goto(site.url);
+      }
+      await page.waitForFunction((text) => document.getElementById('status').textContent.includes(text), words,
+                                 { timeout: s.kWaitMs });
+      assert.match(await page.locator('#status').textContent(), /serwer.* WWW.*http:\/\/localhost/);
+      assert.equal(await page.isVisible('#screen'), false);
+      assert.deepEqual(errors, [], missing);
+      await context.close();
+    }
+    const context = await browser.newContext({ javaScriptEnabled: false });
+    const page = await context.newPage();
+    await page.goto(site.url);
+    assert.match(await page.locator('noscript').textContent(), /włącz JavaScript/);
+  },
+
+  async 'the keys that the viewer does not use keep their meaning in the browser'(browser, site) {
+    site.replace(kMusicFile, null);
+    const { page } = await s.openPage(browser, site);
+    const keys = [['ArrowLeft', { altKey: true }], ['ArrowRight', { altKey: true }], ['Home', { altKey: true }],
+      ['PageUp', { ctrlKey: true }], ['PageDown', { ctrlKey: true }], ['Backspace', {}], ['Tab', {}], [' ', {}],
+      ['F5', {}], ['F12', {}], ['a', { ctrlKey: true }]];
+    for (const [key, modifiers] of keys) {
+      const prevented = await page.evaluate(([name, held]) => {
+        const event = new KeyboardEvent('keydown', { key: name, ...held, bubbles: true, cancelable: true });
+        document.getElementById('screen').dispatchEvent(event);
+        return event.defaultPrevented;
+      }, [key, modifiers]);
+      assert.equal(prevented, false, `${JSON.stringify([key, modifiers])} lost its browser meaning`);
+    }
+  },
+
+  async 'the screen is text too: read by a screen reader, a dialog as a dialog, and a selection copies the characters under it'(browser, site) {
+    site.replace(kMusicFile, null);
+    const { page } = await s.openPage(browser, site);
+    const cdp = await page.context().newCDPSession(page);
+    const readable = async () => (await cdp.send('Accessibility.getFullAXTree')).nodes
+      .filter((node) => !node.ignored && node.role && node.name && node.name.value);
+    const texts = async () => (await readable()).filter((node) => node.role.value === 'StaticText').map((node) => node.name.value);
+    const lines = await textLines(page);
+    // The lines of a page that no other line repeats, and are not blank.
+    const ownLines = (top) => lines.slice(top, top + 17)
+      .filter((line) => line.trim() && lines.indexOf(line) === lines.lastIndexOf(line));
+    const expectRead = async (top) => {
+      const shown = await texts();
+      for (const line of ownLines(top)) assert.ok(shown.includes(line), `${line} is not read`);
+      for (const line of ownLines(top === 0 ? 17 : 0)) assert.ok(!shown.includes(line), `${line} is read out of view`);
+      assert.ok(shown.some((text) => text.startsWith('         góra, dół, prawo')), 'the status row is not read');
+    };
+    assert.ok(ownLines(0).length > 5 && ownLines(17).length > 5);
+    await expectRead(0);
+    assert.equal(await page.locator('#lines').getAttribute('aria-live'), 'polite');
+    await s.press(page, 'PageDown');
+    await expectRead(17);
+    await s.press(page, 'F1');
+    assert.ok((await readable()).some((node) => node.role.value === 'dialog'), 'the information box is no dialog');
+    await s.press(page, 'Escape');
+    assert.ok(!(await readable()).some((node) => node.role.value === 'dialog'));
+    // A drag over "PgUp, PgDn" on the status row selects those characters.
+    const box = await page.locator('#view').boundingBox();
+    const status = await page.evaluate(() => wpinfoPage.screen().filter((_, i) => i % 2 === 0).slice(24 * 80));
+    const first = String.fromCharCode(...status).indexOf('PgUp');
+    const last = String.fromCharCode(...status).indexOf('PgDn') + 3;
+    const y = box.y + (24.5 * box.height) / 25;
+    await page.mouse.move(box.x + ((first + 0.1) * box.width) / 80, y);
+    await page.mouse.down();
+    await page.mouse.move(box.x + ((last + 0.9) * box.width) / 80, y, { steps: 5 });
+    await page.mouse.up();
+    assert.equal(await page.evaluate(() => window.getSelection().toString()), 'PgUp, PgDn');
+    assert.equal(await page.evaluate(() => wpinfoPage.topLine()), 17);  // the drag pressed nothing
+  },
+
+  async 'the browser finds a word anywhere in the text, once, and a found line brings the view to it'(browser, site) {
+    site.replace(kMusicFile, null);
+    const { page } = await s.openPage(browser, site);
+    const lines = await textLines(page);
+    const visible = 'OFICJALNY';
+    assert.ok(lines.slice(0, 17).some((line) => line.includes(visible)));
+    const found = await page.evaluate((word) => {
+      let count = 0;
+      while (window.find(word, true, false, false) && count < 5) count += 1;
+      return count;
+    }, visible);
+    assert.equal(found, 1, `${visible} is found ${found} times on the first page`);
+    const phrase = 'pani Halinka';
+    const index = lines.findIndex((line) => line.includes(phrase));
+    assert.ok(index > 100 && lines.filter((line) => line.includes(phrase)).length === 1);
+    await page.evaluate((text) => {
+      const link = document.createElement('a');
+      link.id = 'find';
+      link.href = '#:~:text=' + encodeURIComponent(text);
+      link.textContent = 'find';
+      Object.assign(link.style, { position: 'fixed', left: 0, top: 0, zIndex: 1 });
+      document.body.appendChild(link);
+    }, phrase);
+    await page.click('#find');
+    await page.waitForFunction((line) => wpinfoPage.topLine() <= line && line < wpinfoPage.topLine() + 17, index,
+                               { timeout: s.kWaitMs });
+    await expectTextAt(page, await page.evaluate(() => wpinfoPage.topLine()));
+    // The line found is shown where the picture shows it, and the lines out of view are hidden again.
+    const hidden = await page.evaluate(() => Array.from(document.querySelectorAll('#lines > div'))
+      .filter((line) => line.getAttribute('hidden') !== 'until-found').length);
+    assert.equal(hidden, 17);
+  },
+
+  async 'a visitor who opened the page once reads it again offline, and a new version of the site replaces the kept one'(browser, site) {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(error.message));
+    await page.goto(site.url);
+    await s.waitForPicture(page);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    const module = Buffer.from(siteModule());
+    module.write('new song', 0, 'latin1');
+    site.replace(kMusicFile, module);
+    await page.reload();  // with the network: the site's new module
+    await s.waitForPicture(page);
+    const running = async () => Buffer.from(await page.evaluate(() => Array.from(FS.readFile('WP_INFO.MOD'))));
+    assert.ok((await running()).equals(module), 'the new module was not fetched');
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: s.kWaitMs });
+    await context.setOffline(true);
+    await page.reload();
+    await s.waitForPicture(page);
+    await expectCanvas(page, await s.rendererOfReported(page), 'the page offline');
+    assert.ok((await running()).equals(module), 'offline, the kept module is not the newest');
+    await s.press(page, 'Enter');
+    await s.press(page, 'End');
+    await expectTextAt(page, kLastTopLine);
+    assert.deepEqual(errors, []);
+    // To the home screen: the manifest names the page and its icon.
+    const manifest = JSON.parse(fs.readFileSync(path.join(s.kSite, 'manifest.webmanifest'), 'utf8'));
+    assert.equal(manifest.start_url, './');
+    assert.ok(fs.existsSync(path.join(s.kSite, manifest.icons[0].src)));
+  },
+
+  async 'a server that sends the precompressed files gives the same page'(browser) {
+    const site = await s.serveSite(s.kSite, { compressed: true });
+    try {
+      const context = await browser.newContext();
+      const page = await context.newPage();
+      const encodings = new Map();
+      page.on('response', async (response) => {
+        encodings.set(new URL(response.url()).pathname, (await response.allHeaders())['content-encoding']);
+      });
+      await page.goto(site.url);
+      await s.waitForPicture(page);
+      for (const name of ['/', '/wpinfo-web.js', '/wpinfo-web.wasm', '/WP_INFO.MOD']) {
+        assert.equal(encodings.get(name), 'br', `${name} was not sent precompressed`);
+      }
+      await expectCanvas(page, await s.rendererOfReported(page), 'start-up from the precompressed files');
+      const running = Buffer.from(await page.evaluate(() => Array.from(FS.readFile('WP_INFO.MOD'))));
+      assert.ok(running.equals(siteModule()));
+      await context.close();
+    } finally {
+      await site.close();
+    }
+  },
+
+  async 'a hidden and busy tab plays on from the worklet without a gap, and a stop empties the worklet at once'(browser, site) {
+    const { page, errors } = await s.openPage(browser, site, { init: s.hiddenTab });
+    await page.waitForFunction(() => wpinfoPage.audioPath() === 'worklet', null, { timeout: s.kWaitMs });
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 6 });
+    await chooseDevice(page, kDevices.covox);
+    await expectSound(page, kDevices.covox);
+    const seconds = 15;
+    const from = await audioTime(page);
+    const sent = await page.evaluate(() => wpinfoPage.watch.musicSeconds);
+    await page.waitForFunction((until) => wpinfoPage.audioTime() >= until, from + seconds,
+                               { timeout: s.kWaitMs + seconds * 4000, polling: 250 });
+    // Sent over the time, give or take what was ahead at either end (a hidden tab keeps 2.5 s).
+    const played = (await page.evaluate(() => wpinfoPage.watch.musicSeconds)) - sent;
+    assert.ok(played >= seconds - 3, `${played} s of music sent in ${seconds} s`);
+    assert.equal(await page.evaluate(() => wpinfoPage.watch.audioGaps), 0, 'the music had gaps');
+    await expectSound(page, kDevices.covox);
+    // F3 stops the music: what the worklet held is not heard.
+    await s.press(page, 'F3');
+    await waitForAudioTime(page, (await audioTime(page)) + 0.1);
+    assert.equal(await page.evaluate(() => wpinfoPage.audioPeakNow()), 0, 'the worklet played on after a stop');
+    await chooseDevice(page, kDevices.soundBlaster);
+    await expectSound(page, kDevices.soundBlaster);
+    assert.deepEqual(errors, []);
+  },
 };
 
-async function runTests(names) {
-  let browser = await s.launchBrowser();
+// One test with its own browser and server, so that no test leans on another.
+async function runTest(name) {
+  const browser = await s.launchBrowser();
   const site = await s.serveSite(s.kSite);
-  const chosen = names.length ? names : Object.keys(tests);
-  let failed = 0;
+  const began = Date.now();
   try {
-    for (const name of chosen) {
-      site.restore();
-      const began = Date.now();
-      try {
-        await tests[name](browser, site);
-        console.log(`[  PASSED  ] ${name} (${Date.now() - began} ms)`);
-      } catch (error) {
-        failed += 1;
-        console.log(`[  FAILED  ] ${name}\n${error.stack}`);
-      } finally {
-        for (const context of browser.contexts()) await context.close().catch(() => {});
-      }
-      // A test that brought the browser down fails alone; the next one gets a new browser.
-      if (!browser.isConnected()) browser = await s.launchBrowser();
-    }
+    await tests[name](browser, site);
+    console.log(`[  PASSED  ] ${name} (${Date.now() - began} ms)`);
+    return true;
+  } catch (error) {
+    console.log(`[  FAILED  ] ${name}\n${error.stack}`);
+    return false;
   } finally {
-    await browser.close();
+    await browser.close().catch(() => {});
     await site.close();
   }
-  console.log(`${chosen.length - failed} of ${chosen.length} browser tests passed`);
-  return failed === 0;
+}
+
+async function runTests(names) {
+  const unknown = names.filter((name) => !tests[name]);
+  for (const name of unknown) console.error(`no test ${name}`);
+  const chosen = names.length ? names.filter((name) => tests[name]) : Object.keys(tests);
+  let passed = 0;
+  for (const name of chosen) passed += (await runTest(name)) ? 1 : 0;
+  console.log(`${passed} of ${chosen.length} browser tests passed`);
+  return passed === chosen.length && unknown.length === 0;
 }
 
 async function main() {
   const args = process.argv.slice(2);
+  if (args[0] === '--list') {
+    for (const name of Object.keys(tests)) console.log(name);
+    return;
+  }
+  if (args[0] === '--only') {
+    if (args.length !== 2) throw new Error('--only takes one test name');
+    if (!(await runTests([args[1]]))) process.exitCode = 1;
+    return;
+  }
   if (args[0] === '--bench') {
     const { runBench } = require('./bench.js');
     await runBench(args.includes('--short'));
     return;
   }
-  if (args[0] === '--list') {
-    for (const name of Object.keys(tests)) console.log(name);
-    return;
-  }
   if (args[0] === '--screenshot') {
-    await takeScreenshot(args[1]);
+    await takeScreenshots(args[1]);
     return;
   }
   const unknown = args.filter((name) => !tests[name]);
@@ -390,16 +794,25 @@ async function main() {
   if (!(await runTests(args))) process.exitCode = 1;
 }
 
-// The page at its first visit, as the README shows it: the canvas at 720x540.
-async function takeScreenshot(file) {
+// The page at its first visit, as the README shows it: on a desktop at 720x540, and
+// on a phone upright and across.
+async function takeScreenshots(folder) {
   const browser = await s.launchBrowser();
   const site = await s.serveSite(s.kSite);
   try {
-    const context = await browser.newContext({ viewport: { width: 720, height: 540 } });
-    const page = await context.newPage();
-    await page.goto(site.url);
-    await s.waitForPicture(page);
-    await page.locator('#screen').screenshot({ path: file });
+    const shots = [
+      ['web-screenshot.png', { viewport: { width: 720, height: 540 } }, '#screen'],
+      ['web-phone-upright.png', s.kPhone, 'body'],
+      ['web-phone-across.png', { ...s.kPhone, viewport: { width: 844, height: 390 } }, 'body'],
+    ];
+    for (const [name, options, shown] of shots) {
+      const context = await browser.newContext(options);
+      const page = await context.newPage();
+      await page.goto(site.url);
+      await s.waitForPicture(page);
+      await page.locator(shown).screenshot({ path: path.join(folder, name), scale: 'css' });
+      await context.close();
+    }
   } finally {
     await browser.close();
     await site.close();

@@ -1,5 +1,7 @@
 // A tiny static server for the site folder on 127.0.0.1, with files that a
-// test can replace or hide (a damaged or missing music file).
+// test can replace or hide (a damaged or missing music file); with
+// `compressed`, it sends the site's precompressed .br or .gz files as a web
+// server set up as the README says does.
 'use strict';
 const http = require('node:http');
 const fs = require('node:fs');
@@ -9,13 +11,35 @@ const kTypes = {
   '.html': 'text/html; charset=utf-8',
   '.js': 'text/javascript',
   '.wasm': 'application/wasm',
+  '.webmanifest': 'application/manifest+json',
+  '.svg': 'image/svg+xml',
 };
 
-async function serveSite(root) {
+// The precompressed file that the request accepts, if the site has one.
+function precompressed(root, name, request) {
+  const accepted = request.headers['accept-encoding'] || '';
+  for (const [encoding, suffix] of [['br', '.br'], ['gzip', '.gz']]) {
+    const file = path.join(root, path.normalize(name + suffix));
+    if (accepted.includes(encoding) && file.startsWith(root) && fs.existsSync(file)) {
+      return { encoding, bytes: fs.readFileSync(file) };
+    }
+  }
+  return null;
+}
+
+async function serveSite(root, options = {}) {
   const replaced = new Map();  // URL path -> bytes, or null for a missing file
   const server = http.createServer((request, response) => {
     let name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
     if (name === '/') name = '/index.html';
+    const headers = { 'Content-Type': kTypes[path.extname(name)] || 'application/octet-stream',
+      'Cache-Control': 'no-store' };
+    const packed = options.compressed && !replaced.has(name) ? precompressed(root, name, request) : null;
+    if (packed) {
+      response.writeHead(200, { ...headers, 'Content-Encoding': packed.encoding, Vary: 'Accept-Encoding' });
+      response.end(packed.bytes);
+      return;
+    }
     let bytes = replaced.has(name) ? replaced.get(name) : undefined;
     if (bytes === undefined) {
       const file = path.join(root, path.normalize(name));
@@ -26,10 +50,7 @@ async function serveSite(root) {
       response.end();
       return;
     }
-    response.writeHead(200, {
-      'Content-Type': kTypes[path.extname(name)] || 'application/octet-stream',
-      'Cache-Control': 'no-store',
-    });
+    response.writeHead(200, headers);
     response.end(bytes);
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
@@ -37,7 +58,13 @@ async function serveSite(root) {
     url: `http://127.0.0.1:${server.address().port}/`,
     replace(name, bytes) { replaced.set(name, bytes); },
     restore() { replaced.clear(); },
-    close() { return new Promise((resolve) => server.close(resolve)); },
+    // Kept-alive connections of a browser still open end too, so that closing never waits on them.
+    close() {
+      return new Promise((resolve) => {
+        server.close(resolve);
+        server.closeAllConnections();
+      });
+    },
   };
 }
 

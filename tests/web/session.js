@@ -13,6 +13,7 @@ const kSource = path.resolve(__dirname, '..', '..');
 const kSite = path.join(kSource, 'build-web', 'site');
 const kRenderScreen = path.join(kSource, 'build', 'tools', 'render_screen');
 const kExportText = path.join(kSource, 'build', 'tools', 'export_text');
+const kScaleCheck = path.join(kSource, 'build-web', 'platform', 'web', 'picture_scale_check.js');
 const kWaitMs = 20000;  // a busy machine; every wait is for a condition
 
 function findChromium() {
@@ -32,9 +33,25 @@ async function launchBrowser() {
   return chromium.launch({ executablePath: findChromium(), args, headless: true });
 }
 
+// A tab in the background, as far as the page can tell: hidden, and its timers
+// run at most once a second. For an init script.
+function hiddenTab() {
+  const every = window.setInterval;
+  window.setInterval = (callback, ms, ...rest) => every(callback, Math.max(ms || 0, 1000), ...rest);
+  Object.defineProperty(document, 'hidden', { get: () => true });
+  Object.defineProperty(document, 'visibilityState', { get: () => 'hidden' });
+  window.addEventListener('load', () => document.dispatchEvent(new Event('visibilitychange')));
+}
+
+// A phone held upright, as the README shows it.
+const kPhone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+
 // A fresh browser context (its own storage) on the site, up to the first picture.
 async function openPage(browser, site, options = {}) {
-  const context = await browser.newContext({ acceptDownloads: true, hasTouch: !!options.touch });
+  const context = await browser.newContext({
+    acceptDownloads: true, hasTouch: !!options.touch, ...(options.context || {}),
+  });
+  if (options.init) await context.addInitScript(options.init);
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
@@ -57,9 +74,33 @@ async function press(page, key) {
                              before, { timeout: kWaitMs });
 }
 
-async function canvasRgb(page) {
+// What the canvas holds, at its own size (the device pixels it covers).
+async function canvasPicture(page) {
   const url = await page.evaluate(() => document.getElementById('screen').toDataURL('image/png'));
-  return decodePng(Buffer.from(url.slice(url.indexOf(',') + 1), 'base64')).rgb;
+  return decodePng(Buffer.from(url.slice(url.indexOf(',') + 1), 'base64'));
+}
+
+// A 720x400 RGB picture at `width` x `height` through the shared scaling, as RGB.
+function scaledRgb(rgb, width, height) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'wpinfo-web-'));
+  try {
+    const picture = path.join(folder, 'picture.rgb');
+    const scaled = path.join(folder, 'scaled.rgba');
+    fs.writeFileSync(picture, rgb);
+    execFileSync(process.execPath, [kScaleCheck, picture, String(width), String(height), scaled]);
+    const rgba = fs.readFileSync(scaled);
+    const out = Buffer.alloc(width * height * 3);
+    for (let pixel = 0; pixel < width * height; ++pixel) rgba.copy(out, pixel * 3, pixel * 4, pixel * 4 + 3);
+    return out;
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+// The canvas against a 720x400 picture of the renderer, scaled as the page must scale it.
+async function canvasEquals(page, rgb) {
+  const shown = await canvasPicture(page);
+  return shown.rgb.equals(scaledRgb(rgb, shown.width, shown.height));
 }
 
 function renderedRgb(args) {
@@ -103,6 +144,7 @@ function desktopExport() {
 }
 
 module.exports = {
-  kSite, kSource, kWaitMs, launchBrowser, serveSite, openPage, waitForPicture, press, canvasRgb,
-  rendererAtLine, rendererOfReported, desktopExport,
+  kSite, kSource, kWaitMs, kPhone, hiddenTab, launchBrowser, serveSite, openPage, waitForPicture, press,
+  canvasPicture, scaledRgb, canvasEquals, rendererAtLine, rendererOfReported, desktopExport,
+  decodePng,
 };

@@ -1,0 +1,38 @@
+// The site kept for reading without a network (a party hall's network is often
+// down): each file from the network when there is one, so that a new version of
+// the site replaces the kept one at once, and from the kept copy when there is none.
+'use strict';
+/* the PC's facts */
+const kKept = 'wpinfo-site';
+const kSiteFiles = ['./', 'wpinfo-web.js', 'wpinfo-web.wasm', wpinfoPc.musicFile,
+  'manifest.webmanifest', 'icon.svg'];
+
+// The first visit was not ours to see: the whole site is fetched once now.
+self.addEventListener('install', function (event) {
+  event.waitUntil(caches.open(kKept)
+    .then(function (kept) {
+      return kept.addAll(kSiteFiles.map(function (name) { return new Request(name, { cache: 'no-cache' }); }));
+    })
+    .then(function () { return self.skipWaiting(); }));
+});
+
+self.addEventListener('activate', function (event) { event.waitUntil(self.clients.claim()); });
+
+self.addEventListener('fetch', function (event) {
+  const request = event.request;
+  const url = new URL(request.url);
+  if (request.method !== 'GET' || url.origin !== self.location.origin) return;
+  const key = url.origin + url.pathname;
+  event.respondWith(fetch(request)
+    .then(function (response) {
+      const copy = response.clone();
+      // A file the site no longer has is not played from the kept copy either.
+      event.waitUntil(caches.open(kKept).then(function (kept) {
+        return response.ok ? kept.put(key, copy) : kept.delete(key);
+      }));
+      return response;
+    })
+    .catch(function () {
+      return caches.match(key).then(function (kept) { return kept || Response.error(); });
+    }));
+});
