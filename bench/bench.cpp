@@ -43,7 +43,8 @@ using testing_support::PtyTerminal;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-constexpr int kLastTopLine = static_cast<int>(data::kTextLines) - 17;
+const int kTextLines = static_cast<int>(data::InfoText().size() / data::kTextColumns);
+const int kLastTopLine = kTextLines - 17;
 constexpr char kStatusText[] = "F1 - informacja";
 constexpr char kExportName[] = "W-PARTY.txt";
 
@@ -389,7 +390,7 @@ ViewBytes LessBytes(const fs::path& less, const fs::path& directory, const fs::p
   ViewBytes bytes;
   bytes.line = BytesFor(terminal, Typing("j"), top_is(1));
   bytes.page = BytesFor(terminal, Typing(" "), top_is(25));
-  bytes.end = BytesFor(terminal, Typing("G"), top_is(static_cast<int>(data::kTextLines) - 24));
+  bytes.end = BytesFor(terminal, Typing("G"), top_is(kTextLines - 24));
   terminal.Send("q");
   terminal.WaitForExit();
   return bytes;

@@ -1,7 +1,6 @@
 #include "frame/startup.h"
 
 #include "data/blocks.h"
-#include "data/codepage.h"
 #include "frame/command_loop.h"
 #include "frame/machine_check.h"
 #include "screen/font.h"
@@ -15,9 +14,6 @@ namespace frame {
 namespace {
 
 namespace pc = platform::pc;
-
-constexpr auto kStatusText =
-    data::Mazovia(u8"         góra, dół, prawo, lewo, PgUp, PgDn, Home, End; F1 - informacja");
 
 constexpr char kRejection[] =
     "\r\nSorry, mistrzu, ale nie masz nawet 286 i VGA! Nic z tego!\r\n\r\n";
@@ -34,7 +30,7 @@ void StartUp(core::Program& program) {
   PaintZones(program);
   screen::LoadScreenFont(program);
   screen::DrawBanner(program);
-  screen::WriteTextAt(program, 0, 24, kStatusText.view());
+  screen::WriteTextAt(program, 0, 24, data::Text(data::TextId::kStatus));
   program.MusicAvailable = 1;
   sound::LoadSettings(program);
   program.TextBase = data::InfoText();

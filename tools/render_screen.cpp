@@ -113,7 +113,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   // As far as the viewer can go: the last page.
-  const long last_top = static_cast<long>(data::kTextLines - 17);
+  const long text_lines = static_cast<long>(data::InfoText().size() / data::kTextColumns);
+  const long last_top = std::max(0L, text_lines - 17);
   const auto top_line = static_cast<std::size_t>(std::clamp(requested, 0L, last_top));
 
   return Render(argv[1], ViewerScreen(top_line));
