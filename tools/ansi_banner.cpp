@@ -2,6 +2,7 @@
 
 #include <vterm.h>
 
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -82,15 +83,28 @@ std::string AsUtf8(std::uint8_t byte) {
   return text;
 }
 
+// 's' or 'u' when `rest` starts with ESC [ s or ESC [ u.
+std::optional<char> CursorSaveOrRestore(std::span<const std::uint8_t> rest) {
+  if (rest.size() < 3 || rest[0] != kEscape || rest[1] != '[') return std::nullopt;
+  if (rest[2] != 's' && rest[2] != 'u') return std::nullopt;
+  return static_cast<char>(rest[2]);
+}
+
 struct CellColours {
   std::optional<std::uint8_t> attribute;
   std::string fault;
 };
 
+// ANSI numbers its colours red 1, blue 4; the text mode blue 1, red 4.
+constexpr std::array<std::uint8_t, 16> kAnsiToVga = {0, 4,  2,  6,  1, 5,  3,  7,
+                                                     8, 12, 10, 14, 9, 13, 11, 15};
+
+// A text-mode colour number; `fallback` for the terminal's default.
 std::optional<std::uint8_t> ColourIndex(const VTermColor& colour, std::uint8_t fallback) {
   if (VTERM_COLOR_IS_DEFAULT_FG(&colour) || VTERM_COLOR_IS_DEFAULT_BG(&colour)) return fallback;
-  if (!VTERM_COLOR_IS_INDEXED(&colour) || colour.indexed.idx > 15) return std::nullopt;
-  return colour.indexed.idx;
+  if (!VTERM_COLOR_IS_INDEXED(&colour) || colour.indexed.idx >= kAnsiToVga.size())
+    return std::nullopt;
+  return kAnsiToVga[colour.indexed.idx];
 }
 
 // Bold is bright already (libvterm's bold_highbright); blink is a bright background
@@ -169,8 +183,21 @@ AnsiBanner ConvertAnsiBanner(std::span<const std::uint8_t> file, const data::Cod
   screen_callbacks.sb_pushline = PushedOff;
   vterm_screen_set_callbacks(screen, &screen_callbacks, &feed);
 
+  VTermPos saved{0, 0};
   for (std::size_t at = 0; at < feed.file.size(); ++at) {
     if (feed.file[at] == kEscape) feed.sequence_start = at;
+    if (const auto own = CursorSaveOrRestore(feed.file.subspan(at))) {
+      // ANSI.SYS's save and restore of the cursor, which libvterm does not know.
+      if (*own == 's') {
+        vterm_state_get_cursorpos(state, &saved);
+      } else {
+        const std::string move =
+            "\x1b[" + std::to_string(saved.row + 1) + ";" + std::to_string(saved.col + 1) + "H";
+        vterm_input_write(vt.get(), move.data(), move.size());
+      }
+      at += 2;
+      continue;
+    }
     const std::string utf8 = AsUtf8(feed.file[at]);
     vterm_input_write(vt.get(), utf8.data(), utf8.size());
     if (feed.scrolled) {
@@ -181,6 +208,21 @@ AnsiBanner ConvertAnsiBanner(std::span<const std::uint8_t> file, const data::Cod
   }
   vterm_screen_flush_damage(screen);
   ReadCells(screen, table, sauce.sauce && sauce.sauce->ice_colours, banner, faults);
+  // A picture ends on the row of its cursor, or on the row before when a line end took it there.
+  VTermPos cursor;
+  vterm_state_get_cursorpos(state, &cursor);
+  int rows = cursor.col > 0 ? cursor.row + 1 : cursor.row;
+  for (int row = rows; row < kBannerRows; ++row) {
+    for (int column = 0; column < kColumns; ++column) {
+      VTermScreenCell cell{};
+      vterm_screen_get_cell(screen, VTermPos{row, column}, &cell);
+      if (!IsBlank(cell)) rows = row + 1;
+    }
+  }
+  if (rows < kBannerRows) {
+    feed.sequence_start = feed.file.size();
+    feed.Fault("the picture has " + std::to_string(rows) + " rows; the banner needs 7");
+  }
   return banner;
 }
 
