@@ -1,0 +1,247 @@
+// The content kit's checker: broken packs, each with the fault an organiser would
+// make, through the real pack_converter, with and without --check.
+
+#include "tools/pack_check.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "support/file_bytes.h"
+#include "tools/module_writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::Bytes;
+
+void Write(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+std::string Read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string Repeated(const std::string& line, std::size_t times) {
+  std::string text;
+  for (std::size_t i = 0; i < times; ++i) text += line;
+  return text;
+}
+
+// A SAUCE record for a picture of `picture_bytes`, 80x7, the end-of-file mark before it.
+std::string Sauce(std::uint32_t picture_bytes, std::uint16_t rows = 7) {
+  std::string record = "\x1ASAUCE00";
+  record += std::string(35 + 20 + 20, ' ') + "20270701";
+  for (int shift = 0; shift < 32; shift += 8) record += static_cast<char>(picture_bytes >> shift);
+  record += std::string("\x01\x01", 2);
+  record += std::string("\x50\x00", 2) + static_cast<char>(rows) + '\0';
+  record += std::string(4, '\0') + '\0' + '\0' + std::string(22, '\0');
+  return record;
+}
+
+const std::string kSevenAnsiRows = Repeated("\x1B[1;33;44m\xDB\xDB row\x1B[0m\r\n", 7);
+
+// A pack that passes: two lines, a plain banner, a ProTracker module.
+class BrokenPack : public ::testing::Test {
+ protected:
+  BrokenPack() {
+    fs::create_directories(pack_);
+    Write(pack_ / "info.txt", "Hallo\n\tmit Tab\n");
+    Write(pack_ / "banner.txt", Repeated("banner\n", 7));
+    const auto module = tools::Serialise(tools::MinimalModule());
+    testing_support::WriteBytes(pack_ / "music.mod", Bytes(module.begin(), module.end()));
+  }
+  ~BrokenPack() override { fs::remove_all(root_); }
+
+  struct Result {
+    int exit_code;
+    std::string errors;
+  };
+  Result Convert(const std::string& arguments) const {
+    const fs::path errors = root_ / "errors.txt";
+    const std::string command =
+        std::string(WPINFO_PACK_CONVERTER) + " " + arguments + " >/dev/null 2>" + errors.string();
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Read(errors)};
+  }
+  Result Check() const { return Convert("--check " + pack_.string()); }
+  Result Build() const { return Convert(pack_.string() + " " + output_.string()); }
+  bool OutputLeft() const {
+    return fs::exists(output_ / "pack.cmake") || fs::exists(output_ / "data/pack.h") ||
+           fs::exists(output_ / "WP_INFO.MOD");
+  }
+
+  const fs::path root_ = fs::path(::testing::TempDir()) /
+                         ("wpinfo_pack_" + std::to_string(::getpid()) + "_" +
+                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  const fs::path pack_ = root_ / "party";
+  const fs::path output_ = root_ / "out";
+};
+
+TEST_F(BrokenPack, TheUnbrokenPackPassesAndIsWritten) {
+  EXPECT_EQ(Check().exit_code, 0) << Check().errors;
+  EXPECT_EQ(Build().exit_code, 0);
+  EXPECT_TRUE(OutputLeft());
+  const std::string header = Read(output_ / "data/pack.h");
+  EXPECT_NE(header.find("kInfoText"), std::string::npos);
+  EXPECT_NE(Read(output_ / "pack.cmake").find("set(WPINFO_PACK_NAME \"party\")"),
+            std::string::npos);
+}
+
+struct BrokenCase {
+  const char* name;
+  std::function<void(const fs::path&)> break_it;
+  std::vector<std::string> faults;  // file:line:column: what, the file within the pack
+};
+
+class BrokenPacks : public BrokenPack, public ::testing::WithParamInterface<BrokenCase> {};
+
+const BrokenCase kBrokenCases[] = {
+    {"LineOverEightyColumns",
+     [](const fs::path& pack) { Write(pack / "info.txt", "ok\n" + std::string(81, 'x') + "\n"); },
+     {"info.txt:2:81: line longer than 80 columns"}},
+    {"TabsCountTowardTheEightyColumns",
+     [](const fs::path& pack) { Write(pack / "info.txt", "\t" + std::string(73, 'x') + "\n"); },
+     {"info.txt:1:81: line longer than 80 columns"}},
+    {"CharacterOutsideTheCodePage",
+     [](const fs::path& pack) { Write(pack / "info.txt", "Preis: 5 €\n"); },
+     {"info.txt:1:10: '€' (U+20AC) is not in the font's code page"}},
+    {"MalformedUtf8",
+     [](const fs::path& pack) { Write(pack / "info.txt", "Gr\xFC\xDF\n"); },
+     {"info.txt:1:3: malformed UTF-8", "info.txt:1:4: malformed UTF-8"}},
+    {"TextOverTheMostLines",
+     [](const fs::path& pack) { Write(pack / "info.txt", Repeated("x\n", 32768)); },
+     {"info.txt:32768:1: the text has 32768 lines; at most 32767 can be shown"}},
+    {"EmptyText",
+     [](const fs::path& pack) { Write(pack / "info.txt", ""); },
+     {"info.txt:1:1: the text has no lines"}},
+    {"MissingText",
+     [](const fs::path& pack) { fs::remove(pack / "info.txt"); },
+     {"info.txt:1:1: missing: the pack needs this file"}},
+    {"BannerNotSevenRows",
+     [](const fs::path& pack) { Write(pack / "banner.txt", Repeated("b\n", 6)); },
+     {"banner.txt:7:1: the banner has 6 lines; it must have 7"}},
+    {"TwoBanners",
+     [](const fs::path& pack) { Write(pack / "banner.ans", kSevenAnsiRows); },
+     {"banner.ans:1:1: the pack has both banner.txt and banner.ans; keep one"}},
+    {"AnsiSequenceNotUnderstood",
+     [](const fs::path& pack) {
+       fs::remove(pack / "banner.txt");
+       Write(pack / "banner.ans", "ab\x1B[1q" + kSevenAnsiRows);
+     },
+     {"banner.ans:1:3: ANSI sequence \"ESC [1q\" is not understood"}},
+    {"AnsiBannerTallerThanSevenRows",
+     [](const fs::path& pack) {
+       fs::remove(pack / "banner.txt");
+       Write(pack / "banner.ans", kSevenAnsiRows + "eighth\r\n");
+     },
+     {"banner.ans:8:1: picture cell: the picture is taller than the banner's 7 rows"}},
+    {"AnsiBannerShorterThanSevenRows",
+     [](const fs::path& pack) {
+       fs::remove(pack / "banner.txt");
+       Write(pack / "banner.ans", "one\r\ntwo\r\n");
+     },
+     {"banner.ans:3:1: the picture has 2 rows; the banner needs 7"}},
+    {"SauceLiesAboutTheSize",
+     [](const fs::path& pack) {
+       fs::remove(pack / "banner.txt");
+       Write(pack / "banner.ans", kSevenAnsiRows + Sauce(9999));
+     },
+     {"banner.ans:8:92: SAUCE record: it gives the picture 9999 bytes; the file has " +
+      std::to_string(kSevenAnsiRows.size())}},
+    {"SauceOfAnotherHeight",
+     [](const fs::path& pack) {
+       fs::remove(pack / "banner.txt");
+       Write(pack / "banner.ans",
+             kSevenAnsiRows + Sauce(static_cast<std::uint32_t>(kSevenAnsiRows.size()), 25));
+     },
+     {"banner.ans:8:100: SAUCE record: the picture is 25 rows high; 7 expected"}},
+    {"CreditsDoNotFitTheDialog",
+     [](const fs::path& pack) { Write(pack / "credits.txt", "a\nb\nc\nd\n"); },
+     {"credits.txt:4:1: the information dialog has room for 3 lines of credits; this file has 4"}},
+    {"CreditLineWiderThanTheDialog",
+     [](const fs::path& pack) { Write(pack / "credits.txt", std::string(41, 'c') + "\n"); },
+     {"credits.txt:1:41: line longer than 40 columns"}},
+    {"InterfaceTextTooLong",
+     [](const fs::path& pack) {
+       Write(pack / "pack.ini", "[texts]\nsound_title = Eine viel zu lange Überschrift\n");
+     },
+     {"pack.ini:2:43: the text \"sound_title\" is longer than the 28 columns it has"}},
+    {"InterfaceTextOutsideTheCodePage",
+     [](const fs::path& pack) { Write(pack / "pack.ini", "[texts]\nsound_title = Zvuk č\n"); },
+     {"pack.ini:2:20: 'č' (U+010D) is not in the font's code page"}},
+    {"BadName",
+     [](const fs::path& pack) { Write(pack / "pack.ini", "name = Party_2027\n"); },
+     {"pack.ini:1:8: name \"Party_2027\" is not [a-z0-9][a-z0-9+.-]+"}},
+    {"UnknownSetting",
+     [](const fs::path& pack) { Write(pack / "pack.ini", "\ncolour = red\n"); },
+     {"pack.ini:2:1: unknown key \"colour\" in [pack]; known: name, title, version, code_page"}},
+    {"BadPace",
+     [](const fs::path& pack) { Write(pack / "pack.ini", "[venue]\npace_ms = fast\n"); },
+     {"pack.ini:2:11: pace_ms \"fast\" is not a number from 10 to 60000"}},
+    {"CodePageWithoutItsFont",
+     [](const fs::path& pack) { Write(pack / "pack.ini", "code_page = cp852\n"); },
+     {"pack.ini:1:1: code page cp852 needs a font.f16 drawn in it; the project's font is "
+      "Mazovia"}},
+    {"FontOfTheWrongSize",
+     [](const fs::path& pack) { Write(pack / "font.f16", std::string(100, '\0')); },
+     {"font.f16:1:1: an 8x16 font is 4096 bytes; this file has 100"}},
+    {"ModuleThatLibxmpCannotLoad",
+     [](const fs::path& pack) {
+       fs::remove(pack / "music.mod");
+       Write(pack / "music.xm", "not a module at all");
+     },
+     {"music.xm:1:1: libxmp cannot play it: not a module format that libxmp knows"}},
+    {"TruncatedProTrackerModule",
+     [](const fs::path& pack) {
+       const auto module = tools::Serialise(tools::MinimalModule());
+       testing_support::WriteBytes(pack / "music.mod", Bytes(module.begin(), module.end() - 10));
+     },
+     {"music.mod:1:1: the ProTracker module ends before its last sample"}},
+    {"MissingModule",
+     [](const fs::path& pack) { fs::remove(pack / "music.mod"); },
+     {"music.mod:1:1: missing: the pack needs a module (music.mod, .s3m, .xm, .it) or a "
+      "score.txt"}},
+    {"FaultsInSeveralFilesAtOnce",
+     [](const fs::path& pack) {
+       Write(pack / "info.txt", std::string(81, 'x') + "\n€\n");
+       Write(pack / "pack.ini", "name = -bad\n");
+     },
+     {"pack.ini:1:8: name \"-bad\" is not [a-z0-9][a-z0-9+.-]+",
+      "info.txt:1:81: line longer than 80 columns",
+      "info.txt:2:1: '€' (U+20AC) is not in the font's code page"}},
+};
+
+TEST_P(BrokenPacks, ReportEachFaultWithItsPlaceAndWriteNothing) {
+  GetParam().break_it(pack_);
+  std::string expected;
+  for (const std::string& fault : GetParam().faults) expected += (pack_ / fault).string() + "\n";
+  expected += std::to_string(GetParam().faults.size()) +
+              (GetParam().faults.size() == 1 ? " fault" : " faults") + " in the pack " +
+              pack_.string() + "\n";
+
+  const Result check = Check();
+  EXPECT_EQ(check.exit_code, 1);
+  EXPECT_EQ(check.errors, expected);
+
+  // An earlier good output does not stay to look like this pack's.
+  fs::create_directories(output_ / "data");
+  Write(output_ / "pack.cmake", "old");
+  const Result build = Build();
+  EXPECT_EQ(build.exit_code, 1);
+  EXPECT_EQ(build.errors, check.errors) << "--check finds what the build finds";
+  EXPECT_FALSE(OutputLeft());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kit, BrokenPacks, ::testing::ValuesIn(kBrokenCases),
+                         [](const auto& param_info) { return param_info.param.name; });
+
+}  // namespace
