@@ -138,6 +138,12 @@ const BrokenCase kBrokenCases[] = {
        Write(pack / "banner.ans", "ab\x1B[1q" + kSevenAnsiRows);
      },
      {"banner.ans:1:3: ANSI sequence \"ESC [1q\" is not understood"}},
+    {"AnsiRepeatBeforeAnyCharacter",
+     [](const fs::path& pack) {
+       fs::remove(pack / "banner.txt");
+       Write(pack / "banner.ans", "\x1B[5b" + kSevenAnsiRows);
+     },
+     {"banner.ans:1:1: ANSI sequence \"ESC [b\" (repeat) is not understood"}},
     {"AnsiBannerTallerThanSevenRows",
      [](const fs::path& pack) {
        fs::remove(pack / "banner.txt");

@@ -83,6 +83,15 @@ std::string AsUtf8(std::uint8_t byte) {
   return text;
 }
 
+// The length of ESC [ <digits and ;> b at the start of `rest`, or 0. libvterm 0.1.4 loops
+// without end on a repeat before any character; the scene's editors do not write it.
+std::size_t RepeatSequenceLength(std::span<const std::uint8_t> rest) {
+  if (rest.size() < 3 || rest[0] != kEscape || rest[1] != '[') return 0;
+  std::size_t at = 2;
+  while (at < rest.size() && ((rest[at] >= '0' && rest[at] <= '9') || rest[at] == ';')) ++at;
+  return at < rest.size() && rest[at] == 'b' ? at + 1 : 0;
+}
+
 // 's' or 'u' when `rest` starts with ESC [ s or ESC [ u.
 std::optional<char> CursorSaveOrRestore(std::span<const std::uint8_t> rest) {
   if (rest.size() < 3 || rest[0] != kEscape || rest[1] != '[') return std::nullopt;
@@ -186,6 +195,11 @@ AnsiBanner ConvertAnsiBanner(std::span<const std::uint8_t> file, const data::Cod
   VTermPos saved{0, 0};
   for (std::size_t at = 0; at < feed.file.size(); ++at) {
     if (feed.file[at] == kEscape) feed.sequence_start = at;
+    if (const std::size_t repeat = RepeatSequenceLength(feed.file.subspan(at))) {
+      feed.Fault("ANSI sequence \"ESC [b\" (repeat) is not understood");
+      at += repeat - 1;
+      continue;
+    }
     if (const auto own = CursorSaveOrRestore(feed.file.subspan(at))) {
       // ANSI.SYS's save and restore of the cursor, which libvterm does not know.
       if (*own == 's') {
