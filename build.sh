@@ -2,7 +2,9 @@
 # The ways in: `./build.sh run` builds and starts the viewer, `./build.sh test`
 # builds and runs every test, `./build.sh bench [--short]` measures the viewer
 # against its peers, `./build.sh web` builds the browser target into
-# build-web/site/. Missing Debian packages are installed first.
+# build-web/site/, `./build.sh kit [--check] PACK_DIR` builds (or only checks) a
+# party's own viewer from a content pack into build-kit/<name>/. Missing Debian
+# packages are installed first.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -12,10 +14,11 @@ TEST_PACKAGES=(libgtest-dev libgmock-dev libvterm-dev libx11-dev xvfb xdotool cl
   desktop-file-utils locales ncurses-bin)
 BENCH_PACKAGES=(less xmp valgrind pulseaudio pulseaudio-utils)
 WEB_PACKAGES=(emscripten dpkg-dev cmake make)
+KIT_PACKAGES=(libvterm-dev dpkg-dev)
 WEB_TEST_PACKAGES=(chromium)
 PLAYWRIGHT_VERSION=1.66.1
 WEB_DIR=build-web
-JOBS=$(nproc)
+JOBS=${JOBS:-$(nproc)}  # fewer on a shared machine: JOBS=6 ./build.sh ...
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -95,18 +98,68 @@ build_web_libxmp() {  # install prefix
     emmake make -j "$JOBS" >/dev/null && emmake make install >/dev/null)
 }
 
-build_web() {
+build_web() {  # [build folder, extra cmake arguments...]
+  local build_dir=${1:-$WEB_DIR}
+  shift || true
   install_missing "${WEB_PACKAGES[@]}"
   export NODE_PATH=/usr/share/nodejs  # emcc's own modules (acorn) for a Node.js not Debian's
-  mkdir -p "$WEB_DIR"
+  mkdir -p "$WEB_DIR" "$build_dir"
   build_web_libxmp "$PWD/$WEB_DIR/libxmp"
   # Not emcmake: it would run the build's generators under Node with a switch today's Node refuses.
   local emscripten_root
   emscripten_root=$(dirname "$(readlink -f "$(command -v emcc)")")
-  cmake -S . -B "$WEB_DIR" -DCMAKE_BUILD_TYPE=MinSizeRel -DWPINFO_WEB_XMP="$PWD/$WEB_DIR/libxmp" \
+  cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=MinSizeRel -DWPINFO_WEB_XMP="$PWD/$WEB_DIR/libxmp" \
     -DCMAKE_TOOLCHAIN_FILE="$emscripten_root/cmake/Modules/Platform/Emscripten.cmake" \
-    -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" >/dev/null
-  cmake --build "$WEB_DIR" -j "$JOBS"
+    -DCMAKE_CROSSCOMPILING_EMULATOR="$(command -v node)" "$@" >/dev/null
+  cmake --build "$build_dir" -j "$JOBS"
+}
+
+# The content kit. Its checker is built once, from the default pack, into build-kit/tools/.
+KIT_DIR=build-kit
+kit_converter() {
+  install_missing "${BUILD_PACKAGES[@]}" "${KIT_PACKAGES[@]}" >&2
+  cmake -S . -B "$KIT_DIR/tools" -DBUILD_TESTING=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=OFF \
+    >/dev/null
+  cmake --build "$KIT_DIR/tools" -j "$JOBS" --target pack_converter >/dev/null
+  echo "$PWD/$KIT_DIR/tools/tools/pack_converter"
+}
+
+# Everything is made under build-kit/work/<name>/ and moved to build-kit/<name>/ only
+# when all of it is there: a folder of that name is always a whole one.
+build_kit() {  # pack folder
+  local pack converter names name work out package
+  pack=$(readlink -f "$1")
+  converter=$(kit_converter)
+  "$converter" --check "$pack"
+  names=$(mktemp -d)
+  "$converter" "$pack" "$names" >/dev/null
+  name=$(sed -n 's/^set(WPINFO_PACK_NAME "\(.*\)")$/\1/p' "$names/pack.cmake")
+  rm -rf "$names"
+  work=$KIT_DIR/work/$name
+  out=$KIT_DIR/$name
+  rm -rf "$work/result" "$work/native"/*.deb
+  mkdir -p "$work/result"
+  cmake -S . -B "$work/native" -DWPINFO_PACK="$pack" -DBUILD_TESTING=OFF \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=OFF >/dev/null
+  cmake --build "$work/native" -j "$JOBS"
+  (cd "$work/native" && cpack -G DEB >/dev/null)
+  build_web "$work/web" -DWPINFO_PACK_DATA="$PWD/$work/native/pack"
+  cp "$work/native/$name" "$work/native/$name-vga" "$work/native/pack/WP_INFO.MOD" \
+    "$work/native/"*.deb "$work/result/"
+  cp -r "$work/web/site" "$work/result/site"
+  "$work/native/tools/render_screen" "$work/result/first-screen.png" 0 >/dev/null
+  "$work/native/tools/render_screen" "$work/result/sound-dialog.png" --sound-dialog >/dev/null
+  rm -rf "$out"
+  mv "$work/result" "$out"
+  package=$(basename "$out"/*.deb)
+  echo "$name is built in $out/:"
+  echo "  $out/$name and $out/$name-vga: the terminal and the window viewer;"
+  echo "    started in $out/ they play its WP_INFO.MOD and keep the chosen sound device in it"
+  echo "  $out/$package: the Debian package; install it with"
+  echo "    sudo apt install ./$out/$package"
+  echo "  $out/site/: the web page for any static file server, for example"
+  echo "    python3 -m http.server --directory $out/site 8000   (then open http://localhost:8000/)"
+  echo "  $out/first-screen.png and $out/sound-dialog.png: the first screen and the sound dialog"
 }
 
 # The browser tests: headless Debian chromium driven by playwright-core from npm,
@@ -151,8 +204,16 @@ case "${1:-}" in
   web)
     build_web
     ;;
+  kit)
+    if [ "${2:-}" = --check ] && [ $# -eq 3 ]; then
+      converter=$(kit_converter)
+      exec "$converter" --check "$3"
+    fi
+    [ $# -eq 2 ] || { echo "usage: $0 kit [--check] PACK_DIR" >&2; exit 2; }
+    build_kit "$2"
+    ;;
   *)
-    echo "usage: $0 run | test | bench [--short] | web" >&2
+    echo "usage: $0 run | test | bench [--short] | web | kit [--check] PACK_DIR" >&2
     exit 2
     ;;
 esac

@@ -64,6 +64,13 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
        "through emulations of the PC speaker, a Covox-style D/A converter and a\n"
        "Sound Blaster. wpinfo runs in a terminal, wpinfo-vga in a window that\n"
        "draws the VGA text mode.")
+if(WPINFO_PACK_TITLE)
+  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${WPINFO_PACK_TITLE}: the party's information viewer")
+  string(CONCAT CPACK_PACKAGE_DESCRIPTION
+         "The information sheet of ${WPINFO_PACK_TITLE} in an 80x25 colour text screen,\n"
+         "with the party's music. ${WPINFO_NAME} runs in a terminal, ${WPINFO_NAME}-vga in\n"
+         "a window that draws the VGA text mode.")
+endif()
 set(CPACK_PACKAGE_CONTACT "Tiska / Velto Design")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
