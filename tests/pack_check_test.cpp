@@ -4,6 +4,7 @@
 #include "tools/pack_check.h"
 
 #include <gtest/gtest.h>
+#include <xmp.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,8 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "data/protracker.h"
+#include "platform/music/module_loader.h"
+#include "platform/pc.h"
 #include "support/file_bytes.h"
+#include "support/headless_program.h"
 #include "tools/module_writer.h"
+#include "tools/pack.h"
 
 namespace {
 
@@ -101,6 +107,8 @@ struct BrokenCase {
   std::function<void(const fs::path&)> break_it;
   std::vector<std::string> faults;  // file:line:column: what, the file within the pack
 };
+
+void PrintTo(const BrokenCase& broken, std::ostream* out) { *out << broken.name; }
 
 class BrokenPacks : public BrokenPack, public ::testing::WithParamInterface<BrokenCase> {};
 
@@ -251,3 +259,93 @@ INSTANTIATE_TEST_SUITE_P(Kit, BrokenPacks, ::testing::ValuesIn(kBrokenCases),
                          [](const auto& param_info) { return param_info.param.name; });
 
 }  // namespace
+
+// The kit's music file for each format that a pack may bring: libxmp loads and plays it
+// with the trailer after it, the viewer reads the pack's line count from it and stores
+// the chosen device in its last byte.
+struct ModuleFormat {
+  const char* name;
+  const char* libxmp_type;
+  std::function<Bytes()> module;
+  bool signed_by_the_kit;
+};
+
+Bytes SourceFile(const char* path) {
+  return *testing_support::ReadBytes(fs::path(WPINFO_SOURCE_DIR) / path);
+}
+
+const ModuleFormat kModuleFormats[] = {
+    {"ProTracker", "Amiga Protracker/Compatible",
+     [] {
+       const auto module = tools::Serialise(tools::MinimalModule());
+       return Bytes(module.begin(), module.end());
+     },
+     false},
+    {"FastTracker2", "Fast Tracker II", [] { return SourceFile("tests/second_pack/music.xm"); },
+     true},
+    {"ScreamTracker3", "Scream Tracker 3", [] { return SourceFile("tests/modules/tune.s3m"); },
+     true},
+    {"ImpulseTracker", "Impulse Tracker", [] { return SourceFile("tests/modules/tune.it"); }, true},
+};
+
+void PrintTo(const ModuleFormat& format, std::ostream* out) { *out << format.name; }
+
+// The first start asks, as no device is stored; three steps down is the Sound Blaster.
+// Each key comes when the one before has been read: the viewer empties the buffer.
+void ChooseSoundBlasterAtStart(testing_support::HeadlessProgram& run) {
+  const std::vector<std::vector<std::uint8_t>> presses = {{0, platform::pc::kDown},
+                                                          {0, platform::pc::kDown},
+                                                          {0, platform::pc::kDown},
+                                                          {platform::pc::kEnter},
+                                                          {platform::pc::kEsc}};
+  std::size_t next = 0;
+  run.machine.keyboard.on_key_wait = [&] {
+    if (run.machine.keyboard.keys.empty() && next < presses.size()) {
+      run.machine.keyboard.keys.assign(presses[next].begin(), presses[next].end());
+      ++next;
+    }
+  };
+  run.Run();
+}
+
+class MusicFileFormats : public ::testing::TestWithParam<ModuleFormat> {};
+
+TEST_P(MusicFileFormats, PlayWithTheTrailerAndTakeTheDeviceByte) {
+  const Bytes module = GetParam().module();
+  xmp_test_info about{};
+  ASSERT_EQ(xmp_test_module_from_memory(module.data(), static_cast<long>(module.size()), &about),
+            0);
+  EXPECT_STREQ(about.type, GetParam().libxmp_type);
+
+  const auto file = tools::pack::MusicFileFor(module, 42);
+  const std::size_t signature = GetParam().signed_by_the_kit ? data::kKitSignature.size() : 0;
+  ASSERT_EQ(file.size(), module.size() + signature + data::kTrailerBytes);
+  EXPECT_TRUE(std::equal(module.begin(), module.end(), file.begin()));
+  EXPECT_EQ(data::EndsWithKitTrailer(file), GetParam().signed_by_the_kit);
+  EXPECT_EQ(tools::pack::LibxmpRefuses(file), std::nullopt);
+  EXPECT_EQ(platform::music::LoadModuleBytes(file, {}).status, platform::pc::kStartPlays);
+
+  testing_support::HeadlessProgram run;
+  testing_support::WriteBytes(run.machine.PathOf("WP_INFO.MOD"), Bytes(file.begin(), file.end()));
+  ChooseSoundBlasterAtStart(run);
+  EXPECT_EQ(run.program.LineCount, 42);
+  const Bytes after = *testing_support::ReadBytes(run.machine.PathOf("WP_INFO.MOD"));
+  ASSERT_EQ(after.size(), file.size());
+  EXPECT_TRUE(std::equal(file.begin(), file.end() - 1, after.begin()));
+  EXPECT_EQ(after.back(), platform::pc::kSoundBlaster);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kit, MusicFileFormats, ::testing::ValuesIn(kModuleFormats),
+                         [](const auto& param_info) { return param_info.param.name; });
+
+// Without the kit's signature a module of another format is no file of the viewer's:
+// the device chosen is never written into it.
+TEST(MusicFileFormats, AnXmWithATrailerButNoSignatureIsLeftAlone) {
+  Bytes file = SourceFile("tests/second_pack/music.xm");
+  file.insert(file.end(), {0x2A, 0x00, platform::pc::kNoDevice});
+  testing_support::HeadlessProgram run;
+  testing_support::WriteBytes(run.machine.PathOf("WP_INFO.MOD"), file);
+  ChooseSoundBlasterAtStart(run);
+  EXPECT_EQ(run.program.SoundDevice, platform::pc::kSoundBlaster) << "the choice was made";
+  EXPECT_EQ(*testing_support::ReadBytes(run.machine.PathOf("WP_INFO.MOD")), file);
+}

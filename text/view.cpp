@@ -37,12 +37,10 @@ void SetTopLine(core::Program& program, int top_line) {
 
 }  // namespace
 
-// A text shorter than a page may be scrolled through whole: its count is its own length.
 int EffectiveLineCount(const core::Program& program) {
   const int text_lines = TextLines(program);
   const int line_count = program.LineCount;
-  const int fewest = std::min(kPageLines, text_lines);
-  return line_count >= fewest && line_count <= text_lines ? line_count : text_lines;
+  return line_count >= kPageLines && line_count <= text_lines ? line_count : text_lines;
 }
 
 std::span<const std::uint8_t> TextLine(const core::Program& program, int index) {

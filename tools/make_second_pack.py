@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Writes the files of the test suite's second pack, a made-up party in German:
 its 1,234-line text, its ANSI banner (colours, iCE, a SAUCE record) and its
-module in the FastTracker 2 format (XM). Run from the repository's top folder:
-    tools/make_second_pack.py tests/second_pack
+module in the FastTracker 2 format (XM); and the same tune as Scream Tracker 3
+(S3M) and Impulse Tracker (IT) modules, for the tests of each format. Run from
+the repository's top folder:
+    tools/make_second_pack.py tests/second_pack tests/modules
 The other files of the pack (pack.ini, credits.txt) are edited by hand."""
 
 import math
@@ -137,6 +139,70 @@ def xm_module():
     return header + b"".join(patterns) + instrument + sample + bytes(deltas)
 
 
+WAVE = [int(90 * math.sin(2 * math.pi * i / 64) + (20 if i < 32 else -20)) for i in range(64)]
+MELODY = [49, 53, 56, 61, 56, 53, 51, 54, 58, 63, 58, 54]  # C-4 = 49, as XM counts
+
+
+def paragraphs(data):
+    return data + bytes(-len(data) % 16)
+
+
+def s3m_module():
+    rows = 64
+    pattern = bytearray()
+    for row in range(rows):
+        if row % 4 == 0:
+            note = MELODY[(row // 4) % len(MELODY)] - 1  # from C-0 = 0
+            pattern += bytes([0x20 | 0, (note // 12) << 4 | note % 12, 1])
+        pattern += b"\0"
+    pattern = struct.pack("<H", len(pattern) + 2) + bytes(pattern)
+    header = (NAME.encode().ljust(28, b"\0") + bytes([0x1A, 16, 0, 0]) +
+              struct.pack("<HHHHHH", 2, 1, 1, 0, 0x1320, 2) + b"SCRM" +
+              bytes([64, 6, 125, 0xB0, 0, 0]) + bytes(8) + struct.pack("<H", 0) +
+              bytes([0, 8, 1, 9] + [255] * 28))
+    orders = bytes([0, 255])
+    table_end = len(header) + len(orders) + 2 + 2
+    instrument_at = (table_end + 15) // 16 * 16
+    pattern_at = instrument_at + 0x50
+    samples_at = (pattern_at + len(pattern) + 15) // 16 * 16
+    instrument = (bytes([1]) + b"welle.smp".ljust(12, b"\0") +
+                  bytes([(samples_at >> 4) >> 16]) + struct.pack("<H", (samples_at >> 4) & 0xFFFF) +
+                  struct.pack("<III", len(WAVE), 0, len(WAVE)) + bytes([48, 0, 0, 1]) +
+                  struct.pack("<I", 8363) + bytes(12) + b"Welle".ljust(28, b"\0") + b"SCRS")
+    assert len(instrument) == 0x50
+    tables = orders + struct.pack("<H", instrument_at >> 4) + struct.pack("<H", pattern_at >> 4)
+    start = paragraphs(header + tables)
+    assert len(start) == instrument_at
+    body = paragraphs(start + instrument + pattern)
+    return body + bytes((value + 128) & 0xFF for value in WAVE)
+
+
+def it_module():
+    rows = 64
+    pattern = bytearray()
+    for row in range(rows):
+        if row % 4 == 0:
+            note = MELODY[(row // 4) % len(MELODY)] - 1 + 12  # C-5 = 60
+            pattern += bytes([1 | 0x80, 0x01 | 0x02, note, 1])
+        pattern += b"\0"
+    pattern = struct.pack("<HH", len(pattern), rows) + bytes(4) + bytes(pattern)
+    orders = bytes([0, 255])
+    header = (b"IMPM" + NAME.encode().ljust(26, b"\0") + struct.pack("<H", 0x1004) +
+              struct.pack("<HHHH", len(orders), 0, 1, 1) + struct.pack("<HHHH", 0x0214, 0x0200, 1, 0) +
+              bytes([128, 48, 6, 125, 128, 0]) + struct.pack("<HII", 0, 0, 0) +
+              bytes([32] * 4 + [160] * 60) + bytes([64] * 64))
+    assert len(header) == 0xC0
+    sample_at = len(header) + len(orders) + 4 + 4
+    pattern_at = sample_at + 0x50
+    data_at = pattern_at + len(pattern)
+    sample = (b"IMPS" + b"welle.smp".ljust(12, b"\0") + bytes([0, 64, 0x01 | 0x10, 64]) +
+              b"Welle".ljust(26, b"\0") + bytes([1, 0]) +
+              struct.pack("<IIIIIII", len(WAVE), 0, len(WAVE), 8363, 0, 0, data_at) + bytes(4))
+    assert len(sample) == 0x50
+    return (header + orders + struct.pack("<I", sample_at) + struct.pack("<I", pattern_at) +
+            sample + pattern + bytes(value & 0xFF for value in WAVE))
+
+
 def main():
     folder = Path(sys.argv[1])
     folder.mkdir(parents=True, exist_ok=True)
@@ -144,6 +210,10 @@ def main():
     picture = banner_bytes()
     (folder / "banner.ans").write_bytes(picture + sauce_record(len(picture)))
     (folder / "music.xm").write_bytes(xm_module())
+    modules = Path(sys.argv[2])
+    modules.mkdir(parents=True, exist_ok=True)
+    (modules / "tune.s3m").write_bytes(s3m_module())
+    (modules / "tune.it").write_bytes(it_module())
 
 
 if __name__ == "__main__":
