@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "data/blocks.h"
 #include "data/protracker.h"
 #include "platform/music/module_loader.h"
 #include "platform/pc.h"
@@ -348,4 +349,99 @@ TEST(MusicFileFormats, AnXmWithATrailerButNoSignatureIsLeftAlone) {
   ChooseSoundBlasterAtStart(run);
   EXPECT_EQ(run.program.SoundDevice, platform::pc::kSoundBlaster) << "the choice was made";
   EXPECT_EQ(*testing_support::ReadBytes(run.machine.PathOf("WP_INFO.MOD")), file);
+}
+
+namespace pack = tools::pack;
+
+std::string AsString(const pack::Line& line) { return {line.begin(), line.end()}; }
+
+// What organisers' editors write and the checker takes: a byte order mark, CR LF, tabs.
+TEST(PackCheck, TakesAByteOrderMarkCrLfAndTabsToMultiplesOfEight) {
+  pack::Faults faults;
+  const auto lines = pack::ConvertLines(
+      "\xEF\xBB\xBF"
+      "a\tb\r\n1234567\tx\tend\n\n",
+      "info.txt", data::kMazovia, 80, faults);
+  EXPECT_TRUE(faults.empty());
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(AsString(lines[0]), "a       b");
+  EXPECT_EQ(AsString(lines[1]), "1234567 x       end");
+  EXPECT_EQ(AsString(lines[2]), "");
+}
+
+TEST(PackCheck, ConvertsIntoTheSettingsCodePage) {
+  pack::Faults faults;
+  const auto mazovia = pack::ConvertLines("ąé", "info.txt", data::kMazovia, 80, faults);
+  const auto cp852 = pack::ConvertLines("ąé", "info.txt", data::kCp852, 80, faults);
+  EXPECT_TRUE(faults.empty());
+  EXPECT_EQ(mazovia.front(), (pack::Line{0x86, 0x82}));
+  EXPECT_EQ(cp852.front(), (pack::Line{0xA5, 0x82}));
+  pack::ConvertLines("ą", "info.txt", data::kCp437, 80, faults);
+  ASSERT_EQ(faults.list().size(), 1u);
+  EXPECT_EQ(pack::Describe(faults.list()[0]),
+            "info.txt:1:1: 'ą' (U+0105) is not in the font's code page");
+}
+
+TEST(PackCheck, QuotedSettingsKeepTheirSpacesAndTheRestKeepsTheDefaults) {
+  pack::Faults faults;
+  const pack::Settings settings = pack::ReadSettings(
+      "; comment\n[pack]\nname = party-2027\n[texts]\nsilence = \"0. Ruhe   \"\n"
+      "[venue]\ndefault_device = pc-speaker\n",
+      faults);
+  EXPECT_TRUE(faults.empty());
+  EXPECT_EQ(settings.name, "party-2027");
+  EXPECT_EQ(settings.default_device, platform::pc::kPcSpeaker);
+  EXPECT_EQ(settings.pace_ms, data::kDefaultVenuePaceMs);
+  const auto texts = pack::ConvertTexts(settings, faults);
+  EXPECT_TRUE(faults.empty());
+  EXPECT_EQ(AsString(texts[static_cast<std::size_t>(data::TextId::kSilence)]), "0. Ruhe   ");
+}
+
+// A pack that sets nothing speaks as the default pack does, byte for byte.
+TEST(PackCheck, TheDefaultWordingIsTheDefaultPacks) {
+  pack::Faults faults;
+  const auto texts = pack::ConvertTexts(pack::Settings{}, faults);
+  EXPECT_TRUE(faults.empty());
+  for (std::size_t id = 0; id < texts.size(); ++id) {
+    const auto built_in = data::Text(static_cast<data::TextId>(id));
+    EXPECT_EQ(texts[id], pack::Line(built_in.begin(), built_in.end())) << data::kTextSlots[id].key;
+  }
+}
+
+TEST(PackCheck, PackNames) {
+  for (const char* good : {"wpinfo", "party-2027", "a0", "x+y.z"})
+    EXPECT_TRUE(pack::IsPackName(good));
+  for (const char* bad : {"", "a", "-party", "Party", "par ty", "party_1", ".x"})
+    EXPECT_FALSE(pack::IsPackName(bad)) << bad;
+}
+
+// data/ is the default pack: its files through the kit give what the default build holds.
+TEST(PackCheck, TheDefaultPacksFilesThroughTheKitGiveTheBuiltInBlocksAndModule) {
+  const fs::path folder =
+      fs::path(::testing::TempDir()) / ("wpinfo_default_pack_" + std::to_string(::getpid()));
+  const fs::path source = fs::path(WPINFO_SOURCE_DIR) / "data";
+  fs::create_directories(folder);
+  fs::copy_file(source / "info_text.txt", folder / "info.txt");
+  fs::copy_file(source / "banner.txt", folder / "banner.txt");
+  fs::copy_file(source / "music/score.txt", folder / "score.txt");
+  Write(folder / "pack.ini", "name = wpinfo\n");
+  pack::Faults faults;
+  const pack::ConvertedPack converted = pack::ReadPack(folder, faults);
+  fs::remove_all(folder);
+  ASSERT_TRUE(faults.empty()) << pack::Describe(faults.list().front());
+  EXPECT_EQ(converted.name, "wpinfo");
+
+  const auto text = data::InfoText();
+  EXPECT_EQ(converted.text, Bytes(text.begin(), text.end()));
+  const auto banner = data::BannerBlock();
+  EXPECT_TRUE(std::equal(banner.begin(), banner.end(), converted.banner.begin()));
+  EXPECT_FALSE(converted.banner_colours);
+  ASSERT_EQ(converted.credits.size(), data::Credits().size());
+  for (std::size_t line = 0; line < converted.credits.size(); ++line) {
+    const auto credit = data::Credits()[line];
+    EXPECT_EQ(converted.credits[line], pack::Line(credit.begin(), credit.end()));
+  }
+  const Bytes composed =
+      *testing_support::ReadBytes(fs::path(WPINFO_BUILD_DIR) / "installed/WP_INFO.MOD");
+  EXPECT_EQ(converted.music_file, composed);
 }
