@@ -164,12 +164,16 @@ build_kit() {  # pack folder
 
 # The browser tests: headless Debian chromium driven by playwright-core from npm,
 # installed into the build folder; no browser is downloaded.
-test_web() {
+install_playwright() {
   install_missing "${WEB_TEST_PACKAGES[@]}"
   command -v npm >/dev/null || install_missing npm  # Node.js from elsewhere may bring its own
   [ -d "$WEB_DIR/node_modules/playwright-core" ] ||
     npm install --no-audit --no-fund --prefix "$WEB_DIR" "playwright-core@$PLAYWRIGHT_VERSION" \
       >/dev/null
+}
+
+test_web() {
+  install_playwright
   NODE_PATH="$PWD/$WEB_DIR/node_modules" node tests/web/run.js "$@"
 }
 
@@ -212,8 +216,13 @@ case "${1:-}" in
     [ $# -eq 2 ] || { echo "usage: $0 kit [--check] PACK_DIR" >&2; exit 2; }
     build_kit "$2"
     ;;
+  kit-page)  # the page of a kit's output folder in headless chromium, against its pictures
+    [ $# -eq 2 ] || { echo "usage: $0 kit-page build-kit/<name>" >&2; exit 2; }
+    install_playwright
+    NODE_PATH="$PWD/$WEB_DIR/node_modules" node tests/web/kit_page.js "$2"
+    ;;
   *)
-    echo "usage: $0 run | test | bench [--short] | web | kit [--check] PACK_DIR" >&2
+    echo "usage: $0 run | test | bench [--short] | web | kit [--check] PACK_DIR | kit-page DIR" >&2
     exit 2
     ;;
 esac
