@@ -93,6 +93,15 @@ class BrokenPack : public ::testing::Test {
   const fs::path output_ = root_ / "out";
 };
 
+// A WP_INFO.MOD that the converter did not write is never its to remove.
+TEST_F(BrokenPack, AFailedRunLeavesFilesItDidNotWrite) {
+  fs::remove(pack_ / "info.txt");
+  fs::create_directories(output_);
+  Write(output_ / "WP_INFO.MOD", "someone's module");
+  EXPECT_EQ(Build().exit_code, 1);
+  EXPECT_EQ(Read(output_ / "WP_INFO.MOD"), "someone's module");
+}
+
 TEST_F(BrokenPack, TheUnbrokenPackPassesAndIsWritten) {
   EXPECT_EQ(Check().exit_code, 0) << Check().errors;
   EXPECT_EQ(Build().exit_code, 0);
@@ -236,6 +245,9 @@ const BrokenCase kBrokenCases[] = {
 };
 
 TEST_P(BrokenPacks, ReportEachFaultWithItsPlaceAndWriteNothing) {
+  // The outputs of the pack before it broke do not stay to look like its own.
+  ASSERT_EQ(Build().exit_code, 0);
+  ASSERT_TRUE(OutputLeft());
   GetParam().break_it(pack_);
   std::string expected;
   for (const std::string& fault : GetParam().faults) expected += (pack_ / fault).string() + "\n";
@@ -247,9 +259,6 @@ TEST_P(BrokenPacks, ReportEachFaultWithItsPlaceAndWriteNothing) {
   EXPECT_EQ(check.exit_code, 1);
   EXPECT_EQ(check.errors, expected);
 
-  // An earlier good output does not stay to look like this pack's.
-  fs::create_directories(output_ / "data");
-  Write(output_ / "pack.cmake", "old");
   const Result build = Build();
   EXPECT_EQ(build.exit_code, 1);
   EXPECT_EQ(build.errors, check.errors) << "--check finds what the build finds";

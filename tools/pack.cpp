@@ -75,9 +75,8 @@ Settings ReadPackSettings(const fs::path& folder, Faults& faults) {
 
 std::string PackName(const fs::path& folder, const Settings& settings, Faults& faults) {
   if (!settings.name.empty()) return settings.name;
-  const std::string name = fs::absolute(folder).lexically_normal().filename().string().empty()
-                               ? fs::absolute(folder).parent_path().filename().string()
-                               : fs::absolute(folder).lexically_normal().filename().string();
+  std::error_code error;
+  const std::string name = fs::weakly_canonical(folder, error).filename().string();
   if (!IsPackName(name)) {
     faults.Add(kSettingsFile, 1, 1,
                "no name is set, and the folder's name \"" + name +

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <string>
 #include <string_view>
 #include <system_error>
 
@@ -29,11 +30,15 @@ bool WriteFile(const fs::path& path, std::string_view bytes) {
   return static_cast<bool>(out);
 }
 
-// The outputs of an earlier run, which no longer stand for the pack.
+// The outputs of an earlier run, which no longer stand for the pack; only where our own
+// pack.cmake says they are ours, so that no one's WP_INFO.MOD of the same name goes.
 void RemoveOutputs(const fs::path& output) {
+  std::ifstream names(output / kNamesFile);
+  std::string first_line;
+  if (!std::getline(names, first_line) || !first_line.starts_with("set(WPINFO_PACK_NAME ")) return;
   std::error_code error;
-  for (const char* name : {"data/pack.h", "WP_INFO.MOD", "pack.cmake"})
-    fs::remove(output / name, error);
+  for (const char* name : {"data/pack.h", "WP_INFO.MOD"}) fs::remove(output / name, error);
+  fs::remove(output / kNamesFile, error);
 }
 
 // Written beside OUTPUT_DIR and moved into it, so that no half of them is ever there.
@@ -56,10 +61,7 @@ bool WriteOutputs(const pack::ConvertedPack& converted, const fs::path& output) 
   if (!error) fs::rename(partial / "WP_INFO.MOD", output / "WP_INFO.MOD", error);
   if (!error)
     fs::rename(partial / kNamesFile, output / kNamesFile, error);  // the last: it says done
-  if (error) {
-    std::cerr << output.string() << ": " << error.message() << '\n';
-    RemoveOutputs(output);
-  }
+  if (error) std::cerr << output.string() << ": " << error.message() << '\n';
   fs::remove_all(partial, error);
   return !error;
 }
