@@ -44,7 +44,7 @@ def text_lines():
             topic = TOPICS[(section + hour) % len(TOPICS)]
             lines.append(f"  {hour:02d}:00\t{topic:<16}\tAbgabe bis {hour - 1:02d}:30, Bühne {section % 3 + 1}")
             if hour % 4 == 0 and len(lines) < LINES - 2:
-                lines.append("\t\u2591\u2592\u2593 Grüße an alle Gäste aus Köln, Lübeck und Flensburg \u2593\u2592\u2591")
+                lines.append("\t\u2591\u2592\u2593 Grüße an alle Gäste aus Köln, Lübeck und Århus \u2593\u2592\u2591")
     lines += ["", "Ende der Information. Viel Spaß auf der Party!"]
     assert len(lines) == LINES, len(lines)
     return lines

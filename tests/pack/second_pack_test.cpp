@@ -22,6 +22,8 @@
 #include "support/file_bytes.h"
 #include "support/golden_screen.h"
 #include "support/headless_program.h"
+#include "support/pty_terminal.h"
+#include "support/wpinfo_session.h"
 
 namespace {
 
@@ -154,6 +156,35 @@ TEST(SecondPack, F2ExportsThePacksLinesInItsCodePage) {
 TEST(SecondPack, TheVenueSettingsArePassedThrough) {
   EXPECT_EQ(data::Venue().pace_ms, 250);
   EXPECT_EQ(data::Venue().default_device, pc::kCovox);
+}
+
+}  // namespace
+
+namespace {
+
+using testing_support::Key;
+using testing_support::PtyTerminal;
+
+// The terminal target relinked with the pack: its letters through Unicode, its words, its music.
+TEST(SecondPackTerminal, ShowsThePacksLettersAndAsksInItsWords) {
+  testing_support::ScratchDirectory directory("second_pack_terminal");
+  testing_support::WriteBytes(directory.MusicFile(), *ReadBytes(kMusicFile));
+  PtyTerminal terminal(WPINFO_SECOND_PACK_TERMINAL,
+                       testing_support::SessionOptions(directory.path()));
+  ASSERT_TRUE(terminal.WaitForText(10, "Welcher Klang soll es sein?"))
+      << terminal.screen().RowText(10);
+  terminal.Press(Key::kEsc);
+  ASSERT_TRUE(terminal.WaitForText(24, "hoch, runter, rechts, links"))
+      << terminal.screen().RowText(24);
+  ASSERT_TRUE(terminal.WaitForText(11, "Willkommen! Diese Datei erklärt alles, was Ihr über"))
+      << terminal.screen().RowText(11);
+  EXPECT_NE(terminal.screen().RowText(12).find("Größe, Öffnungszeiten"), std::string::npos);
+  EXPECT_NE(terminal.screen().RowText(6).find("14.-16. August 2027 · Kiel"), std::string::npos);
+  // Code page 437's Å, where Mazovia has Ą.
+  EXPECT_NE(terminal.screen().RowText(22).find("Lübeck und Århus"), std::string::npos)
+      << terminal.screen().RowText(22);
+  terminal.Press(Key::kEsc);
+  EXPECT_EQ(terminal.WaitForExit(), 0);
 }
 
 }  // namespace
