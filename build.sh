@@ -137,7 +137,7 @@ build_kit() {  # pack folder
   rm -rf "$names"
   work=$KIT_DIR/work/$name
   out=$KIT_DIR/$name
-  rm -rf "$work/result" "$work/native"/*.deb
+  rm -rf "$out" "$work/result" "$work/native"/*.deb  # an earlier output is not this pack's
   mkdir -p "$work/result"
   cmake -S . -B "$work/native" -DWPINFO_PACK="$pack" -DBUILD_TESTING=OFF \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=OFF >/dev/null
@@ -149,7 +149,6 @@ build_kit() {  # pack folder
   cp -r "$work/web/site" "$work/result/site"
   "$work/native/tools/render_screen" "$work/result/first-screen.png" 0 >/dev/null
   "$work/native/tools/render_screen" "$work/result/sound-dialog.png" --sound-dialog >/dev/null
-  rm -rf "$out"
   mv "$work/result" "$out"
   package=$(basename "$out"/*.deb)
   echo "$name is built in $out/:"

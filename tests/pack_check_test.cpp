@@ -112,6 +112,22 @@ TEST_F(BrokenPack, TheUnbrokenPackPassesAndIsWritten) {
             std::string::npos);
 }
 
+// A font of its own in another code page: the text converted into it, the font compiled in.
+TEST_F(BrokenPack, AFontInItsCodePageIsTaken) {
+  const auto font = data::RomFont();
+  testing_support::WriteBytes(pack_ / "font.f16", Bytes(font.begin(), font.end()));
+  Write(pack_ / "pack.ini", "code_page = cp852\n");
+  Write(pack_ / "info.txt", "Zdravíme Brno!\n");
+  Write(pack_ / "credits.txt", "Kód: Jiří\n");
+  ASSERT_EQ(Build().exit_code, 0) << Check().errors;
+  const std::string header = Read(output_ / "data/pack.h");
+  EXPECT_NE(header.find("kScreenCodePage = kCp852;"), std::string::npos);
+  EXPECT_NE(header.find("std::array<std::uint8_t, 4096> kScreenFont"), std::string::npos);
+  // í is A1h in code page 852, ř FDh, ó A2h.
+  EXPECT_NE(header.find("90, 100, 114, 97, 118, 161, 109, 101,"), std::string::npos);
+  EXPECT_NE(header.find("75, 162, 100, 58, 32, 74, 105, 253, 161,"), std::string::npos);
+}
+
 struct BrokenCase {
   const char* name;
   std::function<void(const fs::path&)> break_it;
