@@ -17,7 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kInfoFile = "info.txt";
 constexpr std::string_view kScoreFile = "score.txt";
 constexpr std::string_view kFontFile = "font.f16";
 constexpr int kFramesPlayed = 50;  // a second of the song: its first rows and their effects
@@ -87,18 +86,18 @@ std::string PackName(const fs::path& folder, const Settings& settings, Faults& f
 
 void ReadBanner(const fs::path& folder, const Settings& settings, ConvertedPack& pack,
                 Faults& faults) {
-  const bool plain = IsFile(folder / "banner.txt");
+  const bool plain = IsFile(folder / std::string(kBannerFile));
   const bool ansi = IsFile(folder / std::string(kAnsiBannerFile));
   if (plain && ansi) {
     faults.Add(kAnsiBannerFile, 1, 1, "the pack has both banner.txt and banner.ans; keep one");
     return;
   }
   if (!plain && !ansi) {
-    faults.Add("banner.txt", 1, 1, "missing: the pack needs banner.txt or banner.ans");
+    faults.Add(kBannerFile, 1, 1, "missing: the pack needs banner.txt or banner.ans");
     return;
   }
   if (plain) {
-    if (const auto bytes = Required(folder, "banner.txt", faults))
+    if (const auto bytes = Required(folder, kBannerFile, faults))
       pack.banner = ConvertPlainBanner(*bytes, *settings.table, faults);
     return;
   }
@@ -177,16 +176,16 @@ void ReadMusic(const fs::path& folder, ConvertedPack& pack, Faults& faults) {
 }
 
 std::vector<Line> CreditsOf(const fs::path& folder, const Settings& settings, Faults& faults) {
-  if (const auto bytes = Optional(folder, "credits.txt", faults))
+  if (const auto bytes = Optional(folder, kCreditsFile, faults))
     return ConvertCredits(*bytes, *settings.table, faults);
   std::vector<Line> credits;
   for (const std::u8string_view credit : data::kDefaultCredits) {
     Faults found;
     const std::string_view utf8(reinterpret_cast<const char*>(credit.data()), credit.size());
     const auto lines =
-        ConvertLines(utf8, "credits.txt", *settings.table, data::kInformationWidth, found);
+        ConvertLines(utf8, kCreditsFile, *settings.table, data::kInformationWidth, found);
     if (!found.empty()) {
-      faults.Add("credits.txt", 1, 1,
+      faults.Add(kCreditsFile, 1, 1,
                  "missing, and the default credits are not in the font's code page");
       return {};
     }

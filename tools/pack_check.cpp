@@ -11,9 +11,6 @@ namespace {
 
 constexpr std::size_t kTabStop = 8;
 constexpr std::size_t kMostFaultsAFile = 100;  // beyond that, one line says how many more
-constexpr std::string_view kInfoFile = "info.txt";
-constexpr std::string_view kBannerFile = "banner.txt";
-constexpr std::string_view kCreditsFile = "credits.txt";
 
 std::string Hex(unsigned value, int digits) {
   char text[16];

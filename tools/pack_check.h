@@ -73,6 +73,9 @@ struct Settings {
   std::array<std::optional<Value>, data::kTextCount> texts;
 };
 inline constexpr std::string_view kSettingsFile = "pack.ini";
+inline constexpr std::string_view kInfoFile = "info.txt";
+inline constexpr std::string_view kBannerFile = "banner.txt";
+inline constexpr std::string_view kCreditsFile = "credits.txt";
 Settings ReadSettings(std::string_view bytes, Faults& faults);
 // [a-z0-9][a-z0-9+.-]+: a Debian package's and a program's name alike.
 bool IsPackName(std::string_view name);

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "data/blocks.h"
+
 namespace tools {
 
 struct BlockFormat {
@@ -37,8 +39,7 @@ struct Conversion {
 // letters and digits: what the banner is drawn with.
 bool BannerAllows(std::uint8_t code);
 
-// As many lines as the viewer's 16-bit TopLine can address.
-inline constexpr BlockFormat kInfoTextFormat{1, 32767, 80, nullptr, nullptr};
+inline constexpr BlockFormat kInfoTextFormat{1, data::kMostTextLines, 80, nullptr, nullptr};
 inline constexpr BlockFormat kBannerFormat{
     7, 7, 80, BannerAllows, "space, B3h B9h BBh BCh C4h C8h C9h CCh CDh, DBh-DFh, a-z, 0-9"};
 
