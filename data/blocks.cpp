@@ -3,7 +3,8 @@
 #include <array>
 
 // The pack's blocks, written at build time by our own tools (WPINFO_PACK_HEADER):
-// kInfoText, kBanner, kBannerColours, kScreenFont, kScreenCodePage, kTexts, kCredits, kVenue.
+// kInfoText, kBanner, kBannerColours, kScreenFont, kScreenCodePage, kTexts, kCredits, kVenue,
+// kRejection.
 #include WPINFO_PACK_HEADER
 
 namespace data {
@@ -24,6 +25,7 @@ std::span<const std::uint8_t> InfoText() { return generated::kInfoText; }
 CodedText Text(TextId id) { return generated::kTexts[static_cast<std::size_t>(id)]; }
 std::span<const CodedText> Credits() { return generated::kCredits; }
 const VenueSettings& Venue() { return generated::kVenue; }
+std::string_view RejectionLine() { return generated::kRejection; }
 
 static_assert(generated::kInfoText.size() % kTextColumns == 0 &&
               generated::kInfoText.size() / kTextColumns >= 1 &&

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "data/codepage.h"
 #include "data/interface_texts.h"
@@ -37,6 +38,9 @@ std::span<const std::uint8_t> InfoText();
 CodedText Text(TextId id);
 // The information dialog's lines that name the people, at most kCreditLines.
 std::span<const CodedText> Credits();
+
+// The console's closing line for a machine that is turned away, without its line ends.
+std::string_view RejectionLine();
 
 struct VenueSettings {
   std::uint16_t pace_ms;        // between one line and the next

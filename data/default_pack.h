@@ -37,5 +37,6 @@ inline constexpr std::array<CodedText, kCreditLines> kCredits = {
     kDefaultCredit<0>.view(), kDefaultCredit<1>.view(), kDefaultCredit<2>.view()};
 
 inline constexpr VenueSettings kVenue{kDefaultVenuePaceMs, kDefaultVenueDevice};
+inline constexpr std::string_view kRejection = kDefaultRejection;
 
 }  // namespace data::generated

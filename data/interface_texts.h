@@ -65,6 +65,12 @@ inline constexpr std::array<std::u8string_view, kCreditLines> kDefaultCredits = 
     u8"    ModPlay: Lein T. Hob         ",
 };
 
+// The closing line on the console of a machine without a 286 and a VGA: UTF-8, for the
+// host's console shows it, not the screen font; "rejection" in a pack's settings.
+inline constexpr std::string_view kRejectionKey = "rejection";
+inline constexpr std::string_view kDefaultRejection =
+    "Sorry, mistrzu, ale nie masz nawet 286 i VGA! Nic z tego!";
+
 // What a venue's screen runs with unless the pack says otherwise.
 inline constexpr std::uint16_t kDefaultVenuePaceMs = 1000;
 inline constexpr std::uint8_t kDefaultVenueDevice = platform::pc::kSoundBlaster;

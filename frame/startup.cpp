@@ -1,5 +1,7 @@
 #include "frame/startup.h"
 
+#include <string>
+
 #include "data/blocks.h"
 #include "frame/command_loop.h"
 #include "frame/machine_check.h"
@@ -15,8 +17,8 @@ namespace {
 
 namespace pc = platform::pc;
 
-constexpr char kRejection[] =
-    "\r\nSorry, mistrzu, ale nie masz nawet 286 i VGA! Nic z tego!\r\n\r\n";
+// An empty line, the pack's closing line and another empty line.
+std::string Rejection() { return "\r\n" + std::string(data::RejectionLine()) + "\r\n\r\n"; }
 
 void PaintZones(core::Program& program) {
   screen::FillArea(program, 0, 7, 79, 23, pc::kWhite, pc::kBlue);         // text window
@@ -53,7 +55,7 @@ int RunProgram(core::Program& program) {
   program.CpuOk = HasCpu286(program);
   program.VgaOk = HasVga(program);
   if (program.CpuOk != 1 || program.VgaOk != 1) {
-    program.platform.console.Write(kRejection);
+    program.platform.console.Write(Rejection());
     return pc::kExitNormal;
   }
   StartUp(program);

@@ -218,6 +218,11 @@ const BrokenCase kBrokenCases[] = {
     {"InterfaceTextOutsideTheCodePage",
      [](const fs::path& pack) { Write(pack / "pack.ini", "[texts]\nsound_title = Zvuk č\n"); },
      {"pack.ini:2:20: 'č' (U+010D) is not in the font's code page"}},
+    {"ClosingLineTooLong",
+     [](const fs::path& pack) {
+       Write(pack / "pack.ini", "[texts]\nrejection = " + std::string(81, 'r') + "\n");
+     },
+     {"pack.ini:2:93: the text \"rejection\" is longer than the 80 columns it has"}},
     {"BadName",
      [](const fs::path& pack) { Write(pack / "pack.ini", "name = Party_2027\n"); },
      {"pack.ini:1:8: name \"Party_2027\" is not [a-z0-9][a-z0-9+.-]+"}},

@@ -209,6 +209,19 @@ std::string CodePageName(const Settings& settings) {
                                          : "kCp852";
 }
 
+// Every byte as a C++ octal escape, which no following character can extend.
+std::string Octal(std::string_view bytes) {
+  std::string text;
+  for (const char byte : bytes) {
+    const auto code = static_cast<unsigned char>(byte);
+    text += '\\';
+    text += static_cast<char>('0' + (code >> 6));
+    text += static_cast<char>('0' + ((code >> 3) & 7));
+    text += static_cast<char>('0' + (code & 7));
+  }
+  return text;
+}
+
 // A name that CMake's set() takes as one argument.
 std::string Quoted(std::string_view text) {
   std::string quoted = "\"";
@@ -234,6 +247,7 @@ ConvertedPack ReadPack(const fs::path& folder, Faults& faults) {
   ReadBanner(folder, pack.settings, pack, faults);
   pack.credits = CreditsOf(folder, pack.settings, faults);
   pack.texts = ConvertTexts(pack.settings, faults);
+  pack.rejection = ConvertRejection(pack.settings, faults);
   ReadFont(folder, pack.settings, pack, faults);
   ReadMusic(folder, pack, faults);
   return pack;
@@ -283,7 +297,8 @@ std::string PackHeader(const ConvertedPack& pack) {
   std::ostringstream out;
   out << "// Generated from the pack \"" << pack.name
       << "\" by tools/pack_converter; do not edit.\n"
-         "#pragma once\n#include <array>\n#include <cstdint>\n\n#include \"data/blocks.h\"\n\n"
+         "#pragma once\n#include <array>\n#include <cstdint>\n#include <string_view>\n\n"
+         "#include \"data/blocks.h\"\n\n"
          "namespace data::generated {\n\n";
   WriteArray(out, "kInfoText", pack.text, data::kTextColumns);
   WriteArray(out, "kBanner", pack.banner, data::kTextColumns);
@@ -312,7 +327,9 @@ std::string PackHeader(const ConvertedPack& pack) {
     out << (line ? ", " : "") << "kCredit" << line;
   out << "};\n";
   out << "inline constexpr VenueSettings kVenue{" << pack.settings.pace_ms << ", "
-      << unsigned{pack.settings.default_device} << "};\n\n}  // namespace data::generated\n";
+      << unsigned{pack.settings.default_device} << "};\n";
+  out << "inline constexpr std::string_view kRejection = \"" << Octal(pack.rejection)
+      << "\";\n\n}  // namespace data::generated\n";
   return out.str();
 }
 

@@ -230,6 +230,11 @@ class SettingsReader {
 
   void TakeText(std::string_view key, const std::string& value, std::size_t key_column,
                 std::size_t column) {
+    if (key == data::kRejectionKey) {
+      settings_.rejection =
+          Settings::Value{std::u8string(value.begin(), value.end()), line_, column};
+      return;
+    }
     const auto slot = std::find_if(data::kTextSlots.begin(), data::kTextSlots.end(),
                                    [&](const data::TextSlot& text) { return text.key == key; });
     if (slot == data::kTextSlots.end()) {
@@ -389,6 +394,30 @@ std::array<Line, data::kTextCount> ConvertTexts(const Settings& settings, Faults
     }
   }
   return texts;
+}
+
+std::string ConvertRejection(const Settings& settings, Faults& faults) {
+  if (!settings.rejection) return std::string(data::kDefaultRejection);
+  const Settings::Value& given = *settings.rejection;
+  const std::span<const char8_t> text(given.text.data(), given.text.size());
+  std::size_t column = 0;
+  for (std::size_t at = 0; at < text.size(); ++column) {
+    const data::DecodedChar decoded = data::DecodeUtf8(text, at);
+    const std::size_t shown = given.column + column;
+    if (decoded.length == 0) {
+      faults.Add(kSettingsFile, given.line, shown, "malformed UTF-8");
+      break;
+    }
+    at += decoded.length;
+    if (IsControl(decoded.letter)) {
+      faults.Add(kSettingsFile, given.line, shown, Unshown(decoded.letter));
+    } else if (column == data::kTextColumns) {
+      faults.Add(kSettingsFile, given.line, shown,
+                 "the text \"rejection\" is longer than the 80 columns it has");
+      break;
+    }
+  }
+  return std::string(given.text.begin(), given.text.end());
 }
 
 Place PlaceOf(std::span<const std::uint8_t> bytes, std::size_t offset) {

@@ -71,6 +71,7 @@ struct Settings {
     std::size_t line = 0, column = 0;  // where it stands in the settings
   };
   std::array<std::optional<Value>, data::kTextCount> texts;
+  std::optional<Value> rejection;
 };
 inline constexpr std::string_view kSettingsFile = "pack.ini";
 inline constexpr std::string_view kInfoFile = "info.txt";
@@ -81,6 +82,10 @@ Settings ReadSettings(std::string_view bytes, Faults& faults);
 bool IsPackName(std::string_view name);
 // Each interface text in the settings' code page, today's wording where it gives none.
 std::array<Line, data::kTextCount> ConvertTexts(const Settings& settings, Faults& faults);
+
+// The console's closing line, UTF-8 as the host's console takes it, the default's where
+// the settings give none.
+std::string ConvertRejection(const Settings& settings, Faults& faults);
 
 // The SAUCE record at the end of an ANSI file, and where the picture itself ends.
 struct Sauce {

@@ -153,6 +153,15 @@ TEST(SecondPack, F2ExportsThePacksLinesInItsCodePage) {
   EXPECT_EQ(*written, expected);
 }
 
+// The closing line goes to the host's console as the settings wrote it, in UTF-8.
+TEST(SecondPack, AMachineWithoutA286GetsThePacksClosingLine) {
+  HeadlessProgram run;
+  run.machine.processor.model = platform::headless::ScriptedProcessor::Model::k8088;
+  EXPECT_EQ(run.Run(), pc::kExitNormal);
+  EXPECT_EQ(run.machine.console.output,
+            "\r\nDieser Rechner hat weder 286 noch VGA – schade!\r\n\r\n");
+}
+
 TEST(SecondPack, TheVenueSettingsArePassedThrough) {
   EXPECT_EQ(data::Venue().pace_ms, 250);
   EXPECT_EQ(data::Venue().default_device, pc::kCovox);
