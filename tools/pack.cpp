@@ -247,7 +247,13 @@ ConvertedPack ReadPack(const fs::path& folder, Faults& faults) {
   ReadBanner(folder, pack.settings, pack, faults);
   pack.credits = CreditsOf(folder, pack.settings, faults);
   pack.texts = ConvertTexts(pack.settings, faults);
-  pack.rejection = ConvertRejection(pack.settings, faults);
+  pack.rejection = data::kDefaultRejection;
+  if (const auto& given = pack.settings.rejection) {
+    CheckHostText(*given, data::kRejectionKey, faults);
+    pack.rejection.assign(given->text.begin(), given->text.end());
+  }
+  if (pack.settings.closing) CheckHostText(*pack.settings.closing, "closing", faults);
+  if (pack.settings.again) CheckHostText(*pack.settings.again, "again", faults);
   ReadFont(folder, pack.settings, pack, faults);
   ReadMusic(folder, pack, faults);
   return pack;
@@ -340,6 +346,14 @@ std::string PackNames(const ConvertedPack& pack) {
       << Quoted(pack.settings.title.empty() ? pack.name : pack.settings.title) << ")\n"
       << "set(WPINFO_PACK_VERSION " << Quoted(pack.settings.version) << ")\n"
       << "set(WPINFO_PACK_LINES " << pack.text.size() / data::kTextColumns << ")\n";
+  // The page's own words; unset, it keeps the default page's.
+  for (const auto& [name, text] :
+       {std::pair{"CLOSING", &pack.settings.closing}, std::pair{"AGAIN", &pack.settings.again}}) {
+    if (*text) {
+      out << "set(WPINFO_PACK_" << name << " "
+          << Quoted(std::string((*text)->text.begin(), (*text)->text.end())) << ")\n";
+    }
+  }
   return out.str();
 }
 

@@ -23,7 +23,7 @@ struct ConvertedPack {
   std::optional<BannerCells> banner_colours;  // for an ANSI banner
   std::vector<Line> credits;
   std::array<Line, data::kTextCount> texts;
-  std::string rejection;
+  std::string rejection;  // UTF-8, the default pack's unless the settings give one
   std::optional<std::vector<std::uint8_t>> font;  // none: the project's, or the ROM's for cp437
   std::vector<std::uint8_t> music_file;           // the module, then the trailer
 };

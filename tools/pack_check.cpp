@@ -230,10 +230,13 @@ class SettingsReader {
 
   void TakeText(std::string_view key, const std::string& value, std::size_t key_column,
                 std::size_t column) {
-    if (key == data::kRejectionKey) {
-      settings_.rejection =
-          Settings::Value{std::u8string(value.begin(), value.end()), line_, column};
-      return;
+    for (auto& [name, host_text] : {std::pair{data::kRejectionKey, &settings_.rejection},
+                                    std::pair{std::string_view("closing"), &settings_.closing},
+                                    std::pair{std::string_view("again"), &settings_.again}}) {
+      if (key == name) {
+        *host_text = Settings::Value{std::u8string(value.begin(), value.end()), line_, column};
+        return;
+      }
     }
     const auto slot = std::find_if(data::kTextSlots.begin(), data::kTextSlots.end(),
                                    [&](const data::TextSlot& text) { return text.key == key; });
@@ -396,9 +399,7 @@ std::array<Line, data::kTextCount> ConvertTexts(const Settings& settings, Faults
   return texts;
 }
 
-std::string ConvertRejection(const Settings& settings, Faults& faults) {
-  if (!settings.rejection) return std::string(data::kDefaultRejection);
-  const Settings::Value& given = *settings.rejection;
+void CheckHostText(const Settings::Value& given, std::string_view key, Faults& faults) {
   const std::span<const char8_t> text(given.text.data(), given.text.size());
   std::size_t column = 0;
   for (std::size_t at = 0; at < text.size(); ++column) {
@@ -406,18 +407,17 @@ std::string ConvertRejection(const Settings& settings, Faults& faults) {
     const std::size_t shown = given.column + column;
     if (decoded.length == 0) {
       faults.Add(kSettingsFile, given.line, shown, "malformed UTF-8");
-      break;
+      return;
     }
     at += decoded.length;
     if (IsControl(decoded.letter)) {
       faults.Add(kSettingsFile, given.line, shown, Unshown(decoded.letter));
     } else if (column == data::kTextColumns) {
       faults.Add(kSettingsFile, given.line, shown,
-                 "the text \"rejection\" is longer than the 80 columns it has");
-      break;
+                 "the text \"" + std::string(key) + "\" is longer than the 80 columns it has");
+      return;
     }
   }
-  return std::string(given.text.begin(), given.text.end());
 }
 
 Place PlaceOf(std::span<const std::uint8_t> bytes, std::size_t offset) {

@@ -71,7 +71,10 @@ struct Settings {
     std::size_t line = 0, column = 0;  // where it stands in the settings
   };
   std::array<std::optional<Value>, data::kTextCount> texts;
-  std::optional<Value> rejection;
+  // Shown by the host in its own characters: UTF-8, any letter.
+  std::optional<Value> rejection;  // the console's closing line, for a machine turned away
+  std::optional<Value> closing;    // the page's line when the viewer has ended
+  std::optional<Value> again;      // the page's button that starts it anew
 };
 inline constexpr std::string_view kSettingsFile = "pack.ini";
 inline constexpr std::string_view kInfoFile = "info.txt";
@@ -83,9 +86,9 @@ bool IsPackName(std::string_view name);
 // Each interface text in the settings' code page, today's wording where it gives none.
 std::array<Line, data::kTextCount> ConvertTexts(const Settings& settings, Faults& faults);
 
-// The console's closing line, UTF-8 as the host's console takes it, the default's where
-// the settings give none.
-std::string ConvertRejection(const Settings& settings, Faults& faults);
+// A text that the host shows (the console, the page): UTF-8 of at most 80 columns without
+// control characters; `key` names it in the faults.
+void CheckHostText(const Settings::Value& text, std::string_view key, Faults& faults);
 
 // The SAUCE record at the end of an ANSI file, and where the picture itself ends.
 struct Sauce {

@@ -242,6 +242,9 @@
     });
   }
 
+  // As the page words it: a content pack's page has its own.
+  const kClosingLine = document.getElementById('end-line').textContent;
+
   function showEnd(line) {
     running = false;
     wake();
@@ -284,7 +287,7 @@
     },
     showEnd(code) {
       watch.ended = code;
-      showEnd('Program zakończony.');
+      showEnd(kClosingLine);
     },
   };
 

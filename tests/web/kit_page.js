@@ -30,6 +30,13 @@ async function main(output) {
     await s.press(page, 'End');
     assert.equal(await page.evaluate(() => wpinfoPage.topLine()), Math.max(0, lines - 17));
     assert.deepEqual(errors, []);
+    // Esc ends it (the runtime's exit is no page error to look at) with the page's closing
+    // line, as the pack's page words it.
+    const closing = /<p id="end-line">([^<]*)</.exec(names)[1];
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => wpinfoPage.watch.ended !== null, null, { timeout: s.kWaitMs });
+    assert.equal(await page.textContent('#end-line'), closing);
+    assert.ok(await page.isVisible('#again'));
     console.log(`${output}: the page shows the pack's pictures and its ${lines} lines`);
   } finally {
     await browser.close();
