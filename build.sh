@@ -124,6 +124,17 @@ kit_converter() {
   echo "$PWD/$KIT_DIR/tools/tools/pack_converter"
 }
 
+# The package is named after the pack and installs its two programs, as in a staged root.
+check_kit_package() {  # .deb, pack name
+  local root
+  [ "$(dpkg-deb --field "$1" Package)" = "$2" ] || { echo "$1: not named $2" >&2; return 1; }
+  root=$(mktemp -d)
+  dpkg-deb -x "$1" "$root"
+  [ -x "$root/usr/bin/$2" ] && [ -x "$root/usr/bin/$2-vga" ] ||
+    { echo "$1: its programs are missing" >&2; rm -rf "$root"; return 1; }
+  rm -rf "$root"
+}
+
 # Everything is made under build-kit/work/<name>/ and moved to build-kit/<name>/ only
 # when all of it is there: a folder of that name is always a whole one.
 build_kit() {  # pack folder
@@ -149,6 +160,7 @@ build_kit() {  # pack folder
   cp -r "$work/web/site" "$work/result/site"
   "$work/native/tools/render_screen" "$work/result/first-screen.png" 0 >/dev/null
   "$work/native/tools/render_screen" "$work/result/sound-dialog.png" --sound-dialog >/dev/null
+  check_kit_package "$work/result"/*.deb "$name"
   mv "$work/result" "$out"
   package=$(basename "$out"/*.deb)
   echo "$name is built in $out/:"

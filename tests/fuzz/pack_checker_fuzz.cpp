@@ -46,6 +46,9 @@ void CheckSettings(std::string_view text) {
   const auto texts = pack::ConvertTexts(settings, faults);
   for (std::size_t id = 0; id < texts.size(); ++id)
     Require(texts[id].size() <= data::kTextSlots[id].columns);
+  for (const auto* host_text : {&settings.rejection, &settings.closing, &settings.again}) {
+    if (*host_text) pack::CheckHostText(**host_text, "host text", faults);
+  }
   RequirePlaces(faults);
 }
 
