@@ -2,8 +2,10 @@
 # The ways in: `./build.sh run` builds and starts the viewer, `./build.sh test`
 # builds and runs every test (CI), `./build.sh fuzz` explores with libFuzzer for
 # 30 s, `./build.sh bench [--short]` measures the viewer against its peers,
-# `./build.sh web` builds the browser target into build-web/site/. Missing Debian
-# packages are installed first; the rest is CMake's presets.
+# `./build.sh web` builds the browser target into build-web/site/, and
+# `./build.sh kit [--check] PACK_DIR` builds (or only checks) a party's own viewer
+# from a content pack into build-kit/<name>/. Missing Debian packages are
+# installed first; the rest is CMake's presets.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -16,8 +18,9 @@ BENCH_PACKAGES=(less xmp valgrind pulseaudio pulseaudio-utils)
 WEB_PACKAGES=(emscripten dpkg-dev cmake ninja-build make)
 WEB_TEST_PACKAGES=(chromium)
 PLAYWRIGHT_VERSION=1.66.1
+KIT_PACKAGES=(libvterm-dev dpkg-dev)
 WEB_DIR=build-web
-JOBS=${JOBS:-$(nproc)}
+JOBS=${JOBS:-$(nproc)}  # fewer on a shared machine: JOBS=6 ./build.sh ...
 export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$JOBS}  # the presets' tests, side by side
 
 as_root() {
@@ -66,12 +69,16 @@ preset_folder() {  # workflow preset
   esac
 }
 
-# libFuzzer explores from the committed seeds; new inputs stay in the build.
+# libFuzzer explores from the committed seeds, the music file's load path and the
+# content kit's checker; new inputs stay in the build.
 explore_fuzz() {
   workflow fuzz
   mkdir -p build-fuzz/corpus
   build-fuzz/tests/fuzz/wpinfo_fuzz -max_total_time=30 -runs=500000 -timeout=5 \
     build-fuzz/corpus tests/fuzz/corpus
+  mkdir -p build-fuzz/pack_corpus
+  build-fuzz/tests/fuzz/wpinfo_pack_fuzz -max_total_time=30 -runs=500000 -timeout=5 \
+    build-fuzz/pack_corpus tests/fuzz/pack_corpus
 }
 
 # apt-get source libxmp through a private apt configuration: source entries made
@@ -128,6 +135,66 @@ prepare_web_tests() {
       >/dev/null
 }
 
+# The content kit. Its checker is built once, from the default pack, into build-kit/tools/.
+KIT_DIR=build-kit
+kit_converter() {
+  install_missing "${BUILD_PACKAGES[@]}" "${KIT_PACKAGES[@]}" >&2
+  cmake --preset viewer -B "$KIT_DIR/tools" >/dev/null
+  cmake --build "$KIT_DIR/tools" --target pack_converter >/dev/null
+  echo "$PWD/$KIT_DIR/tools/tools/pack_converter"
+}
+
+# The package is named after the pack and installs its two programs, as in a staged root.
+check_kit_package() {  # .deb, pack name
+  local root
+  [ "$(dpkg-deb --field "$1" Package)" = "$2" ] || { echo "$1: not named $2" >&2; return 1; }
+  root=$(mktemp -d)
+  dpkg-deb -x "$1" "$root"
+  [ -x "$root/usr/bin/$2" ] && [ -x "$root/usr/bin/$2-vga" ] ||
+    { echo "$1: its programs are missing" >&2; rm -rf "$root"; return 1; }
+  rm -rf "$root"
+}
+
+# Everything is made under build-kit/work/<name>/ and moved to build-kit/<name>/ only
+# when all of it is there: a folder of that name is always a whole one.
+build_kit() {  # pack folder
+  local pack converter names name work out package
+  pack=$(readlink -f "$1")
+  converter=$(kit_converter)
+  "$converter" --check "$pack"
+  names=$(mktemp -d)
+  "$converter" "$pack" "$names" >/dev/null
+  name=$(sed -n 's/^set(WPINFO_PACK_NAME "\(.*\)")$/\1/p' "$names/pack.cmake")
+  rm -rf "$names"
+  work=$KIT_DIR/work/$name
+  out=$KIT_DIR/$name
+  rm -rf "$out" "$work/result" "$work/native"/*.deb  # an earlier output is not this pack's
+  mkdir -p "$work/result"
+  cmake --preset viewer -B "$work/native" -DWPINFO_PACK="$pack" >/dev/null
+  cmake --build "$work/native"
+  (cd "$work/native" && cpack -G DEB >/dev/null)
+  prepare_web
+  cmake --preset web -B "$work/web" -DBUILD_TESTING=OFF -DWPINFO_PACK_DATA="$PWD/$work/native/pack" \
+    >/dev/null
+  cmake --build "$work/web"
+  cp "$work/native/$name" "$work/native/$name-vga" "$work/native/pack/WP_INFO.MOD" \
+    "$work/native/"*.deb "$work/result/"
+  cp -r "$work/web/site" "$work/result/site"
+  "$work/native/tools/render_screen" "$work/result/first-screen.png" 0 >/dev/null
+  "$work/native/tools/render_screen" "$work/result/sound-dialog.png" --sound-dialog >/dev/null
+  check_kit_package "$work/result"/*.deb "$name"
+  mv "$work/result" "$out"
+  package=$(basename "$out"/*.deb)
+  echo "$name is built in $out/:"
+  echo "  $out/$name and $out/$name-vga: the terminal and the window viewer;"
+  echo "    started in $out/ they play its WP_INFO.MOD and keep the chosen sound device in it"
+  echo "  $out/$package: the Debian package; install it with"
+  echo "    sudo apt install ./$out/$package"
+  echo "  $out/site/: the web page for any static file server, for example"
+  echo "    python3 -m http.server --directory $out/site 8000   (then open http://localhost:8000/)"
+  echo "  $out/first-screen.png and $out/sound-dialog.png: the first screen and the sound dialog"
+}
+
 build_web() {
   prepare_web
   configure_and_build web
@@ -167,8 +234,21 @@ case "${1:-}" in
   web)
     build_web
     ;;
+  kit)
+    if [ "${2:-}" = --check ] && [ $# -eq 3 ]; then
+      converter=$(kit_converter)
+      exec "$converter" --check "$3"
+    fi
+    [ $# -eq 2 ] || { echo "usage: $0 kit [--check] PACK_DIR" >&2; exit 2; }
+    build_kit "$2"
+    ;;
+  kit-page)  # the page of a kit's output folder in headless chromium, against its pictures
+    [ $# -eq 2 ] || { echo "usage: $0 kit-page build-kit/<name>" >&2; exit 2; }
+    prepare_web_tests
+    NODE_PATH="$PWD/$WEB_DIR/node_modules" node tests/web/kit_page.js "$2"
+    ;;
   *)
-    echo "usage: $0 run | test | fuzz | bench [--short] | web" >&2
+    echo "usage: $0 run | test | fuzz | bench [--short] | web | kit [--check] PACK_DIR | kit-page DIR" >&2
     exit 2
     ;;
 esac

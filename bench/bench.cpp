@@ -47,7 +47,8 @@ using testing_support::PtyTerminal;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-constexpr int kLastTopLine = static_cast<int>(data::kTextLines) - 17;
+const int kTextLines = static_cast<int>(data::InfoText().size() / data::kTextColumns);
+const int kLastTopLine = kTextLines - 17;
 constexpr char kStatusText[] = "F1 - informacja";
 constexpr char kExportName[] = "W-PARTY.txt";
 
@@ -487,7 +488,7 @@ ViewBytes LessBytes(const fs::path& less, const fs::path& directory, const fs::p
   ViewBytes bytes;
   MeasureLines(terminal, Typing("j"), top_is, bytes);
   bytes.page = BytesFor(terminal, Typing(" "), top_is(kLineSteps + kLessRows));
-  bytes.end = BytesFor(terminal, Typing("G"), top_is(static_cast<int>(data::kTextLines) - 24));
+  bytes.end = BytesFor(terminal, Typing("G"), top_is(kTextLines - 24));
   terminal.Send("q");
   terminal.WaitForExit();
   return bytes;

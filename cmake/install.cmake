@@ -30,12 +30,21 @@ install(FILES ${CMAKE_SOURCE_DIR}/data/icon.svg
 # and only ever read: the viewer keeps each user's device in the user's own copy.
 set(WPINFO_INSTALLED_MUSIC ${WPINFO_INSTALLED}/WP_INFO.MOD)
 set(WPINFO_INSTALLED_SCORE ${CMAKE_SOURCE_DIR}/data/music/score.txt)
-add_custom_command(
-  OUTPUT ${WPINFO_INSTALLED_MUSIC}
-  COMMAND compose_module ${WPINFO_INSTALLED_SCORE} ${WPINFO_INSTALLED_MUSIC}
-  DEPENDS compose_module ${WPINFO_INSTALLED_SCORE}
-  COMMENT "Composing the WP_INFO.MOD to install"
-  VERBATIM)
+if(WPINFO_PACK_OUTPUT)
+  add_custom_command(
+    OUTPUT ${WPINFO_INSTALLED_MUSIC}
+    COMMAND ${CMAKE_COMMAND} -E copy ${WPINFO_PACK_OUTPUT}/WP_INFO.MOD ${WPINFO_INSTALLED_MUSIC}
+    DEPENDS wpinfo_music_file
+    COMMENT "Taking the pack's WP_INFO.MOD to install"
+    VERBATIM)
+else()
+  add_custom_command(
+    OUTPUT ${WPINFO_INSTALLED_MUSIC}
+    COMMAND compose_module ${WPINFO_INSTALLED_SCORE} ${WPINFO_INSTALLED_MUSIC}
+    DEPENDS compose_module ${WPINFO_INSTALLED_SCORE}
+    COMMENT "Composing the WP_INFO.MOD to install"
+    VERBATIM)
+endif()
 add_custom_target(wpinfo_installed_music ALL DEPENDS ${WPINFO_INSTALLED_MUSIC})
 install(FILES ${WPINFO_INSTALLED_MUSIC} DESTINATION ${CMAKE_INSTALL_DATADIR}/${WPINFO_NAME}
         PERMISSIONS OWNER_READ GROUP_READ WORLD_READ)
@@ -88,6 +97,9 @@ foreach(tests wpinfo_unit_tests wpinfo_e2e_tests wpinfo_window_tests)
 endforeach()
 
 set(CPACK_PACKAGE_NAME ${WPINFO_NAME})
+if(WPINFO_PACK_VERSION)
+  set(CPACK_PACKAGE_VERSION ${WPINFO_PACK_VERSION})
+endif()
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "demo party information viewer with MOD music")
 # Lines as the package's description shows them.
 string(CONCAT CPACK_PACKAGE_DESCRIPTION

@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace data {
 
@@ -84,11 +85,58 @@ constexpr std::array<char32_t, 256> MakeMazovia() {
 // Unicode for each Mazovia code, as the screen font shows it.
 inline constexpr std::array<char32_t, 256> kMazovia = MakeMazovia();
 
-constexpr std::optional<std::uint8_t> UnicodeToMazovia(char32_t letter) {
-  for (std::size_t code = 0; code < kMazovia.size(); ++code) {
-    if (kMazovia[code] == letter) return static_cast<std::uint8_t>(code);
+// The upper half of code page 852 (Central European); the lower half is code page 437's.
+inline constexpr std::array<char32_t, 128> kCp852Upper = {
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x016F, 0x0107, 0x00E7,  // 80
+    0x0142, 0x00EB, 0x0150, 0x0151, 0x00EE, 0x0179, 0x00C4, 0x0106,  // 88
+    0x00C9, 0x0139, 0x013A, 0x00F4, 0x00F6, 0x013D, 0x013E, 0x015A,  // 90
+    0x015B, 0x00D6, 0x00DC, 0x0164, 0x0165, 0x0141, 0x00D7, 0x010D,  // 98
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x0104, 0x0105, 0x017D, 0x017E,  // A0
+    0x0118, 0x0119, 0x00AC, 0x017A, 0x010C, 0x015F, 0x00AB, 0x00BB,  // A8
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x00C1, 0x00C2, 0x011A,  // B0
+    0x015E, 0x2563, 0x2551, 0x2557, 0x255D, 0x017B, 0x017C, 0x2510,  // B8
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x0102, 0x0103,  // C0
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x00A4,  // C8
+    0x0111, 0x0110, 0x010E, 0x00CB, 0x010F, 0x0147, 0x00CD, 0x00CE,  // D0
+    0x011B, 0x2518, 0x250C, 0x2588, 0x2584, 0x0162, 0x016E, 0x2580,  // D8
+    0x00D3, 0x00DF, 0x00D4, 0x0143, 0x0144, 0x0148, 0x0160, 0x0161,  // E0
+    0x0154, 0x00DA, 0x0155, 0x0170, 0x00FD, 0x00DD, 0x0163, 0x00B4,  // E8
+    0x00AD, 0x02DD, 0x02DB, 0x02C7, 0x02D8, 0x00A7, 0x00F7, 0x00B8,  // F0
+    0x00B0, 0x00A8, 0x02D9, 0x0171, 0x0158, 0x0159, 0x25A0, 0x00A0,  // F8
+
+};
+
+constexpr std::array<char32_t, 256> MakeCp852() {
+  std::array<char32_t, 256> table = kCp437;
+  for (std::size_t code = 0; code < kCp852Upper.size(); ++code)
+    table[128 + code] = kCp852Upper[code];
+  return table;
+}
+
+inline constexpr std::array<char32_t, 256> kCp852 = MakeCp852();
+
+using CodePageTable = std::array<char32_t, 256>;
+
+// The code pages that a pack's font may be drawn in, by the names its settings use.
+struct NamedCodePage {
+  std::string_view name;
+  const CodePageTable* table;
+};
+inline constexpr std::array<NamedCodePage, 3> kCodePages = {{
+    {"mazovia", &kMazovia},
+    {"cp437", &kCp437},
+    {"cp852", &kCp852},
+}};
+
+constexpr std::optional<std::uint8_t> UnicodeToCode(const CodePageTable& table, char32_t letter) {
+  for (std::size_t code = 0; code < table.size(); ++code) {
+    if (table[code] == letter) return static_cast<std::uint8_t>(code);
   }
   return std::nullopt;
+}
+
+constexpr std::optional<std::uint8_t> UnicodeToMazovia(char32_t letter) {
+  return UnicodeToCode(kMazovia, letter);
 }
 
 // One UTF-8 sequence decoded from text[at]; `length` 0 marks a malformed one
@@ -140,18 +188,24 @@ struct MazoviaText {
 };
 
 template <std::size_t N>
-consteval MazoviaText<N> Mazovia(const char8_t (&utf8)[N]) {
+consteval MazoviaText<N> EncodeMazovia(std::u8string_view utf8) {
   MazoviaText<N> text;
-  const std::span<const char8_t> source(utf8, N - 1);
+  const std::span<const char8_t> source(utf8.data(), utf8.size());
   for (std::size_t at = 0; at < source.size();) {
     const DecodedChar decoded = DecodeUtf8(source, at);
     if (decoded.length == 0) throw "malformed UTF-8 in a program text";
     const std::optional<std::uint8_t> code = UnicodeToMazovia(decoded.letter);
     if (!code || *code < 0x20) throw "character without a Mazovia code in a program text";
+    if (text.length == N) throw "a program text longer than its capacity";
     text.bytes[text.length++] = *code;
     at += decoded.length;
   }
   return text;
+}
+
+template <std::size_t N>
+consteval MazoviaText<N> Mazovia(const char8_t (&utf8)[N]) {
+  return EncodeMazovia<N>(std::u8string_view(utf8, N - 1));
 }
 
 }  // namespace data

@@ -142,3 +142,14 @@ void RemoveVolumeSlides(std::span<std::uint8_t> module, const ProTrackerLayout& 
 }
 
 }  // namespace data
+
+namespace data {
+
+bool EndsWithKitTrailer(std::span<const std::uint8_t> file) {
+  if (file.size() < kKitSignature.size() + kTrailerBytes) return false;
+  const auto signature =
+      file.subspan(file.size() - kTrailerBytes - kKitSignature.size(), kKitSignature.size());
+  return std::equal(signature.begin(), signature.end(), kKitSignature.begin());
+}
+
+}  // namespace data

@@ -6,6 +6,7 @@
 // whatever follows them (the settings trailer) is left alone.
 // Plain C++ over a byte span: it sees every byte of an untrusted file.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -34,5 +35,19 @@ ProTrackerLayout ReadProTrackerLayout(std::span<const std::uint8_t> file);
 // Clears every volume slide (effect A) in the patterns of a complete module;
 // `layout` is the one read from these bytes, and any other leaves them alone.
 void RemoveVolumeSlides(std::span<std::uint8_t> module, const ProTrackerLayout& layout);
+
+}  // namespace data
+
+namespace data {
+
+// What the content kit writes between a module of another format and the settings
+// trailer, so that the viewer can tell the file is its own. A ProTracker module whose
+// layout the check above reads needs none.
+inline constexpr std::array<std::uint8_t, 8> kKitSignature = {'W', 'P', 'I', 'N',
+                                                              'F', 'O', 'K', 'T'};
+inline constexpr std::size_t kTrailerBytes = 3;  // line count (16-bit little-endian), device byte
+
+// Whether `file` ends with the kit's signature and a trailer.
+bool EndsWithKitTrailer(std::span<const std::uint8_t> file);
 
 }  // namespace data

@@ -1,7 +1,8 @@
 #include "frame/startup.h"
 
+#include <string>
+
 #include "data/blocks.h"
-#include "data/codepage.h"
 #include "frame/command_loop.h"
 #include "frame/machine_check.h"
 #include "frame/venue.h"
@@ -17,11 +18,8 @@ namespace {
 
 namespace pc = platform::pc;
 
-constexpr auto kStatusText =
-    data::Mazovia(u8"         góra, dół, prawo, lewo, PgUp, PgDn, Home, End; F1 - informacja");
-
-constexpr char kRejection[] =
-    "\r\nSorry, mistrzu, ale nie masz nawet 286 i VGA! Nic z tego!\r\n\r\n";
+// An empty line, the pack's closing line and another empty line.
+std::string Rejection() { return "\r\n" + std::string(data::RejectionLine()) + "\r\n\r\n"; }
 
 void PaintZones(core::Program& program) {
   screen::FillArea(program, 0, 7, 79, 23, pc::kWhite, pc::kBlue);         // text window
@@ -35,7 +33,7 @@ void StartUp(core::Program& program) {
   PaintZones(program);
   screen::LoadScreenFont(program);
   screen::DrawBanner(program);
-  screen::WriteTextAt(program, 0, 24, kStatusText.view());
+  screen::WriteTextAt(program, 0, 24, data::Text(data::TextId::kStatus));
   program.MusicAvailable = 1;
   sound::LoadSettings(program);
   program.TextBase = data::InfoText();
@@ -59,7 +57,7 @@ int RunProgram(core::Program& program) {
   program.CpuOk = HasCpu286(program);
   program.VgaOk = HasVga(program);
   if (program.CpuOk != 1 || program.VgaOk != 1) {
-    program.platform.console.Write(kRejection);
+    program.platform.console.Write(Rejection());
     return pc::kExitNormal;
   }
   StartUp(program);

@@ -13,12 +13,15 @@ void LoadScreenFont(core::Program& program) {
 
 void RestoreRomFont(core::Program& program) { program.platform.video.LoadRomFont(); }
 
-// Characters only: the banner takes the colours already on rows 0-6.
+// A plain banner takes the colours already on rows 0-6; a coloured one brings its own.
 void DrawBanner(core::Program& program) {
   const auto banner = data::BannerBlock();
+  const auto colours = data::BannerColours();
   for (std::size_t cell = 0; cell < banner.size(); ++cell) {
-    PutCharAt(program, static_cast<std::uint16_t>(cell % platform::pc::kColumns),
-              static_cast<std::uint16_t>(cell / platform::pc::kColumns), banner[cell]);
+    const auto column = static_cast<std::uint16_t>(cell % platform::pc::kColumns);
+    const auto row = static_cast<std::uint16_t>(cell / platform::pc::kColumns);
+    PutCharAt(program, column, row, banner[cell]);
+    if (!colours.empty()) PutAttrAt(program, column, row, colours[cell]);
   }
 }
 

@@ -1,8 +1,9 @@
 #include "sound/configure.h"
 
+#include <array>
 #include <cstdint>
 
-#include "data/codepage.h"
+#include "data/blocks.h"
 #include "screen/dialog.h"
 #include "screen/primitives.h"
 #include "sound/music.h"
@@ -13,12 +14,11 @@ namespace {
 
 namespace pc = platform::pc;
 
-constexpr auto kTitle = data::Mazovia(u8"Konfiguracja");
-constexpr auto kQuestion = data::Mazovia(u8"Wybierz rodzaj dźwięku:");
-constexpr auto kSilence = data::Mazovia(u8"0. Cisza       ");
-constexpr auto kPcSpeaker = data::Mazovia(u8"1. PC-Speaker  ");
-constexpr auto kCovox = data::Mazovia(u8"2. Covox w LPT1");
-constexpr auto kSoundBlaster = data::Mazovia(u8"3. SoundBlaster");
+// The menu's choices, from its first row down.
+constexpr std::array<data::TextId, 4> kChoices = {data::TextId::kSilence, data::TextId::kPcSpeaker,
+                                                  data::TextId::kCovox,
+                                                  data::TextId::kSoundBlaster};
+constexpr std::int8_t kFirstChoiceOffset = 3;
 
 // The player's device number for each answer of the menu, counted from 1.
 std::uint8_t DeviceForAnswer(std::uint8_t answer) {
@@ -36,15 +36,16 @@ std::uint8_t DeviceForAnswer(std::uint8_t answer) {
 
 void AskForDevice(core::Program& program) {
   screen::SaveDialogBackground(program);
-  screen::DrawDialog(program, 28, 7, kTitle.view());
-  screen::WriteDialogLine(program, 1, kQuestion.view());
-  screen::WriteDialogLine(program, 3, kSilence.view());
-  screen::WriteDialogLine(program, 4, kPcSpeaker.view());
-  screen::WriteDialogLine(program, 5, kCovox.view());
-  screen::WriteDialogLine(program, 6, kSoundBlaster.view());
-  const std::uint8_t answer = screen::PickFromMenu(
-      program, static_cast<std::uint8_t>(program.DialogTextColumn + 4),
-      static_cast<std::uint8_t>(program.DialogTextRow + 3), 19, 4, 0, pc::kCyan, pc::kLightGrey);
+  screen::DrawDialog(program, data::kSoundWidth, data::kSoundHeight,
+                     data::Text(data::TextId::kSoundTitle));
+  screen::WriteDialogLine(program, 1, data::Text(data::TextId::kSoundQuestion));
+  std::int8_t row_offset = kFirstChoiceOffset;
+  for (const data::TextId choice : kChoices)
+    screen::WriteDialogLine(program, row_offset++, data::Text(choice));
+  const std::uint8_t answer =
+      screen::PickFromMenu(program, static_cast<std::uint8_t>(program.DialogTextColumn + 4),
+                           static_cast<std::uint8_t>(program.DialogTextRow + kFirstChoiceOffset),
+                           data::kSoundMenuWidth, kChoices.size(), 0, pc::kCyan, pc::kLightGrey);
   program.SoundDevice = DeviceForAnswer(answer);
   SaveSettings(program);
   screen::RestoreDialogBackground(program);

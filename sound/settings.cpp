@@ -11,7 +11,8 @@ namespace {
 
 namespace pc = platform::pc;
 
-constexpr std::int64_t kTrailerBytes = 3;  // line count (16-bit little-endian), device byte
+constexpr auto kTrailerBytes = static_cast<std::int64_t>(data::kTrailerBytes);
+constexpr auto kSignatureBytes = static_cast<std::int64_t>(data::kKitSignature.size());
 
 // INT 21h, 3Dh with access code 2: the music file, which is never created.
 std::optional<platform::FileHandle> OpenMusicFile(core::Program& program) {
@@ -51,11 +52,23 @@ bool HoldsModuleBefore(platform::Files& files, platform::FileHandle file,
          layout.module_bytes <= static_cast<std::uint64_t>(trailer_start);
 }
 
+// A module of another format that the kit gave a trailer carries its signature before it.
+bool HoldsKitSignatureBefore(platform::Files& files, platform::FileHandle file,
+                             std::int64_t trailer_start) {
+  std::array<std::uint8_t, data::kKitSignature.size() + data::kTrailerBytes> tail;
+  if (trailer_start < kSignatureBytes ||
+      !files.Seek(file, trailer_start - kSignatureBytes, platform::SeekFrom::kStart))
+    return false;
+  const auto got = files.Read(file, tail);
+  return got && *got == tail.size() && data::EndsWithKitTrailer(tail);
+}
+
 // A file that is not a module (a link to some other file among them) is never written.
 void WriteDeviceByte(core::Program& program, platform::FileHandle file) {
   platform::Files& files = program.platform.files;
   const auto start = TrailerStart(files, file);
-  if (!start || !HoldsModuleBefore(files, file, *start) ||
+  if (!start ||
+      (!HoldsModuleBefore(files, file, *start) && !HoldsKitSignatureBefore(files, file, *start)) ||
       !files.Seek(file, *start + kTrailerBytes - 1, platform::SeekFrom::kStart))
     return;
   const std::array<std::uint8_t, 1> device = {program.SoundDevice};

@@ -22,6 +22,14 @@ namespace {
 namespace pc = platform::pc;
 using Glyph = std::array<std::uint8_t, pc::kGlyphLines>;
 
+// The default pack's text: the sheet of 606 lines that the fresh trailer counts.
+const std::size_t kTextLines = data::InfoText().size() / data::kTextColumns;
+
+TEST(InfoText, TheDefaultPackHoldsTheSheetsSixHundredAndSixLines) {
+  EXPECT_EQ(kTextLines, 606u);
+  EXPECT_EQ(data::InfoText().size() % data::kTextColumns, 0u);
+}
+
 std::string TextLine(std::size_t line) {
   const auto text = data::InfoText().subspan(line * data::kTextColumns, data::kTextColumns);
   return std::string(text.begin(), text.end());
@@ -34,7 +42,7 @@ Glyph GlyphOf(std::span<const std::uint8_t, pc::kFontBytes> font, std::uint8_t c
 }
 
 TEST(InfoText, EveryLineHoldsOnlyPrintableCodes) {
-  for (std::size_t line = 0; line < data::kTextLines; ++line) {
+  for (std::size_t line = 0; line < kTextLines; ++line) {
     const std::string codes = TextLine(line);
     ASSERT_EQ(codes.size(), 80u);
     for (std::size_t column = 0; column < codes.size(); ++column) {
@@ -107,7 +115,7 @@ std::optional<std::string> EntryTitle(const std::string& line, int number) {
 
 bool NearbyLinesHold(std::size_t line, std::size_t reach, bool (*wanted)(std::uint8_t)) {
   const std::size_t first = line >= reach ? line - reach : 0;
-  const std::size_t last = std::min(line + reach, data::kTextLines - 1);
+  const std::size_t last = std::min(line + reach, kTextLines - 1);
   for (std::size_t near = first; near <= last; ++near) {
     const std::string codes = TextLine(near);
     if (std::any_of(codes.begin(), codes.end(),
@@ -121,8 +129,8 @@ TEST(InfoText, ListsTwelveSectionsAndOpensEachWithAFramedHeadingAndABlockNumeral
   constexpr int kSections = 12;
   constexpr std::size_t kContentsLines = 40;
   std::size_t contents = 0;
-  while (contents < data::kTextLines && !EntryTitle(TextLine(contents), 1)) ++contents;
-  ASSERT_LT(contents, data::kTextLines) << "no table of contents: no entry \"1. ...\"";
+  while (contents < kTextLines && !EntryTitle(TextLine(contents), 1)) ++contents;
+  ASSERT_LT(contents, kTextLines) << "no table of contents: no entry \"1. ...\"";
 
   std::vector<std::string> titles;
   std::size_t contents_end = contents;
@@ -139,11 +147,11 @@ TEST(InfoText, ListsTwelveSectionsAndOpensEachWithAFramedHeadingAndABlockNumeral
   std::size_t line = contents_end + 1;
   for (int number = 1; number <= kSections; ++number) {
     const std::string& title = titles[static_cast<std::size_t>(number - 1)];
-    while (line < data::kTextLines && Normalised(TextLine(line)).find(title) == std::string::npos) {
+    while (line < kTextLines && Normalised(TextLine(line)).find(title) == std::string::npos) {
       ++line;
     }
-    ASSERT_LT(line, data::kTextLines)
-        << "no heading for section " << number << ", \"" << title << "\", after the previous one";
+    ASSERT_LT(line, kTextLines) << "no heading for section " << number << ", \"" << title
+                                << "\", after the previous one";
     EXPECT_TRUE(NearbyLinesHold(line, 2, IsFrameCode))
         << "the heading of section " << number << " has no frame";
     EXPECT_TRUE(NearbyLinesHold(line, 4, IsBlockCode))

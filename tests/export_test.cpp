@@ -130,6 +130,21 @@ INSTANTIATE_TEST_SUITE_P(Counts, SmallText,
                            return "count_" + std::to_string(param_info.param.line_count);
                          });
 
+// A pack's text shorter than a page: its own lines, however the trailer counts them.
+TEST_F(Export, ATextShorterThanAPageWritesItsOwnLinesOnly) {
+  const std::vector<std::string> lines = SmallTextLines(5);
+  TextBlock short_text;
+  for (const std::string& line : lines) {
+    const TextBlock padded = testing_support::PaddedText({line});
+    short_text.insert(short_text.end(), padded.begin(), padded.end());
+  }
+  for (const std::uint16_t line_count : std::initializer_list<std::uint16_t>{5, 0, 3, 6, 17}) {
+    UseText(short_text, line_count);
+    text::ExportText(program);
+    EXPECT_EQ(Exported(), ExportOf(lines)) << "LineCount " << line_count;
+  }
+}
+
 TEST_F(Export, AWholeTextOf606LinesInBlocks) {
   TextBlock text = testing_support::NumberedText(606);
   std::fill_n(text.begin(), 80, 0xDB);            // line 0: 80 codes, none a space

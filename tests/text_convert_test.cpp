@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr tools::BlockFormat kSmall{3, 10, nullptr, nullptr};
-constexpr tools::BlockFormat kSmallBanner{1, 10, tools::BannerAllows, "banner characters"};
+constexpr tools::BlockFormat kSmall{3, 3, 10, nullptr, nullptr};
+constexpr tools::BlockFormat kSmallBanner{1, 1, 10, tools::BannerAllows, "banner characters"};
 
 TEST(TextConvert, PadsLinesAndConvertsPolishLetters) {
   const tools::Conversion conversion = tools::ConvertText("Łódź\n\n0123456789\n", kSmall);

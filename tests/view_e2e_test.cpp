@@ -26,7 +26,7 @@ using testing_support::TextWindowShows;
 // The file F2 must write: each line without its trailing spaces, then CR LF.
 Bytes ExportOfBuiltInText() {
   Bytes bytes;
-  for (std::size_t index = 0; index < data::kTextLines; ++index) {
+  for (std::size_t index = 0; index < data::InfoText().size() / data::kTextColumns; ++index) {
     auto line = data::InfoText().subspan(data::kTextColumns * index, data::kTextColumns);
     while (!line.empty() && line.back() == ' ') line = line.first(line.size() - 1);
     bytes.insert(bytes.end(), line.begin(), line.end());

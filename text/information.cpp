@@ -3,50 +3,43 @@
 #include <array>
 #include <cstdint>
 
-#include "data/codepage.h"
+#include "data/blocks.h"
 #include "screen/dialog.h"
 #include "screen/primitives.h"
 
 namespace text {
 namespace {
 
-constexpr std::uint8_t kInnerWidth = 40;
-constexpr std::uint8_t kInnerHeight = 9;
-
-constexpr auto kTitle = data::Mazovia(u8"Informacja");
-// The trailing spaces give each group one length, so that centring lines it up;
-// the leading spaces line up the colons of the credits.
-constexpr auto kExportKey = data::Mazovia(u8"F2  - zapis informacji do pliku ");
-constexpr auto kSoundKey = data::Mazovia(u8"F3  - ekran konfiguracji dźwięku");
-constexpr auto kEscKey = data::Mazovia(u8"ESC - wyjście z programu        ");
-constexpr auto kAuthors = data::Mazovia(u8"Autorzy:");
-constexpr auto kCodeCredit = data::Mazovia(u8"Kod i tekst: Tiska / Velto Design");
-constexpr auto kMusicCredit = data::Mazovia(u8"     Muzyka: Kelbo / Durnavel    ");
-constexpr auto kPlayerCredit = data::Mazovia(u8"    ModPlay: Lein T. Hob         ");
-
 struct DialogLine {
   std::int8_t row_offset;
-  screen::Text text;
+  data::TextId text;
 };
 
-// Offsets 0 and 4 stay blank.
-constexpr std::array<DialogLine, 7> kLines = {{
-    {1, kExportKey.view()},
-    {2, kSoundKey.view()},
-    {3, kEscKey.view()},
-    {5, kAuthors.view()},
-    {6, kCodeCredit.view()},
-    {7, kMusicCredit.view()},
-    {8, kPlayerCredit.view()},
+// Offsets 0 and 4 stay blank; the credits follow the authors' heading.
+constexpr std::array<DialogLine, 4> kKeyLines = {{
+    {1, data::TextId::kExportKey},
+    {2, data::TextId::kSoundKey},
+    {3, data::TextId::kEscKey},
+    {5, data::TextId::kAuthors},
 }};
+constexpr std::int8_t kFirstCreditOffset = 6;
+
+// No screen operation is given an empty text.
+void WriteLineUnlessEmpty(core::Program& program, std::int8_t row_offset, screen::Text text) {
+  if (!text.empty()) screen::WriteDialogLine(program, row_offset, text);
+}
 
 }  // namespace
 
 void ShowInformation(core::Program& program) {
   screen::SaveDialogBackground(program);
-  screen::DrawDialog(program, kInnerWidth, kInnerHeight, kTitle.view());
-  for (const DialogLine& line : kLines)
-    screen::WriteDialogLine(program, line.row_offset, line.text);
+  screen::DrawDialog(program, data::kInformationWidth, data::kInformationHeight,
+                     data::Text(data::TextId::kInformationTitle));
+  for (const DialogLine& line : kKeyLines)
+    WriteLineUnlessEmpty(program, line.row_offset, data::Text(line.text));
+  std::int8_t row_offset = kFirstCreditOffset;
+  for (const data::CodedText credit : data::Credits())
+    WriteLineUnlessEmpty(program, row_offset++, credit);
   // Any key closes it; of an extended key only the first code is taken. At a venue
   // the idle time does too, so that the text scrolls on.
   if (screen::WaitForReaderKey(program)) screen::ReadKey(program);

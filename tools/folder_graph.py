@@ -49,6 +49,7 @@ ALLOWED = {
     "tests": TESTS,
     "tests/support": TESTS,
     "tests/fuzz": TESTS,
+    "tests/pack": TESTS,
     "tests/web": TESTS,
     "bench": TESTS + ("bench",),
 }

@@ -2,6 +2,8 @@
 // the banner, 17 lines of the text from a given line, the status row, as the
 // program itself draws them.
 //   render_screen <output.png> [top line]
+// Or the sound dialog over the first page:
+//   render_screen <output.png> --sound-dialog
 // Or any screen another target reports: 4000 bytes of screen memory, then the
 // 4096 bytes of the font it is shown with.
 //   render_screen <output.png> --memory <screen and font file>
@@ -36,15 +38,12 @@ struct Shown {
   std::vector<std::uint8_t> font;
 };
 
-// Runs the viewer itself on the headless machine, without a music file, and
-// takes what it shows after `top_line` presses of Down.
-Shown ViewerScreen(std::size_t top_line) {
+// Runs the viewer itself on the headless machine, without a music file, types `keys`
+// and takes what it shows at the wait for the key after them.
+Shown ViewerScreen(const std::vector<std::uint8_t>& keys, std::size_t waits_before) {
   platform::headless::HeadlessMachine machine;
-  for (std::size_t press = 0; press < top_line; ++press) {
-    machine.keyboard.keys.insert(machine.keyboard.keys.end(), {0, 80});
-  }
+  machine.keyboard.keys.assign(keys.begin(), keys.end());
   Shown shown{};
-  const std::size_t waits_before = 2 * top_line;
   std::size_t waits = 0;
   machine.keyboard.on_key_wait = [&] {
     if (waits++ == waits_before) shown = {machine.video.screen, machine.video.loaded_font};
@@ -53,6 +52,17 @@ Shown ViewerScreen(std::size_t top_line) {
   frame::RunProgram(program);
   return shown;
 }
+
+// After `top_line` presses of Down.
+Shown ScrolledScreen(std::size_t top_line) {
+  std::vector<std::uint8_t> keys;
+  for (std::size_t press = 0; press < top_line; ++press)
+    keys.insert(keys.end(), {0, platform::pc::kDown});
+  return ViewerScreen(keys, 2 * top_line);
+}
+
+// F3 on the first page: the sound dialog as it asks.
+Shown SoundDialogScreen() { return ViewerScreen({0, platform::pc::kF3}, 2); }
 
 bool WritePng(const char* path, const std::vector<std::uint32_t>& pixels) {
   std::vector<std::uint8_t> rgb(pixels.size() * 3);
@@ -94,9 +104,12 @@ int Render(const char* path, const Shown& shown) {
 
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 4 || (argc == 4 && std::string_view(argv[2]) != "--memory")) {
-    std::cerr << "usage: render_screen <output.png> [top line | --memory <file>]\n";
+    std::cerr
+        << "usage: render_screen <output.png> [top line | --sound-dialog | --memory <file>]\n";
     return 2;
   }
+  if (argc == 3 && std::string_view(argv[2]) == "--sound-dialog")
+    return Render(argv[1], SoundDialogScreen());
   if (argc == 4) {
     const std::optional<Shown> shown = ReadMemory(argv[3]);
     if (!shown) {
@@ -113,8 +126,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   // As far as the viewer can go: the last page.
-  const long last_top = static_cast<long>(data::kTextLines - 17);
+  const long text_lines = static_cast<long>(data::InfoText().size() / data::kTextColumns);
+  const long last_top = std::max(0L, text_lines - 17);
   const auto top_line = static_cast<std::size_t>(std::clamp(requested, 0L, last_top));
 
-  return Render(argv[1], ViewerScreen(top_line));
+  return Render(argv[1], ScrolledScreen(top_line));
 }

@@ -87,7 +87,6 @@ bool BannerAllows(std::uint8_t code) {
 Conversion ConvertText(std::string_view utf8, const BlockFormat& format) {
   const std::span<const char8_t> text(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size());
   Conversion result;
-  result.codes.reserve(format.lines * format.columns);
   std::size_t line_number = 0;
   for (std::size_t start = 0; start < text.size();) {
     ++line_number;
@@ -106,10 +105,10 @@ Conversion ConvertText(std::string_view utf8, const BlockFormat& format) {
     }
     start = end + 1;
   }
-  if (line_number < format.lines) {
+  if (line_number < format.fewest_lines) {
     result.error = {line_number + 1, 1,
                     "the text ends after " + std::to_string(line_number) + " lines; " +
-                        std::to_string(format.lines) + " expected"};
+                        std::to_string(format.fewest_lines) + " expected"};
   }
   return result;
 }

@@ -9,10 +9,13 @@
 #include <string_view>
 #include <vector>
 
+#include "data/blocks.h"
+
 namespace tools {
 
 struct BlockFormat {
-  std::size_t lines;
+  std::size_t fewest_lines;
+  std::size_t lines;  // the most
   std::size_t columns;
   // Codes the block may hold besides the padding space; nullptr allows every
   // printable code.
@@ -28,7 +31,7 @@ struct ConversionError {
 };
 
 struct Conversion {
-  std::vector<std::uint8_t> codes;  // lines * columns codes, space-padded
+  std::vector<std::uint8_t> codes;  // columns codes a line, space-padded
   std::optional<ConversionError> error;
 };
 
@@ -36,9 +39,9 @@ struct Conversion {
 // letters and digits: what the banner is drawn with.
 bool BannerAllows(std::uint8_t code);
 
-inline constexpr BlockFormat kInfoTextFormat{606, 80, nullptr, nullptr};
+inline constexpr BlockFormat kInfoTextFormat{1, data::kMostTextLines, 80, nullptr, nullptr};
 inline constexpr BlockFormat kBannerFormat{
-    7, 80, BannerAllows, "space, B3h B9h BBh BCh C4h C8h C9h CCh CDh, DBh-DFh, a-z, 0-9"};
+    7, 7, 80, BannerAllows, "space, B3h B9h BBh BCh C4h C8h C9h CCh CDh, DBh-DFh, a-z, 0-9"};
 
 // LF line ends, a final LF, at most `columns` characters a line.
 Conversion ConvertText(std::string_view utf8, const BlockFormat& format);

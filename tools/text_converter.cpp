@@ -22,7 +22,7 @@ std::string HeaderText(const std::vector<std::uint8_t>& codes, const tools::Bloc
       << "#pragma once\n#include <array>\n#include <cstdint>\n\nnamespace data::generated {\n\n"
       << "inline constexpr std::array<std::uint8_t, " << codes.size() << "> " << array_name
       << " = {\n";
-  for (std::size_t line = 0; line < format.lines; ++line) {
+  for (std::size_t line = 0; line < codes.size() / format.columns; ++line) {
     out << "   ";
     for (std::size_t column = 0; column < format.columns; ++column) {
       out << ' ' << unsigned{codes[line * format.columns + column]} << ',';

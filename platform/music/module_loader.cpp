@@ -73,6 +73,8 @@ LoadedModule LoadModuleBytes(std::span<const std::uint8_t> file, const ModuleOpt
   if (layout.kind == data::ProTrackerLayout::Kind::kTruncated) return Failed(pc::kStartBadFile);
   std::span<const std::uint8_t> module = file;
   std::vector<std::uint8_t> edited;
+  if (data::EndsWithKitTrailer(file))
+    module = file.first(file.size() - data::kKitSignature.size() - data::kTrailerBytes);
   if (layout.kind == data::ProTrackerLayout::Kind::kComplete) {
     module = file.first(layout.module_bytes);  // the trailer and anything else after stays out
     if (options.ignore_volume_slides) {

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "data/blocks.h"
 #include "data/codepage.h"
 #include "platform/signals.h"
 #include "platform/terminal/display_check.h"
@@ -50,7 +51,7 @@ void Terminal::SetCursorShape(std::uint8_t start_line, std::uint8_t) {
 }
 
 // INT 10h, AX=1100h: the font in use is the Mazovia screen font.
-void Terminal::LoadUserFont(FontBytes) { font_ = &data::kMazovia; }
+void Terminal::LoadUserFont(FontBytes) { font_ = &data::ScreenCodePage(); }
 
 // INT 10h, AX=1104h.
 void Terminal::LoadRomFont() { font_ = &data::kCp437; }

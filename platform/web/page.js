@@ -609,6 +609,9 @@
     return {};
   }
 
+  // As the page words it: a content pack's page has its own.
+  const kClosingLine = document.getElementById('end-line').textContent;
+
   function showEnd(line) {
     running = false;
     wake();
@@ -687,7 +690,7 @@
     },
     showEnd(code) {
       watch.ended = code;
-      showEnd('Program zakończony.');
+      showEnd(kClosingLine);
     },
   };
 

@@ -34,7 +34,7 @@ std::optional<ScreenBytes> ParseGolden(std::string_view text);
 ::testing::AssertionResult MatchesGolden(ScreenView screen, std::string_view name);
 
 // What the terminal shows, read back as the screen memory that wpinfo drew it
-// from: characters through the Mazovia table (00h where none fits), each colour
+// from: characters through the screen font's code page (00h where none fits), each colour
 // as the VGA colour that looks nearest to it.
 ScreenBytes ScreenBytesOf(const VtScreen& terminal);
 

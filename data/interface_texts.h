@@ -1,0 +1,78 @@
+#pragma once
+// The texts of the viewer's own screens: where each stands, how many columns it
+// has there, and the default pack's wording. A pack's settings may reword each.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/pc.h"
+
+namespace data {
+
+enum class TextId : std::uint8_t {
+  kStatus,
+  kInformationTitle,
+  kExportKey,
+  kSoundKey,
+  kEscKey,
+  kAuthors,
+  kSoundTitle,
+  kSoundQuestion,
+  kSilence,
+  kPcSpeaker,
+  kCovox,
+  kSoundBlaster,
+};
+inline constexpr std::size_t kTextCount = 12;
+
+// The information dialog's inside, and the sound dialog's with its menu bar.
+inline constexpr std::uint8_t kInformationWidth = 40;
+inline constexpr std::uint8_t kInformationHeight = 9;
+inline constexpr std::uint8_t kSoundWidth = 28;
+inline constexpr std::uint8_t kSoundHeight = 7;
+inline constexpr std::uint8_t kSoundMenuWidth = 19;
+inline constexpr std::size_t kCreditLines = 3;  // rows 6-8 of the information dialog
+
+struct TextSlot {
+  std::string_view key;  // its name in a pack's settings
+  std::size_t columns;   // the most that fits where it stands
+  std::u8string_view default_text;
+};
+
+// The trailing spaces give each group one length, so that centring lines it up.
+inline constexpr std::array<TextSlot, kTextCount> kTextSlots = {{
+    {"status", platform::pc::kColumns,
+     u8"         góra, dół, prawo, lewo, PgUp, PgDn, Home, End; F1 - informacja"},
+    {"information_title", kInformationWidth, u8"Informacja"},
+    {"export_key", kInformationWidth, u8"F2  - zapis informacji do pliku "},
+    {"sound_key", kInformationWidth, u8"F3  - ekran konfiguracji dźwięku"},
+    {"esc_key", kInformationWidth, u8"ESC - wyjście z programu        "},
+    {"authors", kInformationWidth, u8"Autorzy:"},
+    {"sound_title", kSoundWidth, u8"Konfiguracja"},
+    {"sound_question", kSoundWidth, u8"Wybierz rodzaj dźwięku:"},
+    {"silence", kSoundMenuWidth, u8"0. Cisza       "},
+    {"pc_speaker", kSoundMenuWidth, u8"1. PC-Speaker  "},
+    {"covox", kSoundMenuWidth, u8"2. Covox w LPT1"},
+    {"sound_blaster", kSoundMenuWidth, u8"3. SoundBlaster"},
+}};
+
+// The leading spaces line up the colons.
+inline constexpr std::array<std::u8string_view, kCreditLines> kDefaultCredits = {
+    u8"Kod i tekst: Tiska / Velto Design",
+    u8"     Muzyka: Kelbo / Durnavel    ",
+    u8"    ModPlay: Lein T. Hob         ",
+};
+
+// The closing line on the console of a machine without a 286 and a VGA: UTF-8, for the
+// host's console shows it, not the screen font; "rejection" in a pack's settings.
+inline constexpr std::string_view kRejectionKey = "rejection";
+inline constexpr std::string_view kDefaultRejection =
+    "Sorry, mistrzu, ale nie masz nawet 286 i VGA! Nic z tego!";
+
+// What a venue's screen runs with unless the pack says otherwise.
+inline constexpr std::uint16_t kDefaultVenuePaceMs = 1000;
+inline constexpr std::uint8_t kDefaultVenueDevice = platform::pc::kSoundBlaster;
+
+}  // namespace data

@@ -1,0 +1,74 @@
+// libFuzzer target over the content kit's checker: whatever bytes an organiser's
+// tools may write, as the text, the plain banner, the credits, the settings, the
+// ANSI banner and its SAUCE record. Nothing crashes or hangs, every fault has a
+// place, and what is converted keeps its shape.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+#include <string_view>
+
+#include "data/blocks.h"
+#include "tools/ansi_banner.h"
+#include "tools/pack_check.h"
+
+namespace {
+
+namespace pack = tools::pack;
+
+void Require(bool holds) {
+  if (!holds) std::abort();
+}
+
+void RequirePlaces(const pack::Faults& faults) {
+  for (const pack::Fault& fault : faults.list()) {
+    Require(fault.line >= 1 && fault.column >= 1 && !fault.what.empty());
+  }
+}
+
+void CheckTexts(std::string_view text) {
+  pack::Faults faults;
+  const auto codes = pack::ConvertInfoText(text, data::kMazovia, faults);
+  Require(codes.size() % data::kTextColumns == 0);
+  Require(codes.size() <= data::kMostTextLines * data::kTextColumns);
+  for (const std::uint8_t code : codes) Require(code >= 0x20);
+  pack::ConvertPlainBanner(text, data::kCp437, faults);
+  for (const pack::Line& line : pack::ConvertCredits(text, data::kCp852, faults))
+    Require(line.size() <= data::kInformationWidth);
+  RequirePlaces(faults);
+}
+
+void CheckSettings(std::string_view text) {
+  pack::Faults faults;
+  const pack::Settings settings = pack::ReadSettings(text, faults);
+  Require(settings.table != nullptr);
+  const auto texts = pack::ConvertTexts(settings, faults);
+  for (std::size_t id = 0; id < texts.size(); ++id)
+    Require(texts[id].size() <= data::kTextSlots[id].columns);
+  for (const auto* host_text : {&settings.rejection, &settings.closing, &settings.again}) {
+    if (*host_text) pack::CheckHostText(**host_text, "host text", faults);
+  }
+  RequirePlaces(faults);
+}
+
+void CheckAnsi(std::span<const std::uint8_t> bytes) {
+  pack::Faults faults;
+  const pack::SauceRead sauce = pack::ReadSauce(bytes, "banner.ans", faults);
+  Require(sauce.picture_bytes <= bytes.size());
+  const pack::AnsiBanner banner = pack::ConvertAnsiBanner(bytes, data::kCp437, faults);
+  if (!(sauce.sauce && sauce.sauce->ice_colours)) {
+    for (const std::uint8_t attribute : banner.colours) Require(attribute < 0x80);
+  }
+  RequirePlaces(faults);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  CheckTexts(text);
+  CheckSettings(text);
+  CheckAnsi({data, size});
+  return 0;
+}

@@ -1,0 +1,477 @@
+// The content kit's checker: broken packs, each with the fault an organiser would
+// make, through the real pack_converter, with and without --check.
+
+#include "tools/pack_check.h"
+
+#include <gtest/gtest.h>
+#include <xmp.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "data/blocks.h"
+#include "data/protracker.h"
+#include "platform/music/module_loader.h"
+#include "platform/pc.h"
+#include "support/file_bytes.h"
+#include "support/headless_program.h"
+#include "tools/module_writer.h"
+#include "tools/pack.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::Bytes;
+
+void Write(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+std::string Read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string Repeated(const std::string& line, std::size_t times) {
+  std::string text;
+  for (std::size_t i = 0; i < times; ++i) text += line;
+  return text;
+}
+
+// A SAUCE record for a picture of `picture_bytes`, 80x7, the end-of-file mark before it.
+std::string Sauce(std::uint32_t picture_bytes, std::uint16_t rows = 7) {
+  std::string record = "\x1ASAUCE00";
+  record += std::string(35 + 20 + 20, ' ') + "20270701";
+  for (int shift = 0; shift < 32; shift += 8) record += static_cast<char>(picture_bytes >> shift);
+  record += std::string("\x01\x01", 2);
+  record += std::string("\x50\x00", 2) + static_cast<char>(rows) + '\0';
+  record += std::string(4, '\0') + '\0' + '\0' + std::string(22, '\0');
+  return record;
+}
+
+const std::string kSevenAnsiRows = Repeated("\x1B[1;33;44m\xDB\xDB row\x1B[0m\r\n", 7);
+
+// A pack that passes: two lines, a plain banner, a ProTracker module.
+class BrokenPack : public ::testing::Test {
+ protected:
+  BrokenPack() {
+    fs::create_directories(pack_);
+    Write(pack_ / "info.txt", "Hallo\n\tmit Tab\n");
+    Write(pack_ / "banner.txt", Repeated("banner\n", 7));
+    const auto module = tools::Serialise(tools::MinimalModule());
+    testing_support::WriteBytes(pack_ / "music.mod", Bytes(module.begin(), module.end()));
+  }
+  ~BrokenPack() override { fs::remove_all(root_); }
+
+  struct Result {
+    int exit_code;
+    std::string errors;
+  };
+  Result Convert(const std::string& arguments) const {
+    const fs::path errors = root_ / "errors.txt";
+    const std::string command =
+        std::string(WPINFO_PACK_CONVERTER) + " " + arguments + " >/dev/null 2>" + errors.string();
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Read(errors)};
+  }
+  Result Check() const { return Convert("--check " + pack_.string()); }
+  Result Build() const { return Convert(pack_.string() + " " + output_.string()); }
+  bool OutputLeft() const {
+    return fs::exists(output_ / "pack.cmake") || fs::exists(output_ / "data/pack.h") ||
+           fs::exists(output_ / "WP_INFO.MOD");
+  }
+
+  const fs::path root_ = fs::path(::testing::TempDir()) /
+                         ("wpinfo_pack_" + std::to_string(::getpid()) + "_" +
+                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  const fs::path pack_ = root_ / "party";
+  const fs::path output_ = root_ / "out";
+};
+
+// A WP_INFO.MOD that the converter did not write is never its to remove.
+TEST_F(BrokenPack, AFailedRunLeavesFilesItDidNotWrite) {
+  fs::remove(pack_ / "info.txt");
+  fs::create_directories(output_);
+  Write(output_ / "WP_INFO.MOD", "someone's module");
+  EXPECT_EQ(Build().exit_code, 1);
+  EXPECT_EQ(Read(output_ / "WP_INFO.MOD"), "someone's module");
+}
+
+TEST_F(BrokenPack, TheUnbrokenPackPassesAndIsWritten) {
+  EXPECT_EQ(Check().exit_code, 0) << Check().errors;
+  EXPECT_EQ(Build().exit_code, 0);
+  EXPECT_TRUE(OutputLeft());
+  const std::string header = Read(output_ / "data/pack.h");
+  EXPECT_NE(header.find("kInfoText"), std::string::npos);
+  EXPECT_NE(Read(output_ / "pack.cmake").find("set(WPINFO_PACK_NAME \"party\")"),
+            std::string::npos);
+}
+
+// A font of its own in another code page: the text converted into it, the font compiled in.
+TEST_F(BrokenPack, AFontInItsCodePageIsTaken) {
+  const auto font = data::RomFont();
+  testing_support::WriteBytes(pack_ / "font.f16", Bytes(font.begin(), font.end()));
+  Write(pack_ / "pack.ini", "code_page = cp852\n");
+  Write(pack_ / "info.txt", "Zdravíme Brno!\n");
+  Write(pack_ / "credits.txt", "Kód: Jiří\n");
+  ASSERT_EQ(Build().exit_code, 0) << Check().errors;
+  const std::string header = Read(output_ / "data/pack.h");
+  EXPECT_NE(header.find("kScreenCodePage = kCp852;"), std::string::npos);
+  EXPECT_NE(header.find("std::array<std::uint8_t, 4096> kScreenFont"), std::string::npos);
+  // í is A1h in code page 852, ř FDh, ó A2h.
+  EXPECT_NE(header.find("90, 100, 114, 97, 118, 161, 109, 101,"), std::string::npos);
+  EXPECT_NE(header.find("75, 162, 100, 58, 32, 74, 105, 253, 161,"), std::string::npos);
+}
+
+struct BrokenCase {
+  const char* name;
+  std::function<void(const fs::path&)> break_it;
+  std::vector<std::string> faults;  // file:line:column: what, the file within the pack
+};
+
+void PrintTo(const BrokenCase& broken, std::ostream* out) { *out << broken.name; }
+
+class BrokenPacks : public BrokenPack, public ::testing::WithParamInterface<BrokenCase> {};
+
+const BrokenCase kBrokenCases[] = {
+    {"LineOverEightyColumns",
+     [](const fs::path& pack) { Write(pack / "info.txt", "ok\n" + std::string(81, 'x') + "\n"); },
+     {"info.txt:2:81: line longer than 80 columns"}},
+    {"TabsCountTowardTheEightyColumns",
+     [](const fs::path& pack) { Write(pack / "info.txt", "\t" + std::string(73, 'x') + "\n"); },
+     {"info.txt:1:81: line longer than 80 columns"}},
+    {"CharacterOutsideTheCodePage",
+     [](const fs::path& pack) { Write(pack / "info.txt", "Preis: 5 €\n"); },
+     {"info.txt:1:10: '€' (U+20AC) is not in the font's code page"}},
+    {"MalformedUtf8",
+     [](const fs::path& pack) { Write(pack / "info.txt", "Gr\xFC\xDF\n"); },
+     {"info.txt:1:3: malformed UTF-8", "info.txt:1:4: malformed UTF-8"}},
+    {"TextOverTheMostLines",
+     [](const fs::path& pack) { Write(pack / "info.txt", Repeated("x\n", 32768)); },
+     {"info.txt:32768:1: the text has 32768 lines; at most 32767 can be shown"}},
+    {"EmptyText",
+     [](const fs::path& pack) { Write(pack / "info.txt", ""); },
+     {"info.txt:1:1: the text has no lines"}},
+    {"MissingText",
+     [](const fs::path& pack) { fs::remove(pack / "info.txt"); },
+     {"info.txt:1:1: missing: the pack needs this file"}},
+    {"BannerNotSevenRows",
+     [](const fs::path& pack) { Write(pack / "banner.txt", Repeated("b\n", 6)); },
+     {"banner.txt:7:1: the banner has 6 lines; it must have 7"}},
+    {"TwoBanners",
+     [](const fs::path& pack) { Write(pack / "banner.ans", kSevenAnsiRows); },
+     {"banner.ans:1:1: the pack has both banner.txt and banner.ans; keep one"}},
+    {"AnsiSequenceNotUnderstood",
+     [](const fs::path& pack) {
+       fs::remove(pack / "banner.txt");
+       Write(pack / "banner.ans", "ab\x1B[1q" + kSevenAnsiRows);
+     },
+     {"banner.ans:1:3: ANSI sequence \"ESC [1q\" is not understood"}},
+    {"AnsiRepeatBeforeAnyCharacter",
+     [](const fs::path& pack) {
+       fs::remove(pack / "banner.txt");
+       Write(pack / "banner.ans", "\x1B[5b" + kSevenAnsiRows);
+     },
+     {"banner.ans:1:1: ANSI sequence \"ESC [b\" (repeat) is not understood"}},
+    {"AnsiBannerTallerThanSevenRows",
+     [](const fs::path& pack) {
+       fs::remove(pack / "banner.txt");
+       Write(pack / "banner.ans", kSevenAnsiRows + "eighth\r\n");
+     },
+     {"banner.ans:8:1: picture cell: the picture is taller than the banner's 7 rows"}},
+    {"AnsiBannerShorterThanSevenRows",
+     [](const fs::path& pack) {
+       fs::remove(pack / "banner.txt");
+       Write(pack / "banner.ans", "one\r\ntwo\r\n");
+     },
+     {"banner.ans:3:1: the picture has 2 rows; the banner needs 7"}},
+    {"SauceLiesAboutTheSize",
+     [](const fs::path& pack) {
+       fs::remove(pack / "banner.txt");
+       Write(pack / "banner.ans", kSevenAnsiRows + Sauce(9999));
+     },
+     {"banner.ans:8:92: SAUCE record: it gives the picture 9999 bytes; the file has " +
+      std::to_string(kSevenAnsiRows.size())}},
+    {"SauceOfAnotherHeight",
+     [](const fs::path& pack) {
+       fs::remove(pack / "banner.txt");
+       Write(pack / "banner.ans",
+             kSevenAnsiRows + Sauce(static_cast<std::uint32_t>(kSevenAnsiRows.size()), 25));
+     },
+     {"banner.ans:8:100: SAUCE record: the picture is 25 rows high; 7 expected"}},
+    {"CreditsDoNotFitTheDialog",
+     [](const fs::path& pack) { Write(pack / "credits.txt", "a\nb\nc\nd\n"); },
+     {"credits.txt:4:1: the information dialog has room for 3 lines of credits; this file has 4"}},
+    {"CreditLineWiderThanTheDialog",
+     [](const fs::path& pack) { Write(pack / "credits.txt", std::string(41, 'c') + "\n"); },
+     {"credits.txt:1:41: line longer than 40 columns"}},
+    {"InterfaceTextTooLong",
+     [](const fs::path& pack) {
+       Write(pack / "pack.ini", "[texts]\nsound_title = Eine viel zu lange Überschrift\n");
+     },
+     {"pack.ini:2:43: the text \"sound_title\" is longer than the 28 columns it has"}},
+    {"InterfaceTextOutsideTheCodePage",
+     [](const fs::path& pack) { Write(pack / "pack.ini", "[texts]\nsound_title = Zvuk č\n"); },
+     {"pack.ini:2:20: 'č' (U+010D) is not in the font's code page"}},
+    {"ClosingLineTooLong",
+     [](const fs::path& pack) {
+       Write(pack / "pack.ini", "[texts]\nrejection = " + std::string(81, 'r') + "\n");
+     },
+     {"pack.ini:2:93: the text \"rejection\" is longer than the 80 columns it has"}},
+    {"BadName",
+     [](const fs::path& pack) { Write(pack / "pack.ini", "name = Party_2027\n"); },
+     {"pack.ini:1:8: name \"Party_2027\" is not [a-z0-9][a-z0-9+.-]+"}},
+    {"UnknownSetting",
+     [](const fs::path& pack) { Write(pack / "pack.ini", "\ncolour = red\n"); },
+     {"pack.ini:2:1: unknown key \"colour\" in [pack]; known: name, title, version, code_page"}},
+    {"BadPace",
+     [](const fs::path& pack) { Write(pack / "pack.ini", "[venue]\npace_ms = fast\n"); },
+     {"pack.ini:2:11: pace_ms \"fast\" is not a number from 10 to 60000"}},
+    {"CodePageWithoutItsFont",
+     [](const fs::path& pack) { Write(pack / "pack.ini", "code_page = cp852\n"); },
+     {"pack.ini:1:1: code page cp852 needs a font.f16 drawn in it; the project's font is "
+      "Mazovia"}},
+    {"FontOfTheWrongSize",
+     [](const fs::path& pack) { Write(pack / "font.f16", std::string(100, '\0')); },
+     {"font.f16:1:1: an 8x16 font is 4096 bytes; this file has 100"}},
+    {"ModuleThatLibxmpCannotLoad",
+     [](const fs::path& pack) {
+       fs::remove(pack / "music.mod");
+       Write(pack / "music.xm", "not a module at all");
+     },
+     {"music.xm:1:1: libxmp cannot play it: not a module format that libxmp knows"}},
+    {"TruncatedProTrackerModule",
+     [](const fs::path& pack) {
+       const auto module = tools::Serialise(tools::MinimalModule());
+       testing_support::WriteBytes(pack / "music.mod", Bytes(module.begin(), module.end() - 10));
+     },
+     {"music.mod:1:1: the ProTracker module ends before its last sample"}},
+    {"MissingModule",
+     [](const fs::path& pack) { fs::remove(pack / "music.mod"); },
+     {"music.mod:1:1: missing: the pack needs a module (music.mod, .s3m, .xm, .it) or a "
+      "score.txt"}},
+    {"FaultsInSeveralFilesAtOnce",
+     [](const fs::path& pack) {
+       Write(pack / "info.txt", std::string(81, 'x') + "\n€\n");
+       Write(pack / "pack.ini", "name = -bad\n");
+     },
+     {"pack.ini:1:8: name \"-bad\" is not [a-z0-9][a-z0-9+.-]+",
+      "info.txt:1:81: line longer than 80 columns",
+      "info.txt:2:1: '€' (U+20AC) is not in the font's code page"}},
+};
+
+TEST_P(BrokenPacks, ReportEachFaultWithItsPlaceAndWriteNothing) {
+  // The outputs of the pack before it broke do not stay to look like its own.
+  ASSERT_EQ(Build().exit_code, 0);
+  ASSERT_TRUE(OutputLeft());
+  GetParam().break_it(pack_);
+  std::string expected;
+  for (const std::string& fault : GetParam().faults) expected += (pack_ / fault).string() + "\n";
+  expected += std::to_string(GetParam().faults.size()) +
+              (GetParam().faults.size() == 1 ? " fault" : " faults") + " in the pack " +
+              pack_.string() + "\n";
+
+  const Result check = Check();
+  EXPECT_EQ(check.exit_code, 1);
+  EXPECT_EQ(check.errors, expected);
+
+  const Result build = Build();
+  EXPECT_EQ(build.exit_code, 1);
+  EXPECT_EQ(build.errors, check.errors) << "--check finds what the build finds";
+  EXPECT_FALSE(OutputLeft());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kit, BrokenPacks, ::testing::ValuesIn(kBrokenCases),
+                         [](const auto& param_info) { return param_info.param.name; });
+
+}  // namespace
+
+// The kit's music file for each format that a pack may bring: libxmp loads and plays it
+// with the trailer after it, the viewer reads the pack's line count from it and stores
+// the chosen device in its last byte.
+struct ModuleFormat {
+  const char* name;
+  const char* libxmp_type;
+  std::function<Bytes()> module;
+  bool signed_by_the_kit;
+};
+
+Bytes SourceFile(const char* path) {
+  return *testing_support::ReadBytes(fs::path(WPINFO_SOURCE_DIR) / path);
+}
+
+const ModuleFormat kModuleFormats[] = {
+    {"ProTracker", "Amiga Protracker/Compatible",
+     [] {
+       const auto module = tools::Serialise(tools::MinimalModule());
+       return Bytes(module.begin(), module.end());
+     },
+     false},
+    {"FastTracker2", "Fast Tracker II", [] { return SourceFile("tests/second_pack/music.xm"); },
+     true},
+    {"ScreamTracker3", "Scream Tracker 3", [] { return SourceFile("tests/modules/tune.s3m"); },
+     true},
+    {"ImpulseTracker", "Impulse Tracker", [] { return SourceFile("tests/modules/tune.it"); }, true},
+};
+
+void PrintTo(const ModuleFormat& format, std::ostream* out) { *out << format.name; }
+
+// The first start asks, as no device is stored; three steps down is the Sound Blaster.
+// Each key comes when the one before has been read: the viewer empties the buffer.
+void ChooseSoundBlasterAtStart(testing_support::HeadlessProgram& run) {
+  const std::vector<std::vector<std::uint8_t>> presses = {{0, platform::pc::kDown},
+                                                          {0, platform::pc::kDown},
+                                                          {0, platform::pc::kDown},
+                                                          {platform::pc::kEnter},
+                                                          {platform::pc::kEsc}};
+  std::size_t next = 0;
+  run.machine.keyboard.on_key_wait = [&] {
+    if (run.machine.keyboard.keys.empty() && next < presses.size()) {
+      run.machine.keyboard.keys.assign(presses[next].begin(), presses[next].end());
+      ++next;
+    }
+  };
+  run.Run();
+}
+
+class MusicFileFormats : public ::testing::TestWithParam<ModuleFormat> {};
+
+TEST_P(MusicFileFormats, PlayWithTheTrailerAndTakeTheDeviceByte) {
+  const Bytes module = GetParam().module();
+  xmp_test_info about{};
+  ASSERT_EQ(xmp_test_module_from_memory(module.data(), static_cast<long>(module.size()), &about),
+            0);
+  EXPECT_STREQ(about.type, GetParam().libxmp_type);
+
+  const auto file = tools::pack::MusicFileFor(module, 42);
+  const std::size_t signature = GetParam().signed_by_the_kit ? data::kKitSignature.size() : 0;
+  ASSERT_EQ(file.size(), module.size() + signature + data::kTrailerBytes);
+  EXPECT_TRUE(std::equal(module.begin(), module.end(), file.begin()));
+  EXPECT_EQ(data::EndsWithKitTrailer(file), GetParam().signed_by_the_kit);
+  EXPECT_EQ(tools::pack::LibxmpRefuses(file), std::nullopt);
+  EXPECT_EQ(platform::music::LoadModuleBytes(file, {}).status, platform::pc::kStartPlays);
+
+  testing_support::HeadlessProgram run;
+  testing_support::WriteBytes(run.machine.PathOf("WP_INFO.MOD"), Bytes(file.begin(), file.end()));
+  ChooseSoundBlasterAtStart(run);
+  EXPECT_EQ(run.program.LineCount, 42);
+  const Bytes after = *testing_support::ReadBytes(run.machine.PathOf("WP_INFO.MOD"));
+  ASSERT_EQ(after.size(), file.size());
+  EXPECT_TRUE(std::equal(file.begin(), file.end() - 1, after.begin()));
+  EXPECT_EQ(after.back(), platform::pc::kSoundBlaster);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kit, MusicFileFormats, ::testing::ValuesIn(kModuleFormats),
+                         [](const auto& param_info) { return param_info.param.name; });
+
+// Without the kit's signature a module of another format is no file of the viewer's:
+// the device chosen is never written into it.
+TEST(MusicFileFormats, AnXmWithATrailerButNoSignatureIsLeftAlone) {
+  Bytes file = SourceFile("tests/second_pack/music.xm");
+  file.insert(file.end(), {0x2A, 0x00, platform::pc::kNoDevice});
+  testing_support::HeadlessProgram run;
+  testing_support::WriteBytes(run.machine.PathOf("WP_INFO.MOD"), file);
+  ChooseSoundBlasterAtStart(run);
+  EXPECT_EQ(run.program.SoundDevice, platform::pc::kSoundBlaster) << "the choice was made";
+  EXPECT_EQ(*testing_support::ReadBytes(run.machine.PathOf("WP_INFO.MOD")), file);
+}
+
+namespace pack = tools::pack;
+
+std::string AsString(const pack::Line& line) { return {line.begin(), line.end()}; }
+
+// What organisers' editors write and the checker takes: a byte order mark, CR LF, tabs.
+TEST(PackCheck, TakesAByteOrderMarkCrLfAndTabsToMultiplesOfEight) {
+  pack::Faults faults;
+  const auto lines = pack::ConvertLines(
+      "\xEF\xBB\xBF"
+      "a\tb\r\n1234567\tx\tend\n\n",
+      "info.txt", data::kMazovia, 80, faults);
+  EXPECT_TRUE(faults.empty());
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(AsString(lines[0]), "a       b");
+  EXPECT_EQ(AsString(lines[1]), "1234567 x       end");
+  EXPECT_EQ(AsString(lines[2]), "");
+}
+
+TEST(PackCheck, ConvertsIntoTheSettingsCodePage) {
+  pack::Faults faults;
+  const auto mazovia = pack::ConvertLines("ąé", "info.txt", data::kMazovia, 80, faults);
+  const auto cp852 = pack::ConvertLines("ąé", "info.txt", data::kCp852, 80, faults);
+  EXPECT_TRUE(faults.empty());
+  EXPECT_EQ(mazovia.front(), (pack::Line{0x86, 0x82}));
+  EXPECT_EQ(cp852.front(), (pack::Line{0xA5, 0x82}));
+  pack::ConvertLines("ą", "info.txt", data::kCp437, 80, faults);
+  ASSERT_EQ(faults.list().size(), 1u);
+  EXPECT_EQ(pack::Describe(faults.list()[0]),
+            "info.txt:1:1: 'ą' (U+0105) is not in the font's code page");
+}
+
+TEST(PackCheck, QuotedSettingsKeepTheirSpacesAndTheRestKeepsTheDefaults) {
+  pack::Faults faults;
+  const pack::Settings settings = pack::ReadSettings(
+      "; comment\n[pack]\nname = party-2027\n[texts]\nsilence = \"0. Ruhe   \"\n"
+      "[venue]\ndefault_device = pc-speaker\n",
+      faults);
+  EXPECT_TRUE(faults.empty());
+  EXPECT_EQ(settings.name, "party-2027");
+  EXPECT_EQ(settings.default_device, platform::pc::kPcSpeaker);
+  EXPECT_EQ(settings.pace_ms, data::kDefaultVenuePaceMs);
+  const auto texts = pack::ConvertTexts(settings, faults);
+  EXPECT_TRUE(faults.empty());
+  EXPECT_EQ(AsString(texts[static_cast<std::size_t>(data::TextId::kSilence)]), "0. Ruhe   ");
+}
+
+// A pack that sets nothing speaks as the default pack does, byte for byte.
+TEST(PackCheck, TheDefaultWordingIsTheDefaultPacks) {
+  pack::Faults faults;
+  const auto texts = pack::ConvertTexts(pack::Settings{}, faults);
+  EXPECT_TRUE(faults.empty());
+  for (std::size_t id = 0; id < texts.size(); ++id) {
+    const auto built_in = data::Text(static_cast<data::TextId>(id));
+    EXPECT_EQ(texts[id], pack::Line(built_in.begin(), built_in.end())) << data::kTextSlots[id].key;
+  }
+}
+
+TEST(PackCheck, PackNames) {
+  for (const char* good : {"wpinfo", "party-2027", "a0", "x+y.z"})
+    EXPECT_TRUE(pack::IsPackName(good));
+  for (const char* bad : {"", "a", "-party", "Party", "par ty", "party_1", ".x"})
+    EXPECT_FALSE(pack::IsPackName(bad)) << bad;
+}
+
+// data/ is the default pack: its files through the kit give what the default build holds.
+TEST(PackCheck, TheDefaultPacksFilesThroughTheKitGiveTheBuiltInBlocksAndModule) {
+  const fs::path folder =
+      fs::path(::testing::TempDir()) / ("wpinfo_default_pack_" + std::to_string(::getpid()));
+  const fs::path source = fs::path(WPINFO_SOURCE_DIR) / "data";
+  fs::create_directories(folder);
+  fs::copy_file(source / "info_text.txt", folder / "info.txt");
+  fs::copy_file(source / "banner.txt", folder / "banner.txt");
+  fs::copy_file(source / "music/score.txt", folder / "score.txt");
+  Write(folder / "pack.ini", "name = wpinfo\n");
+  pack::Faults faults;
+  const pack::ConvertedPack converted = pack::ReadPack(folder, faults);
+  fs::remove_all(folder);
+  ASSERT_TRUE(faults.empty()) << pack::Describe(faults.list().front());
+  EXPECT_EQ(converted.name, "wpinfo");
+
+  const auto text = data::InfoText();
+  EXPECT_EQ(converted.text, Bytes(text.begin(), text.end()));
+  const auto banner = data::BannerBlock();
+  EXPECT_TRUE(std::equal(banner.begin(), banner.end(), converted.banner.begin()));
+  EXPECT_FALSE(converted.banner_colours);
+  ASSERT_EQ(converted.credits.size(), data::Credits().size());
+  for (std::size_t line = 0; line < converted.credits.size(); ++line) {
+    const auto credit = data::Credits()[line];
+    EXPECT_EQ(converted.credits[line], pack::Line(credit.begin(), credit.end()));
+  }
+  const Bytes composed =
+      *testing_support::ReadBytes(fs::path(WPINFO_BUILD_DIR) / "installed/WP_INFO.MOD");
+  EXPECT_EQ(converted.music_file, composed);
+}

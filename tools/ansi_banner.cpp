@@ -1,0 +1,243 @@
+#include "tools/ansi_banner.h"
+
+#include <vterm.h>
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "data/blocks.h"
+
+namespace tools::pack {
+namespace {
+
+// Room below the banner, so that a taller picture shows as one instead of scrolling.
+constexpr int kRows = 64;
+constexpr int kColumns = static_cast<int>(data::kTextColumns);
+constexpr int kBannerRows = static_cast<int>(data::kBannerRows);
+constexpr std::uint8_t kEscape = 0x1B;
+
+struct VTermDeleter {
+  void operator()(VTerm* vt) const { vterm_free(vt); }
+};
+
+// Where the interpretation stands in the file, for the faults that libvterm reports.
+struct Feed {
+  std::span<const std::uint8_t> file;
+  std::size_t sequence_start = 0;  // the last escape's offset: libvterm reports at the end
+  Faults* faults;
+  bool scrolled = false;
+
+  void Fault(std::string what) const {
+    const Place place = PlaceOf(file, sequence_start);
+    faults->Add(kAnsiBannerFile, place.line, place.column, std::move(what));
+  }
+};
+
+int UnknownCsi(const char* leader, const long args[], int argcount, const char* intermed,
+               char command, void* user) {
+  std::string sequence = "ESC [";
+  if (leader) sequence += leader;
+  for (int i = 0; i < argcount; ++i) {
+    if (i > 0) sequence += ';';
+    const long arg = CSI_ARG(args[i]);
+    if (!CSI_ARG_IS_MISSING(args[i])) sequence += std::to_string(arg);
+  }
+  if (intermed) sequence += intermed;
+  sequence += command;
+  static_cast<Feed*>(user)->Fault("ANSI sequence \"" + sequence + "\" is not understood");
+  return 1;
+}
+
+int UnknownEscape(const char* bytes, std::size_t length, void* user) {
+  static_cast<Feed*>(user)->Fault("escape sequence \"ESC " + std::string(bytes, length) +
+                                  "\" is not understood");
+  return 1;
+}
+
+int UnknownString(const char*, std::size_t, void* user) {
+  static_cast<Feed*>(user)->Fault("a control string (OSC or DCS) is not understood");
+  return 1;
+}
+
+int PushedOff(int, const VTermScreenCell*, void* user) {
+  static_cast<Feed*>(user)->scrolled = true;
+  return 1;
+}
+
+// CP437 to UTF-8, except the controls that an ANSI stream steers with.
+std::string AsUtf8(std::uint8_t byte) {
+  if (byte == kEscape || byte == '\r' || byte == '\n' || byte == '\t' || byte == '\b' ||
+      (byte >= 0x20 && byte < 0x7F))
+    return std::string(1, static_cast<char>(byte));
+  const char32_t letter = data::kCp437[byte];
+  std::string text;
+  if (letter < 0x800) {
+    text += static_cast<char>(0xC0 | (letter >> 6));
+  } else {
+    text += static_cast<char>(0xE0 | (letter >> 12));
+    text += static_cast<char>(0x80 | ((letter >> 6) & 0x3F));
+  }
+  text += static_cast<char>(0x80 | (letter & 0x3F));
+  return text;
+}
+
+// The length of ESC [ <digits and ;> b at the start of `rest`, or 0. libvterm 0.1.4 loops
+// without end on a repeat before any character; the scene's editors do not write it.
+std::size_t RepeatSequenceLength(std::span<const std::uint8_t> rest) {
+  if (rest.size() < 3 || rest[0] != kEscape || rest[1] != '[') return 0;
+  std::size_t at = 2;
+  while (at < rest.size() && ((rest[at] >= '0' && rest[at] <= '9') || rest[at] == ';')) ++at;
+  return at < rest.size() && rest[at] == 'b' ? at + 1 : 0;
+}
+
+// 's' or 'u' when `rest` starts with ESC [ s or ESC [ u.
+std::optional<char> CursorSaveOrRestore(std::span<const std::uint8_t> rest) {
+  if (rest.size() < 3 || rest[0] != kEscape || rest[1] != '[') return std::nullopt;
+  if (rest[2] != 's' && rest[2] != 'u') return std::nullopt;
+  return static_cast<char>(rest[2]);
+}
+
+struct CellColours {
+  std::optional<std::uint8_t> attribute;
+  std::string fault;
+};
+
+// ANSI numbers its colours red 1, blue 4; the text mode blue 1, red 4.
+constexpr std::array<std::uint8_t, 16> kAnsiToVga = {0, 4,  2,  6,  1, 5,  3,  7,
+                                                     8, 12, 10, 14, 9, 13, 11, 15};
+
+// A text-mode colour number; `fallback` for the terminal's default.
+std::optional<std::uint8_t> ColourIndex(const VTermColor& colour, std::uint8_t fallback) {
+  if (VTERM_COLOR_IS_DEFAULT_FG(&colour) || VTERM_COLOR_IS_DEFAULT_BG(&colour)) return fallback;
+  if (!VTERM_COLOR_IS_INDEXED(&colour) || colour.indexed.idx >= kAnsiToVga.size())
+    return std::nullopt;
+  return kAnsiToVga[colour.indexed.idx];
+}
+
+// Bold is bright already (libvterm's bold_highbright); blink is a bright background
+// with iCE colours, and is dropped without them, since no target blinks.
+CellColours AttributeOf(const VTermScreenCell& cell, bool ice_colours) {
+  auto foreground = ColourIndex(cell.fg, 7);
+  auto background = ColourIndex(cell.bg, 0);
+  if (!foreground || !background) return {std::nullopt, "a colour beyond the 16 of the text mode"};
+  if (cell.attrs.reverse) std::swap(foreground, background);
+  std::uint8_t back = *background;
+  if (cell.attrs.blink && ice_colours) back |= 0x08;
+  if (back > 7 && !ice_colours) back &= 0x07;
+  return {static_cast<std::uint8_t>(*foreground | back << 4), {}};
+}
+
+bool IsBlank(const VTermScreenCell& cell) {
+  const bool no_letter = cell.chars[0] == 0 || cell.chars[0] == U' ';
+  const auto background = ColourIndex(cell.bg, 0);
+  return no_letter && background && *background == 0;
+}
+
+void ReadCells(VTermScreen* screen, const data::CodePageTable& table, bool ice_colours,
+               AnsiBanner& banner, Faults& faults) {
+  for (int row = 0; row < kRows; ++row) {
+    for (int column = 0; column < kColumns; ++column) {
+      VTermScreenCell cell{};
+      vterm_screen_get_cell(screen, VTermPos{row, column}, &cell);
+      const auto place = [&](std::string what) {
+        faults.Add(kAnsiBannerFile, static_cast<std::size_t>(row) + 1,
+                   static_cast<std::size_t>(column) + 1, "picture cell: " + std::move(what));
+      };
+      if (row >= kBannerRows) {
+        if (!IsBlank(cell)) {
+          place("the picture is taller than the banner's 7 rows");
+          return;
+        }
+        continue;
+      }
+      const char32_t letter = cell.chars[0] == 0 ? U' ' : cell.chars[0];
+      const auto code = data::UnicodeToCode(table, letter);
+      const std::size_t at = static_cast<std::size_t>(row * kColumns + column);
+      if (!code) {
+        char code_point[16];
+        std::snprintf(code_point, sizeof code_point, "U+%04X", static_cast<unsigned>(letter));
+        place(std::string(code_point) + " is not in the font's code page");
+      } else {
+        banner.codes[at] = *code;
+      }
+      const CellColours colours = AttributeOf(cell, ice_colours);
+      if (!colours.attribute) place(colours.fault);
+      banner.colours[at] = colours.attribute.value_or(0x07);
+    }
+  }
+}
+
+}  // namespace
+
+AnsiBanner ConvertAnsiBanner(std::span<const std::uint8_t> file, const data::CodePageTable& table,
+                             Faults& faults) {
+  AnsiBanner banner{};
+  banner.codes.fill(' ');
+  banner.colours.fill(0x07);
+  const SauceRead sauce = ReadSauce(file, kAnsiBannerFile, faults);
+  const std::unique_ptr<VTerm, VTermDeleter> vt(vterm_new(kRows, kColumns));
+  vterm_set_utf8(vt.get(), 1);
+  VTermState* state = vterm_obtain_state(vt.get());
+  VTermScreen* screen = vterm_obtain_screen(vt.get());
+  vterm_screen_reset(screen, 1);
+  vterm_state_set_bold_highbright(state, 1);
+
+  Feed feed{file.first(sauce.picture_bytes), 0, &faults};
+  const VTermParserCallbacks fallbacks{nullptr,       nullptr,       UnknownEscape, UnknownCsi,
+                                       UnknownString, UnknownString, nullptr};
+  vterm_screen_set_unrecognised_fallbacks(screen, &fallbacks, &feed);
+  VTermScreenCallbacks screen_callbacks{};
+  screen_callbacks.sb_pushline = PushedOff;
+  vterm_screen_set_callbacks(screen, &screen_callbacks, &feed);
+
+  VTermPos saved{0, 0};
+  for (std::size_t at = 0; at < feed.file.size(); ++at) {
+    if (feed.file[at] == kEscape) feed.sequence_start = at;
+    if (const std::size_t repeat = RepeatSequenceLength(feed.file.subspan(at))) {
+      feed.Fault("ANSI sequence \"ESC [b\" (repeat) is not understood");
+      at += repeat - 1;
+      continue;
+    }
+    if (const auto own = CursorSaveOrRestore(feed.file.subspan(at))) {
+      // ANSI.SYS's save and restore of the cursor, which libvterm does not know.
+      if (*own == 's') {
+        vterm_state_get_cursorpos(state, &saved);
+      } else {
+        const std::string move =
+            "\x1b[" + std::to_string(saved.row + 1) + ";" + std::to_string(saved.col + 1) + "H";
+        vterm_input_write(vt.get(), move.data(), move.size());
+      }
+      at += 2;
+      continue;
+    }
+    const std::string utf8 = AsUtf8(feed.file[at]);
+    vterm_input_write(vt.get(), utf8.data(), utf8.size());
+    if (feed.scrolled) {
+      feed.sequence_start = at;
+      feed.Fault("the picture runs past " + std::to_string(kRows) + " rows");
+      return banner;
+    }
+  }
+  vterm_screen_flush_damage(screen);
+  ReadCells(screen, table, sauce.sauce && sauce.sauce->ice_colours, banner, faults);
+  // A picture ends on the row of its cursor, or on the row before when a line end took it there.
+  VTermPos cursor;
+  vterm_state_get_cursorpos(state, &cursor);
+  int rows = cursor.col > 0 ? cursor.row + 1 : cursor.row;
+  for (int row = rows; row < kBannerRows; ++row) {
+    for (int column = 0; column < kColumns; ++column) {
+      VTermScreenCell cell{};
+      vterm_screen_get_cell(screen, VTermPos{row, column}, &cell);
+      if (!IsBlank(cell)) rows = row + 1;
+    }
+  }
+  if (rows < kBannerRows) {
+    feed.sequence_start = feed.file.size();
+    feed.Fault("the picture has " + std::to_string(rows) + " rows; the banner needs 7");
+  }
+  return banner;
+}
+
+}  // namespace tools::pack

@@ -1,0 +1,101 @@
+// The content kit's checker and converter:
+//   pack_converter --check PACK_DIR         reports every fault of the pack, writes nothing
+//   pack_converter PACK_DIR OUTPUT_DIR      and, for a sound pack, writes into OUTPUT_DIR
+//     data/pack.h (the pack's blocks for data/), WP_INFO.MOD (its module with the trailer)
+//     and pack.cmake (its name, title, version and line count for the build).
+// Faults go to the standard error as file:line:column: what, and the exit code is 1;
+// OUTPUT_DIR is then left without any of these files.
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "data/blocks.h"
+#include "tools/pack.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace pack = tools::pack;
+
+constexpr std::string_view kNamesFile = "pack.cmake";
+
+bool WriteFile(const fs::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  return static_cast<bool>(out);
+}
+
+// The outputs of an earlier run, which no longer stand for the pack; only where our own
+// pack.cmake says they are ours, so that no one's WP_INFO.MOD of the same name goes.
+void RemoveOutputs(const fs::path& output) {
+  std::ifstream names(output / kNamesFile);
+  std::string first_line;
+  if (!std::getline(names, first_line) || !first_line.starts_with("set(WPINFO_PACK_NAME ")) return;
+  std::error_code error;
+  for (const char* name : {"data/pack.h", "WP_INFO.MOD"}) fs::remove(output / name, error);
+  fs::remove(output / kNamesFile, error);
+}
+
+// Written beside OUTPUT_DIR and moved into it, so that no half of them is ever there.
+bool WriteOutputs(const pack::ConvertedPack& converted, const fs::path& output) {
+  const fs::path partial = output.string() + ".partial";
+  std::error_code error;
+  fs::remove_all(partial, error);
+  fs::create_directories(partial / "data", error);
+  const std::string_view module(reinterpret_cast<const char*>(converted.music_file.data()),
+                                converted.music_file.size());
+  if (error || !WriteFile(partial / "data/pack.h", pack::PackHeader(converted)) ||
+      !WriteFile(partial / "WP_INFO.MOD", module) ||
+      !WriteFile(partial / kNamesFile, pack::PackNames(converted))) {
+    std::cerr << partial.string() << ": cannot be written\n";
+    fs::remove_all(partial, error);
+    return false;
+  }
+  fs::create_directories(output / "data", error);
+  fs::rename(partial / "data/pack.h", output / "data/pack.h", error);
+  if (!error) fs::rename(partial / "WP_INFO.MOD", output / "WP_INFO.MOD", error);
+  if (!error)
+    fs::rename(partial / kNamesFile, output / kNamesFile, error);  // the last: it says done
+  if (error) std::cerr << output.string() << ": " << error.message() << '\n';
+  fs::remove_all(partial, error);
+  return !error;
+}
+
+void Summarise(const pack::ConvertedPack& converted) {
+  std::cout << converted.name << ": " << converted.text.size() / data::kTextColumns << " lines, "
+            << (converted.banner_colours ? "an ANSI" : "a plain") << " banner, "
+            << converted.credits.size() << " lines of credits, code page "
+            << converted.settings.code_page << ", a music file of " << converted.music_file.size()
+            << " bytes\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool check = argc == 3 && std::string_view(argv[1]) == "--check";
+  if (!check && argc != 3) {
+    std::cerr << "usage: pack_converter --check PACK_DIR | pack_converter PACK_DIR OUTPUT_DIR\n";
+    return 2;
+  }
+  const fs::path folder = check ? argv[2] : argv[1];
+  pack::Faults faults;
+  const pack::ConvertedPack converted = pack::ReadPack(folder, faults);
+  if (!faults.empty()) {
+    for (pack::Fault fault : faults.list()) {
+      fault.file = (folder / fault.file).lexically_normal().string();  // where an editor finds it
+      std::cerr << pack::Describe(fault) << '\n';
+    }
+    std::cerr << faults.list().size() << (faults.list().size() == 1 ? " fault" : " faults")
+              << " in the pack " << folder.string() << '\n';
+    if (!check) RemoveOutputs(argv[2]);
+    return 1;
+  }
+  Summarise(converted);
+  if (check) return 0;
+  return WriteOutputs(converted, argv[2]) ? 0 : 1;
+}
