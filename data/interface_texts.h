@@ -72,7 +72,7 @@ inline constexpr std::string_view kDefaultRejection =
     "Sorry, mistrzu, ale nie masz nawet 286 i VGA! Nic z tego!";
 
 // What a venue's screen runs with unless the pack says otherwise.
-inline constexpr std::uint16_t kDefaultVenuePaceMs = 1000;
+inline constexpr std::uint16_t kDefaultVenuePaceMs = 2000;
 inline constexpr std::uint8_t kDefaultVenueDevice = platform::pc::kSoundBlaster;
 
 }  // namespace data

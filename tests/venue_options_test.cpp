@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data/blocks.h"
 #include "data/venue.h"
 #include "platform/pc.h"
 
@@ -39,26 +40,38 @@ TEST_P(VenueOptions, GiveTheMode) {
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, VenueOptions,
     ::testing::Values(
-        Read{"none", {}, 0, 0, data::kVenueDevice},
-        Read{"others_left_alone", {"--help", "file", "--venuex"}, 0, 0, data::kVenueDevice},
-        Read{"venue_at_the_packs_pace", {"--venue"}, data::kVenueLineMs, 0, data::kVenueDevice},
-        Read{"whole_seconds", {"--venue=3"}, 3000, 0, data::kVenueDevice},
-        Read{"milliseconds", {"--venue=0.005"}, 5, 0, data::kVenueDevice},
-        Read{"fractions", {"--venue=1.5", "--venue-resume=90.25"}, 1500, 90250, data::kVenueDevice},
-        Read{"an_hour_a_line", {"--venue=3600"}, 3600000, 0, data::kVenueDevice},
+        Read{"none", {}, 0, 0, data::Venue().default_device},
+        Read{"others_left_alone",
+             {"--help", "file", "--venuex"},
+             0,
+             0,
+             data::Venue().default_device},
+        Read{"venue_at_the_packs_pace",
+             {"--venue"},
+             data::Venue().pace_ms,
+             0,
+             data::Venue().default_device},
+        Read{"whole_seconds", {"--venue=3"}, 3000, 0, data::Venue().default_device},
+        Read{"milliseconds", {"--venue=0.005"}, 5, 0, data::Venue().default_device},
+        Read{"fractions",
+             {"--venue=1.5", "--venue-resume=90.25"},
+             1500,
+             90250,
+             data::Venue().default_device},
+        Read{"an_hour_a_line", {"--venue=3600"}, 3600000, 0, data::Venue().default_device},
         Read{"a_day_idle",
              {"--venue", "--venue-resume=86400"},
-             data::kVenueLineMs,
+             data::Venue().pace_ms,
              86400000,
-             data::kVenueDevice},
+             data::Venue().default_device},
         Read{"device_by_name",
              {"--venue-device=covox", "--venue"},
-             data::kVenueLineMs,
+             data::Venue().pace_ms,
              0,
              pc::kCovox},
         Read{"device_by_number",
              {"--venue", "--venue-device=0"},
-             data::kVenueLineMs,
+             data::Venue().pace_ms,
              0,
              pc::kPcSpeaker},
         Read{"the_last_one_counts",

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "data/blocks.h"
 #include "data/venue.h"
 #include "platform/pc.h"
 
@@ -73,13 +74,14 @@ bool IsVenueOption(std::string_view argument) {
 
 VenueArguments ReadVenueArguments(std::span<const char* const> arguments) {
   VenueArguments read;
+  read.mode.device = data::Venue().default_device;
   bool resume_or_device = false;
   for (const char* const text : arguments) {
     const std::string_view argument(text);
     std::optional<std::uint32_t> ms;
     std::optional<std::uint8_t> device;
     if (argument == kVenue) {
-      read.mode.line_ms = data::kVenueLineMs;
+      read.mode.line_ms = data::Venue().pace_ms;
     } else if (argument.starts_with(kVenue) && argument[kVenue.size()] == '=') {
       if (!(ms = MillisecondsOf(argument.substr(kVenue.size() + 1), kLongestLineMs)))
         return {{}, Unreadable(argument, "seconds a line from 0.001 to 3600 expected")};
