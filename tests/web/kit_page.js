@@ -10,7 +10,7 @@ const s = require('./session.js');
 
 async function expectPicture(page, png) {
   const expected = decodePng(fs.readFileSync(png)).rgb;
-  assert.ok((await s.canvasRgb(page)).equals(expected), `the canvas is not ${png}`);
+  assert.ok(await s.canvasEquals(page, expected), `the canvas is not ${png}`);
 }
 
 async function main(output) {

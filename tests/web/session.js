@@ -13,7 +13,9 @@ const kSource = path.resolve(__dirname, '..', '..');
 const kSite = path.join(kSource, 'build-web', 'site');
 const kRenderScreen = path.join(kSource, 'build', 'tools', 'render_screen');
 const kExportText = path.join(kSource, 'build', 'tools', 'export_text');
-const kScaleCheck = path.join(kSource, 'build-web', 'platform', 'web', 'picture_scale_check.js');
+// The shared scaling as the web build compiled it; a kit's page names its own build's.
+const kScaleCheck = process.env.WPINFO_SCALE_CHECK ||
+  path.join(kSource, 'build-web', 'platform', 'web', 'picture_scale_check.js');
 const kWaitMs = 20000;  // a busy machine; every wait is for a condition
 
 function findChromium() {
