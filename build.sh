@@ -44,29 +44,22 @@ install_missing() {
 # (build-sanitize/), fuzz (build-fuzz/) and web (build-web/); every test is a CTest
 # test with a label, so `ctest --preset default -L NAME` runs one step of CI.
 # A build folder that an older make-based configure left is configured anew.
-forget_other_generator() {  # build folder
-  local cache=$1/CMakeCache.txt
-  if [ -f "$cache" ] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$' "$cache"; then
-    rm -rf "$cache" "$1/CMakeFiles"
-  fi
+forget_other_generators() {
+  local cache
+  for cache in build*/CMakeCache.txt; do
+    if [ -f "$cache" ] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$' "$cache"; then
+      rm -rf "$cache" "$(dirname "$cache")/CMakeFiles"
+    fi
+  done
 }
 
 configure_and_build() {  # preset
-  forget_other_generator "$(preset_folder "$1")"
   cmake --preset "$1" >/dev/null
   cmake --build --preset "$1"
 }
 
 workflow() {  # preset
-  forget_other_generator "$(preset_folder "$1")"
   cmake --workflow --preset "$1"
-}
-
-preset_folder() {  # workflow preset
-  case $1 in
-    default | e2e | viewer) echo build ;;
-    *) echo "build-$1" ;;
-  esac
 }
 
 # libFuzzer explores from the committed seeds, the music file's load path and the
@@ -200,6 +193,7 @@ build_web() {
   configure_and_build web
 }
 
+forget_other_generators
 case "${1:-}" in
   run)
     install_missing "${BUILD_PACKAGES[@]}"

@@ -274,27 +274,6 @@ double ServerCpuSeconds(const bench::SoundServer* server) {
   return server ? testing_support::CpuSeconds(server->pid()).value_or(0) : 0;
 }
 
-// CPU seconds of the threads of `pid` whose name begins with `prefix`.
-double ThreadsCpuSeconds(pid_t pid, std::string_view prefix) {
-  double seconds = 0;
-  std::error_code error;
-  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
-    std::ifstream comm_file(task.path() / "comm");
-    std::string name;
-    std::getline(comm_file, name);
-    if (name.rfind(prefix, 0) != 0) continue;
-    std::ifstream stat_file(task.path() / "stat");
-    std::string stat{std::istreambuf_iterator<char>(stat_file), std::istreambuf_iterator<char>()};
-    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
-    std::string field;
-    for (int skip = 3; skip < 14; ++skip) fields >> field;  // state .. cmajflt
-    long long user = 0, system = 0;
-    fields >> user >> system;
-    seconds += static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
-  }
-  return seconds;
-}
-
 // The Sound Blaster stored: no dialog, the music starts at once.
 MusicCost WpinfoMusic(const PtyOptions& options, double seconds,
                       const bench::SoundServer* server = nullptr) {
@@ -304,13 +283,13 @@ MusicCost WpinfoMusic(const PtyOptions& options, double seconds,
   if (!terminal.WaitForText(24, kStatusText)) Die("wpinfo shows no status row");
   terminal.WaitForQuiet(300ms);
   const double cpu_before = testing_support::CpuSeconds(terminal.pid()).value_or(0);
-  const double audio_before = ThreadsCpuSeconds(terminal.pid(), "SDLAudio");
+  const double audio_before = testing_support::ThreadsCpuSeconds(terminal.pid(), "SDLAudio");
   const double server_before = ServerCpuSeconds(server);
   const auto start = Clock::now();
   terminal.WaitUntil([] { return false; },
                      std::chrono::milliseconds(static_cast<int>(seconds * 1000)));
   const double cpu_after = testing_support::CpuSeconds(terminal.pid()).value_or(0);
-  const double audio_after = ThreadsCpuSeconds(terminal.pid(), "SDLAudio");
+  const double audio_after = testing_support::ThreadsCpuSeconds(terminal.pid(), "SDLAudio");
   const double server_after = ServerCpuSeconds(server);
   const double played = Milliseconds(Clock::now() - start) / 1000;
   const long peak = testing_support::PeakResidentKib(terminal.pid()).value_or(0);

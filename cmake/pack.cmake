@@ -50,10 +50,10 @@ function(wpinfo_convert_pack pack output)
     VERBATIM)
 endfunction()
 
-# A pack's blocks as a library of objects: linked before wpinfo_data, they stand in
-# for the default pack's.
-function(wpinfo_pack_blocks target output)
-  add_library(${target} OBJECT ${CMAKE_SOURCE_DIR}/data/blocks.cpp ${output}/data/pack.h)
+# A pack's blocks as a library of KIND (STATIC: the build's own data library; OBJECT:
+# linked before wpinfo_data, they stand in for the default pack's).
+function(wpinfo_pack_blocks target kind output)
+  add_library(${target} ${kind} ${CMAKE_SOURCE_DIR}/data/blocks.cpp ${output}/data/pack.h)
   target_include_directories(${target} PRIVATE ${output})
   wpinfo_include_root(${target} PUBLIC data data)
   target_compile_definitions(${target} PRIVATE WPINFO_PACK_HEADER="data/pack.h")

@@ -4,8 +4,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace testing_support {
 namespace {
@@ -27,14 +30,37 @@ std::optional<long> StatusField(pid_t pid, const std::string& field) {
   return std::stol(status->substr(at + field.size() + 2));
 }
 
-// The state letter and the process group: fields 3 and 5 of /proc/<pid>/stat.
+// The fields of a stat file of /proc from the third on (state, parent, group, ...):
+// the command name before them may hold spaces.
+std::optional<std::istringstream> StatFields(const std::filesystem::path& stat_file) {
+  std::ifstream file(stat_file);
+  if (!file) return std::nullopt;
+  const std::string stat{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  const std::size_t name_end = stat.rfind(')');
+  if (name_end == std::string::npos) return std::nullopt;
+  return std::istringstream(stat.substr(name_end + 2));
+}
+
+std::filesystem::path ProcPath(pid_t pid) { return "/proc/" + std::to_string(pid); }
+
+// User + system CPU seconds: fields 14 and 15.
+std::optional<double> CpuSecondsIn(const std::filesystem::path& stat_file) {
+  std::optional<std::istringstream> fields = StatFields(stat_file);
+  if (!fields) return std::nullopt;
+  std::string skipped;
+  for (int field = 3; field < 14; ++field) *fields >> skipped;
+  double user_ticks = 0, system_ticks = 0;
+  if (!(*fields >> user_ticks >> system_ticks)) return std::nullopt;
+  return (user_ticks + system_ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The state letter and the process group: fields 3 and 5.
 std::optional<std::pair<char, pid_t>> StateAndGroup(pid_t pid) {
-  const std::optional<std::string> stat = ProcFile(pid, "stat");
-  if (!stat) return std::nullopt;
-  std::istringstream fields(stat->substr(stat->rfind(')') + 2));
+  std::optional<std::istringstream> fields = StatFields(ProcPath(pid) / "stat");
+  if (!fields) return std::nullopt;
   char state = 0;
   pid_t parent = 0, group = 0;
-  if (!(fields >> state >> parent >> group)) return std::nullopt;
+  if (!(*fields >> state >> parent >> group)) return std::nullopt;
   return std::pair{state, group};
 }
 
@@ -53,16 +79,18 @@ bool ProcessGroupStopped(pid_t group) {
   return any;
 }
 
-std::optional<double> CpuSeconds(pid_t pid) {
-  const std::optional<std::string> stat = ProcFile(pid, "stat");
-  if (!stat) return std::nullopt;
-  // The command name may hold spaces; the fields after it are plain numbers.
-  std::istringstream fields(stat->substr(stat->rfind(')') + 2));
-  std::string skipped;
-  for (int field = 3; field < 14; ++field) fields >> skipped;
-  double user_ticks = 0, system_ticks = 0;
-  if (!(fields >> user_ticks >> system_ticks)) return std::nullopt;
-  return (user_ticks + system_ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+std::optional<double> CpuSeconds(pid_t pid) { return CpuSecondsIn(ProcPath(pid) / "stat"); }
+
+double ThreadsCpuSeconds(pid_t pid, std::string_view prefix) {
+  double seconds = 0;
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator(ProcPath(pid) / "task", error)) {
+    std::ifstream comm_file(task.path() / "comm");
+    std::string name;
+    std::getline(comm_file, name);
+    if (name.starts_with(prefix)) seconds += CpuSecondsIn(task.path() / "stat").value_or(0);
+  }
+  return seconds;
 }
 
 std::optional<long> PeakResidentKib(pid_t pid) { return StatusField(pid, "VmHWM"); }

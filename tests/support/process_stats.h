@@ -4,11 +4,14 @@
 #include <sys/types.h>
 
 #include <optional>
+#include <string_view>
 
 namespace testing_support {
 
 // User + system CPU seconds used so far; nullopt once the process is gone.
 std::optional<double> CpuSeconds(pid_t pid);
+// The same, summed over the threads of `pid` whose name begins with `prefix`; 0 for none.
+double ThreadsCpuSeconds(pid_t pid, std::string_view prefix);
 // Peak resident set (VmHWM) in KiB.
 std::optional<long> PeakResidentKib(pid_t pid);
 std::optional<int> ThreadCount(pid_t pid);
