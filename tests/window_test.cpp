@@ -782,7 +782,7 @@ TEST_F(WindowTarget, InstalledAndStartedFromHomeItPlaysTheUsersCopy) {
     return std::any_of(samples.begin(), samples.end(), [](float s) { return s != 0; });
   })) << "no music after the dialog";
   Keys(window, {"Escape"});
-  EXPECT_EQ(ExitCode(), 0);
+  EXPECT_EQ(ExitCode(), 0) << "stderr: " << ReadFile(home / "stderr.txt");
   const auto stored = testing_support::ReadBytes(copy);
   ASSERT_TRUE(stored && !stored->empty());
   EXPECT_EQ(stored->back(), pc::kPcSpeaker);
