@@ -20,6 +20,7 @@
 #include "platform/pc.h"
 #include "support/file_bytes.h"
 #include "support/headless_program.h"
+#include "support/sauce_record.h"
 #include "tools/module_writer.h"
 #include "tools/pack.h"
 
@@ -41,17 +42,6 @@ std::string Repeated(const std::string& line, std::size_t times) {
   std::string text;
   for (std::size_t i = 0; i < times; ++i) text += line;
   return text;
-}
-
-// A SAUCE record for a picture of `picture_bytes`, 80x7, the end-of-file mark before it.
-std::string Sauce(std::uint32_t picture_bytes, std::uint16_t rows = 7) {
-  std::string record = "\x1ASAUCE00";
-  record += std::string(35 + 20 + 20, ' ') + "20270701";
-  for (int shift = 0; shift < 32; shift += 8) record += static_cast<char>(picture_bytes >> shift);
-  record += std::string("\x01\x01", 2);
-  record += std::string("\x50\x00", 2) + static_cast<char>(rows) + '\0';
-  record += std::string(4, '\0') + '\0' + '\0' + std::string(22, '\0');
-  return record;
 }
 
 const std::string kSevenAnsiRows = Repeated("\x1B[1;33;44m\xDB\xDB row\x1B[0m\r\n", 7);
@@ -193,15 +183,19 @@ const BrokenCase kBrokenCases[] = {
     {"SauceLiesAboutTheSize",
      [](const fs::path& pack) {
        fs::remove(pack / "banner.txt");
-       Write(pack / "banner.ans", kSevenAnsiRows + Sauce(9999));
+       Write(pack / "banner.ans",
+             kSevenAnsiRows + testing_support::SauceTail({.picture_bytes = 9999}));
      },
      {"banner.ans:8:92: SAUCE record: it gives the picture 9999 bytes; the file has " +
       std::to_string(kSevenAnsiRows.size())}},
     {"SauceOfAnotherHeight",
      [](const fs::path& pack) {
        fs::remove(pack / "banner.txt");
-       Write(pack / "banner.ans",
-             kSevenAnsiRows + Sauce(static_cast<std::uint32_t>(kSevenAnsiRows.size()), 25));
+       Write(
+           pack / "banner.ans",
+           kSevenAnsiRows + testing_support::SauceTail(
+                                {.picture_bytes = static_cast<std::uint32_t>(kSevenAnsiRows.size()),
+                                 .rows = 25}));
      },
      {"banner.ans:8:100: SAUCE record: the picture is 25 rows high; 7 expected"}},
     {"CreditsDoNotFitTheDialog",
@@ -435,6 +429,70 @@ TEST(PackCheck, TheDefaultWordingIsTheDefaultPacks) {
   for (std::size_t id = 0; id < texts.size(); ++id) {
     const auto built_in = data::Text(static_cast<data::TextId>(id));
     EXPECT_EQ(texts[id], pack::Line(built_in.begin(), built_in.end())) << data::kTextSlots[id].key;
+  }
+}
+
+// The text's limits at their edges: the last size taken and the first refused.
+struct TextEdge {
+  const char* name;
+  std::string text;
+  std::size_t lines;  // taken
+  std::vector<std::string> faults;
+};
+
+void PrintTo(const TextEdge& edge, std::ostream* out) { *out << edge.name; }
+
+class TextEdges : public ::testing::TestWithParam<TextEdge> {};
+
+TEST_P(TextEdges, TakeTheLastSizeAndReportTheFirstBeyond) {
+  pack::Faults faults;
+  const auto codes = pack::ConvertInfoText(GetParam().text, data::kMazovia, faults);
+  std::vector<std::string> described;
+  for (const auto& fault : faults.list()) described.push_back(pack::Describe(fault));
+  EXPECT_EQ(described, GetParam().faults);
+  EXPECT_EQ(codes.size(), GetParam().lines * 80);
+}
+
+const TextEdge kTextEdges[] = {
+    {"EightyColumns", std::string(80, 'x') + "\n", 1, {}},
+    {"EightyOneColumns",
+     std::string(81, 'x') + "\n",
+     1,
+     {"info.txt:1:81: line longer than 80 columns"}},
+    {"TabsToTheEightiethColumn", "\t\t\t\t\t\t\t" + std::string(24, 'x') + "\n", 1, {}},
+    {"MostLines", Repeated("x\n", 32767), 32767, {}},
+    {"OneLineMore",
+     Repeated("x\n", 32768),
+     32767,
+     {"info.txt:32768:1: the text has 32768 lines; at most 32767 can be shown"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(PackCheck, TextEdges, ::testing::ValuesIn(kTextEdges),
+                         [](const auto& param_info) { return param_info.param.name; });
+
+// The venue's pace at the edges of its range.
+TEST(PackCheck, PaceFromTenToSixtyThousandMilliseconds) {
+  const struct {
+    const char* value;
+    std::optional<std::uint16_t> taken;
+  } paces[] = {{"10", 10},
+               {"60000", 60000},
+               {"9", std::nullopt},
+               {"60001", std::nullopt},
+               {"0", std::nullopt}};
+  for (const auto& pace : paces) {
+    pack::Faults faults;
+    const pack::Settings settings =
+        pack::ReadSettings("[venue]\npace_ms = " + std::string(pace.value) + "\n", faults);
+    if (pace.taken) {
+      EXPECT_TRUE(faults.empty()) << pace.value;
+      EXPECT_EQ(settings.pace_ms, *pace.taken);
+    } else {
+      ASSERT_EQ(faults.list().size(), 1u) << pace.value;
+      EXPECT_EQ(pack::Describe(faults.list()[0]), "pack.ini:2:11: pace_ms \"" +
+                                                      std::string(pace.value) +
+                                                      "\" is not a number from 10 to 60000");
+    }
   }
 }
 
