@@ -25,12 +25,16 @@ std::vector<std::uint32_t> Ramp() {
   return picture;
 }
 
-// Rows of black and white, `rows` of each in turn.
-std::vector<std::uint32_t> Stripes(int rows) {
+enum class Axis { kAcross, kDown };
+
+// Black and white lines along `axis`, `size` pixels of each in turn.
+std::vector<std::uint32_t> Stripes(Axis axis, int size) {
   std::vector<std::uint32_t> picture(std::size_t{kWidth} * kHeight);
   for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x)
-      picture[static_cast<std::size_t>(y * kWidth + x)] = (y / rows) % 2 ? 0xFFFFFF : 0x000000;
+    for (int x = 0; x < kWidth; ++x) {
+      const int along = axis == Axis::kAcross ? x : y;
+      picture[static_cast<std::size_t>(y * kWidth + x)] = (along / size) % 2 ? 0xFFFFFF : 0x000000;
+    }
   }
   return picture;
 }
@@ -78,31 +82,73 @@ INSTANTIATE_TEST_SUITE_P(Steps, PictureScaleWholeSteps,
                          testing::Values(WholeStep{1, 1}, WholeStep{2, 2}, WholeStep{3, 2},
                                          WholeStep{1, 3}));
 
-struct MixedRow {
-  int height;  // the host's, at the picture's width
-  int stripe_rows;
-  int host_row;
-  std::uint8_t grey;  // what that host row shows
+struct MixedLine {
+  Axis axis;
+  int host_size;  // along the axis; the other axis at the picture's size
+  int stripe_size;
+  int host_line;
+  std::uint8_t grey;  // what that host line shows
 };
 
-class PictureScaleSmoothStep : public testing::TestWithParam<MixedRow> {};
-
-// Between whole steps a host pixel takes the picture's pixels by the area it covers.
-TEST_P(PictureScaleSmoothStep, AHostRowMixesTheRowsUnderItByArea) {
-  const MixedRow mixed = GetParam();
-  std::vector<std::uint32_t> picture = Stripes(mixed.stripe_rows);
-  const std::vector<std::uint8_t> rgba = Scale(picture, kWidth, mixed.height);
-  const std::uint32_t grey = std::uint32_t{mixed.grey} * 0x010101;
-  for (int x = 0; x < kWidth; ++x) ASSERT_EQ(PixelAt(rgba, kWidth, x, mixed.host_row), grey) << x;
+void PrintTo(const MixedLine& mixed, std::ostream* out) {
+  *out << (mixed.axis == Axis::kAcross ? "across " : "down ") << mixed.host_size << ", stripes of "
+       << mixed.stripe_size << ", host line " << mixed.host_line;
 }
 
+class PictureScaleSmoothStep : public testing::TestWithParam<MixedLine> {};
+
+// Between whole steps a host pixel takes the picture's pixels by the area it covers:
+// along each axis, the host pixel's edges cut the picture's pixels under it.
+TEST_P(PictureScaleSmoothStep, AHostLineMixesTheLinesUnderItByArea) {
+  const MixedLine mixed = GetParam();
+  const bool across = mixed.axis == Axis::kAcross;
+  std::vector<std::uint32_t> picture = Stripes(mixed.axis, mixed.stripe_size);
+  const int width = across ? mixed.host_size : kWidth;
+  const int height = across ? kHeight : mixed.host_size;
+  const std::vector<std::uint8_t> rgba = Scale(picture, width, height);
+  const std::uint32_t grey = std::uint32_t{mixed.grey} * 0x010101;
+  for (int other = 0; other < (across ? height : width); ++other) {
+    const int x = across ? mixed.host_line : other;
+    const int y = across ? other : mixed.host_line;
+    ASSERT_EQ(PixelAt(rgba, width, x, y), grey) << x << "," << y;
+  }
+}
+
+// Host pixels of 1/1.5, 1/1.35, 2 and 4/3 of the picture's: the share of each picture
+// pixel under a host pixel's edges, of 255.
 INSTANTIATE_TEST_SUITE_P(
-    Rows, PictureScaleSmoothStep,
-    testing::Values(MixedRow{600, 1, 0, 0x00},    // 1.5 steps: row 0 lies on black alone
-                    MixedRow{600, 1, 1, 0x80},    // half black, half white: 127.5 rounds up
-                    MixedRow{600, 1, 2, 0xFF},    // white alone
-                    MixedRow{540, 1, 1, 0xA6},    // 0.26 black, 0.48 white: 255 x 260/400
-                    MixedRow{200, 1, 0, 0x80},    // half a step: two rows in one
-                    MixedRow{200, 2, 0, 0x00}));  // the two rows alike
+    Lines, PictureScaleSmoothStep,
+    testing::Values(MixedLine{Axis::kDown, 600, 1, 0, 0x00},  // row 0 lies on black alone
+                    MixedLine{Axis::kDown, 600, 1, 1, 0x80},  // half and half: 127.5 rounds up
+                    MixedLine{Axis::kDown, 600, 1, 2, 0xFF},  // white alone
+                    MixedLine{Axis::kDown, 540, 1, 1, 0xA6},  // 140 black, 260 white of 400
+                    MixedLine{Axis::kDown, 200, 1, 0, 0x80},  // two rows in one
+                    MixedLine{Axis::kDown, 200, 2, 0, 0x00},  // the two rows alike
+                    MixedLine{Axis::kDown, 300, 1, 0, 0x40},  // 300 black, 100 white: 63.75
+                    MixedLine{Axis::kDown, 300, 1, 1, 0x80},  // 200 white, 200 black
+                    MixedLine{Axis::kAcross, 1080, 1, 0, 0x00},
+                    MixedLine{Axis::kAcross, 1080, 1, 1, 0x80},
+                    MixedLine{Axis::kAcross, 1080, 1, 2, 0xFF},
+                    MixedLine{Axis::kAcross, 972, 1, 1, 0xA6},  // 252 black, 468 white of 720
+                    MixedLine{Axis::kAcross, 360, 1, 0, 0x80},
+                    MixedLine{Axis::kAcross, 360, 2, 0, 0x00},
+                    MixedLine{Axis::kAcross, 540, 1, 0, 0x40},    // 540 black, 180 white: 63.75
+                    MixedLine{Axis::kAcross, 540, 1, 1, 0x80},    // 360 white, 360 black
+                    MixedLine{Axis::kAcross, 540, 1, 2, 0xBF}));  // 180 black, 540 white: 191.25
+
+// Both axes at once: a host pixel at 3/4 of the picture's size covers four pixels of a
+// chequerboard, 540 x 300 of black at its corner, 180 x 300 and 540 x 100 of white and
+// 180 x 100 of black: 108,000 of 288,000 white.
+TEST(PictureScale, AHostPixelMixesByTheAreaOfEachPictureRectangle) {
+  std::vector<std::uint32_t> picture(std::size_t{kWidth} * kHeight);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x)
+      picture[static_cast<std::size_t>(y * kWidth + x)] = (x + y) % 2 ? 0xFFFFFF : 0x000000;
+  }
+  const std::vector<std::uint8_t> rgba = Scale(picture, 540, 300);
+  EXPECT_EQ(PixelAt(rgba, 540, 0, 0), 0x606060u);  // 95.625
+  // Host pixel (1, 1) covers 360 x 200 of each of its four: half white.
+  EXPECT_EQ(PixelAt(rgba, 540, 1, 1), 0x808080u);
+}
 
 }  // namespace
