@@ -239,8 +239,7 @@ case "${1:-}" in
   kit-page)  # the page of a kit's output folder in headless chromium, against its pictures
     [ $# -eq 2 ] || { echo "usage: $0 kit-page build-kit/<name>" >&2; exit 2; }
     prepare_web_tests
-    WPINFO_SCALE_CHECK="$PWD/$KIT_DIR/work/$(basename "$2")/web/platform/web/picture_scale_check.js" \
-      NODE_PATH="$PWD/$WEB_DIR/node_modules" node tests/web/kit_page.js "$2"
+    NODE_PATH="$PWD/$WEB_DIR/node_modules" node tests/web/kit_page.js "$2"
     ;;
   *)
     echo "usage: $0 run | test | fuzz | bench [--short] | web | kit [--check] PACK_DIR | kit-page DIR" >&2

@@ -9,7 +9,7 @@ const { decodePng } = require('./png.js');
 const s = require('./session.js');
 
 async function expectPicture(page, png) {
-  const expected = decodePng(fs.readFileSync(png)).rgb;
+  const expected = decodePng(fs.readFileSync(png));
   assert.ok(await s.canvasEquals(page, expected), `the canvas is not ${png}`);
 }
 

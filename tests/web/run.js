@@ -434,7 +434,7 @@ const tests = {
     await expectTextAt(page, 19);
   },
 
-  async 'the pixels of the page are those of the shared scaling, exactly, at 1, 1.5, 2 and 3 device pixels per CSS pixel'(browser, site) {
+  async 'each pixel of the page is the area mean of the renderer\'s pixels under it, exactly, at 1, 1.5, 2 and 3 device pixels per CSS pixel'(browser, site) {
     site.replace(kMusicFile, null);
     const expected = s.rendererAtLine(0);
     const cases = [
@@ -463,7 +463,7 @@ const tests = {
       for (let row = 0; row < height; ++row) {
         png.rgb.copy(cut, row * width * 3, ((top + row) * png.width + left) * 3, ((top + row) * png.width + left + width) * 3);
       }
-      assert.ok(cut.equals(s.scaledRgb(expected, width, height)), `the page's pixels differ at ${what}`);
+      assert.ok(cut.equals(s.areaScaledRgb(expected, width, height)), `the page's pixels differ at ${what}`);
       await context.close();
     }
   },

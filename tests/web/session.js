@@ -6,6 +6,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const { chromium } = require('playwright-core');
+const { areaScaledRgb } = require('./area_scale.js');
 const { decodePng } = require('./png.js');
 const { serveSite } = require('./server.js');
 
@@ -13,9 +14,6 @@ const kSource = path.resolve(__dirname, '..', '..');
 const kSite = path.join(kSource, 'build-web', 'site');
 const kRenderScreen = path.join(kSource, 'build', 'tools', 'render_screen');
 const kExportText = path.join(kSource, 'build', 'tools', 'export_text');
-// The shared scaling as the web build compiled it; a kit's page names its own build's.
-const kScaleCheck = process.env.WPINFO_SCALE_CHECK ||
-  path.join(kSource, 'build-web', 'platform', 'web', 'picture_scale_check.js');
 const kWaitMs = 20000;  // a busy machine; every wait is for a condition
 
 function findChromium() {
@@ -82,35 +80,18 @@ async function canvasPicture(page) {
   return decodePng(Buffer.from(url.slice(url.indexOf(',') + 1), 'base64'));
 }
 
-// A 720x400 RGB picture at `width` x `height` through the shared scaling, as RGB.
-function scaledRgb(rgb, width, height) {
-  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'wpinfo-web-'));
-  try {
-    const picture = path.join(folder, 'picture.rgb');
-    const scaled = path.join(folder, 'scaled.rgba');
-    fs.writeFileSync(picture, rgb);
-    execFileSync(process.execPath, [kScaleCheck, picture, String(width), String(height), scaled]);
-    const rgba = fs.readFileSync(scaled);
-    const out = Buffer.alloc(width * height * 3);
-    for (let pixel = 0; pixel < width * height; ++pixel) rgba.copy(out, pixel * 3, pixel * 4, pixel * 4 + 3);
-    return out;
-  } finally {
-    fs.rmSync(folder, { recursive: true, force: true });
-  }
-}
-
-// The canvas against a 720x400 picture of the renderer, scaled as the page must scale it.
-async function canvasEquals(page, rgb) {
+// The canvas against a picture of the renderer ({ width, height, rgb }) at the canvas's size.
+async function canvasEquals(page, picture) {
   const shown = await canvasPicture(page);
-  return shown.rgb.equals(scaledRgb(rgb, shown.width, shown.height));
+  return shown.rgb.equals(areaScaledRgb(picture, shown.width, shown.height));
 }
 
-function renderedRgb(args) {
+function rendered(args) {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'wpinfo-web-'));
   const png = path.join(folder, 'screen.png');
   try {
     execFileSync(kRenderScreen, [png, ...args]);
-    return decodePng(fs.readFileSync(png)).rgb;
+    return decodePng(fs.readFileSync(png));
   } finally {
     fs.rmSync(folder, { recursive: true, force: true });
   }
@@ -118,7 +99,7 @@ function renderedRgb(args) {
 
 // The desktop renderer's picture of the text from `topLine`, as the viewer draws it.
 function rendererAtLine(topLine) {
-  return renderedRgb([String(topLine)]);
+  return rendered([String(topLine)]);
 }
 
 // The desktop renderer's picture of the screen memory and font the page's core reports.
@@ -128,7 +109,7 @@ async function rendererOfReported(page) {
   const dump = path.join(folder, 'memory.bin');
   try {
     fs.writeFileSync(dump, Buffer.from(memory));
-    return renderedRgb(['--memory', dump]);
+    return rendered(['--memory', dump]);
   } finally {
     fs.rmSync(folder, { recursive: true, force: true });
   }
@@ -147,6 +128,6 @@ function desktopExport() {
 
 module.exports = {
   kSite, kSource, kWaitMs, kPhone, hiddenTab, launchBrowser, serveSite, openPage, waitForPicture, press,
-  canvasPicture, scaledRgb, canvasEquals, rendererAtLine, rendererOfReported, desktopExport,
+  canvasPicture, areaScaledRgb, canvasEquals, rendererAtLine, rendererOfReported, desktopExport,
   decodePng,
 };
