@@ -51,10 +51,30 @@ async function textLines(page) {
   return page.evaluate(() => Array.from(document.querySelectorAll('#lines > div')).map((line) => line.textContent));
 }
 
+// A click on a link to `text` in this page, as a search result or a shared link brings a
+// visitor: the browser finds it, hidden lines included.
+async function followTextLink(page, text) {
+  await page.evaluate((words) => {
+    document.getElementById('find')?.remove();
+    const link = document.createElement('a');
+    link.id = 'find';
+    link.href = '#:~:text=' + encodeURIComponent(words).replace(/-/g, '%2D');
+    link.textContent = 'find';
+    Object.assign(link.style, { position: 'fixed', left: 0, top: 0, zIndex: 1 });
+    document.body.appendChild(link);
+  }, text);
+  await page.click('#find');
+}
+
+// A button of the key bar, by the name it is read out by (its label, or the word for an arrow).
+function barButton(page, name) {
+  return page.getByRole('toolbar', { name: 'Klawisze' }).getByRole('button', { name, exact: true });
+}
+
 // A key of the bar, tapped, until the viewer waits for the next one.
-async function tapKey(page, key) {
+async function tapKey(page, name) {
   const before = await page.evaluate(() => wpinfoPage.keyWaits());
-  await page.tap(`#bar [data-key="${key}"]`);
+  await barButton(page, name).tap();
   await page.waitForFunction((waits) => wpinfoPage.keyWaits() > waits, before, { timeout: s.kWaitMs });
 }
 
@@ -369,24 +389,28 @@ const tests = {
       assert.ok(box.width >= 44 && box.height >= 44, `${box.name} is ${box.width}x${box.height}`);
       assert.ok(box.y >= picture.y + picture.height, `${box.name} is not under the picture`);
     }
-    await page.tap('#bar [data-key="Enter"]');  // "Cisza" in the dialog
+    await barButton(page, 'Enter').tap();  // "Cisza" in the dialog
     await page.waitForFunction(() => wpinfoPage.watch.stored > 0, null, { timeout: s.kWaitMs });
     const [download] = await Promise.all([page.waitForEvent('download', { timeout: s.kWaitMs }),
-      page.tap('#bar [data-key="F2"]')]);
+      barButton(page, 'F2').tap()]);
     assert.ok(fs.readFileSync(await download.path()).equals(s.desktopExport()));
     await tapKey(page, 'F3');
     await expectCanvas(page, await s.rendererOfReported(page), 'the sound dialog after F3 on the bar');
-    await tapKey(page, 'ArrowDown');
-    await tapKey(page, 'ArrowDown');
+    await tapKey(page, 'dół');
+    await tapKey(page, 'dół');
     await tapKey(page, 'Enter');
     assert.equal(await page.evaluate(() => wpinfoPage.soundDevice()), kDeviceNumbers[kDevices.covox]);
-    await tapKey(page, 'PageDown');
-    await expectTextAt(page, 17);
-    await tapKey(page, 'F1');
+    const steps = [['PgDn', 17], ['PgDn', 34], ['PgUp', 17], ['End', kLastTopLine], ['Home', 0],
+      ['dół', 1], ['góra', 0], ['PgDn', 17]];
+    for (const [name, topLine] of steps) {
+      await tapKey(page, name);
+      await expectTextAt(page, topLine);
+    }
+    await tapKey(page, 'F1 - informacja');
     await expectCanvas(page, await s.rendererOfReported(page), 'the information box from the bar');
-    await tapKey(page, 'Escape');  // closes the box
+    await tapKey(page, 'Esc');  // closes the box
     await expectTextAt(page, 17);
-    await page.tap('#bar [data-key="Escape"]');
+    await barButton(page, 'Esc').tap();
     await page.waitForFunction(() => wpinfoPage.watch.ended !== null, null, { timeout: s.kWaitMs });
     assert.deepEqual(errors, []);
   },
@@ -411,7 +435,7 @@ const tests = {
       scaleFactor: 2, gestureSourceType: 'touch' });
     await s.press(page, 'ArrowDown');  // taken after anything the fingers did
     await expectTextAt(page, 35);
-    await page.tap('#bar [data-key="fullscreen"]');
+    await barButton(page, 'Pełny ekran').tap();
     await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: s.kWaitMs });
     await expectTextAt(page, 35);
   },
@@ -638,15 +662,7 @@ const tests = {
     const phrase = 'pani Halinka';
     const index = lines.findIndex((line) => line.includes(phrase));
     assert.ok(index > 100 && lines.filter((line) => line.includes(phrase)).length === 1);
-    await page.evaluate((text) => {
-      const link = document.createElement('a');
-      link.id = 'find';
-      link.href = '#:~:text=' + encodeURIComponent(text);
-      link.textContent = 'find';
-      Object.assign(link.style, { position: 'fixed', left: 0, top: 0, zIndex: 1 });
-      document.body.appendChild(link);
-    }, phrase);
-    await page.click('#find');
+    await followTextLink(page, phrase);
     await page.waitForFunction((line) => wpinfoPage.topLine() <= line && line < wpinfoPage.topLine() + 17, index,
                                { timeout: s.kWaitMs });
     await expectTextAt(page, await page.evaluate(() => wpinfoPage.topLine()));
@@ -654,6 +670,37 @@ const tests = {
     const hidden = await page.evaluate(() => Array.from(document.querySelectorAll('#lines > div'))
       .filter((line) => line.getAttribute('hidden') !== 'until-found').length);
     assert.equal(hidden, 17);
+  },
+
+  async 'a line found just below or just above the view brings the view one line on'(browser, site) {
+    site.replace(kMusicFile, null);
+    const { page } = await s.openPage(browser, site);
+    const lines = await textLines(page);
+    const rows = await page.evaluate(() => Array.from(document.querySelectorAll('#text .row')).map((row) => row.textContent));
+    // A word of the line that no other line or row of the page holds.
+    const ownWord = (index) => lines[index].split(/[^\p{L}]+/u).find((word) => word.length >= 5 &&
+      [...lines, ...rows].filter((text) => text.toLowerCase().includes(word.toLowerCase())).length === 1);
+    const lineWithOwnWord = (from) => {
+      let index = from;
+      while (!ownWord(index)) index += 1;
+      return index;
+    };
+    const scrollTo = async (top) => {
+      while (await page.evaluate(() => wpinfoPage.topLine()) < top) await s.press(page, 'ArrowDown');
+      assert.equal(await page.evaluate(() => wpinfoPage.topLine()), top);
+    };
+    const expectFoundAt = async (index, top) => {
+      await followTextLink(page, ownWord(index));
+      await waitForTopLine(page, `wpinfoPage.topLine() === ${top}`,
+                           `line ${index} found from the top line ${top}`);
+      await expectTextAt(page, top);
+    };
+    const below = lineWithOwnWord(17);  // the first line under a view from line below - 17
+    await scrollTo(below - 17);
+    await expectFoundAt(below, below - 16);
+    const above = lineWithOwnWord(below - 15);  // the line over a view from line above + 1
+    await scrollTo(above + 1);
+    await expectFoundAt(above, above);
   },
 
   async 'a visitor who opened the page once reads it again offline, and a new version of the site replaces the kept one'(browser, site) {
