@@ -2,6 +2,15 @@
 # `cpack -G DEB`. Every installed name comes from WPINFO_NAME.
 include(GNUInstallDirs)
 
+# The newest release's date in the changelog dates the manual page and every file of the
+# package (its midnight in UTC, as the package's changelog has it).
+file(STRINGS ${CMAKE_SOURCE_DIR}/CHANGELOG.md WPINFO_LATEST_RELEASE REGEX "^## " LIMIT_COUNT 1)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/CHANGELOG.md)
+string(REGEX MATCH "[0-9]+-[0-9]+-[0-9]+$" WPINFO_RELEASE_DATE "${WPINFO_LATEST_RELEASE}")
+execute_process(COMMAND date --utc --date=${WPINFO_RELEASE_DATE} +%s
+                OUTPUT_VARIABLE WPINFO_RELEASE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
+                COMMAND_ERROR_IS_FATAL ANY)
+
 set(WPINFO_INSTALLED ${CMAKE_BINARY_DIR}/installed)
 set(WPINFO_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/${WPINFO_NAME})
 file(MAKE_DIRECTORY ${WPINFO_INSTALLED})
@@ -54,13 +63,11 @@ install(FILES ${CMAKE_SOURCE_DIR}/cmake/lintian-overrides
 # The manual page, made from data/manual.in and the reference's tables and compressed as
 # Debian keeps them; the window program's name for it is a link.
 set(WPINFO_MANUAL ${WPINFO_INSTALLED}/${WPINFO_NAME}.1)
-file(STRINGS ${CMAKE_SOURCE_DIR}/CHANGELOG.md WPINFO_LATEST_RELEASE REGEX "^## " LIMIT_COUNT 1)
-string(REGEX MATCH "[0-9]+-[0-9]+-[0-9]+$" WPINFO_MANUAL_DATE "${WPINFO_LATEST_RELEASE}")
 add_custom_command(
   OUTPUT ${WPINFO_MANUAL}.gz
   COMMAND package_texts manual ${CMAKE_SOURCE_DIR}/data/reference.txt
           ${CMAKE_SOURCE_DIR}/data/manual.in ${WPINFO_MANUAL} ${WPINFO_NAME} ${PROJECT_VERSION}
-          ${WPINFO_MANUAL_DATE}
+          ${WPINFO_RELEASE_DATE}
   COMMAND gzip -9nf ${WPINFO_MANUAL}
   DEPENDS package_texts ${CMAKE_SOURCE_DIR}/data/reference.txt ${CMAKE_SOURCE_DIR}/data/manual.in
           ${CMAKE_SOURCE_DIR}/CHANGELOG.md
@@ -115,4 +122,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# CPack dates the package's files and members by SOURCE_DATE_EPOCH in its environment, which
+# cmake/cpack_date.cmake sets where the caller has not, for the same bytes from any build.
+set(CPACK_WPINFO_RELEASE_EPOCH ${WPINFO_RELEASE_EPOCH})
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/cmake/cpack_date.cmake)
 include(CPack)
