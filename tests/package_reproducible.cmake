@@ -3,7 +3,7 @@
 # README's commands (the programs alone, no tests), must give one .deb, stamped with the
 # changelog's date. On a difference, the listings, the control files and the files that
 # differ are shown.
-#   cmake -DSOURCE_DIR=... -DWORK_DIR=... -DGIT=... -DGENERATOR=... -DJOBS=... -DCPACK=...
+#   cmake -DSOURCE_DIR=... -DWORK_DIR=... -DGIT=... -DJOBS=... -DCPACK=...
 #         -P package_reproducible.cmake
 file(REMOVE_RECURSE ${WORK_DIR})
 set(first ${WORK_DIR}/a/wpinfo)
@@ -24,12 +24,11 @@ string(TIMESTAMP now "@%s")
 copy_sources(${second} ${now})
 
 # cmake -S . -B build-package -DBUILD_TESTING=OFF; cmake --build build-package -j;
-# cd build-package && cpack -G DEB, with no date given from outside.
+# cd build-package && cpack -G DEB, with cmake's own generator and no date from outside.
 function(build_package source)
-  set(no_date ${CMAKE_COMMAND} -E env --unset=SOURCE_DATE_EPOCH)
+  set(no_date ${CMAKE_COMMAND} -E env --unset=SOURCE_DATE_EPOCH --unset=CMAKE_GENERATOR)
   execute_process(
-    COMMAND ${no_date} ${CMAKE_COMMAND} -S . -B build-package -G ${GENERATOR}
-            -DBUILD_TESTING=OFF
+    COMMAND ${no_date} ${CMAKE_COMMAND} -S . -B build-package -DBUILD_TESTING=OFF
     COMMAND_ECHO STDOUT OUTPUT_QUIET WORKING_DIRECTORY ${source} COMMAND_ERROR_IS_FATAL ANY)
   execute_process(COMMAND ${no_date} ${CMAKE_COMMAND} --build build-package -j ${JOBS}
                   COMMAND_ECHO STDOUT OUTPUT_QUIET WORKING_DIRECTORY ${source}
