@@ -126,4 +126,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # cmake/cpack_date.cmake sets where the caller has not, for the same bytes from any build.
 set(CPACK_WPINFO_RELEASE_EPOCH ${WPINFO_RELEASE_EPOCH})
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/cmake/cpack_date.cmake)
+# The package's folders carry the modes of cpack's staging folders, which the builder's umask
+# made: set to 0755 before it packs.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/cpack_folder_modes.cmake)
 include(CPack)

@@ -8,7 +8,9 @@ if(NOT LINTIAN)
 endif()
 file(REMOVE_RECURSE ${PACKAGE_DIR})
 file(MAKE_DIRECTORY ${PACKAGE_DIR})
-execute_process(COMMAND ${CPACK} -G DEB -B ${PACKAGE_DIR} --config ${BUILD_DIR}/CPackConfig.cmake
+# Made under a builder's private umask, whose folders must not reach the package.
+execute_process(COMMAND sh -c "umask 077 && exec \"$@\"" sh
+                        ${CPACK} -G DEB -B ${PACKAGE_DIR} --config ${BUILD_DIR}/CPackConfig.cmake
                 WORKING_DIRECTORY ${PACKAGE_DIR} RESULT_VARIABLE made OUTPUT_VARIABLE made_output
                 ERROR_VARIABLE made_output)
 file(GLOB packages ${PACKAGE_DIR}/*.deb)
