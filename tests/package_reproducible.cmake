@@ -24,9 +24,11 @@ string(TIMESTAMP now "@%s")
 copy_sources(${second} ${now})
 
 # cmake -S . -B build-package -DBUILD_TESTING=OFF; cmake --build build-package -j;
-# cd build-package && cpack -G DEB, with cmake's own generator and no date from outside.
+# cd build-package && cpack -G DEB, with cmake's own generator, no date from outside and
+# the usual umask (the .deb's three members take the modes it gives them).
 function(build_package source)
-  set(no_date ${CMAKE_COMMAND} -E env --unset=SOURCE_DATE_EPOCH --unset=CMAKE_GENERATOR)
+  set(no_date sh -c "umask 022 && exec \"$@\"" sh ${CMAKE_COMMAND} -E env
+              --unset=SOURCE_DATE_EPOCH --unset=CMAKE_GENERATOR)
   execute_process(
     COMMAND ${no_date} ${CMAKE_COMMAND} -S . -B build-package -DBUILD_TESTING=OFF
     COMMAND_ECHO STDOUT OUTPUT_QUIET WORKING_DIRECTORY ${source} COMMAND_ERROR_IS_FATAL ANY)
