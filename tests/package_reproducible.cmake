@@ -27,15 +27,15 @@ copy_sources(${second} ${now})
 # cd build-package && cpack -G DEB, with cmake's own generator, no date from outside and
 # the usual umask (the .deb's three members take the modes it gives them).
 function(build_package source)
-  set(no_date sh -c "umask 022 && exec \"$@\"" sh ${CMAKE_COMMAND} -E env
-              --unset=SOURCE_DATE_EPOCH --unset=CMAKE_GENERATOR)
+  set(builder sh -c "umask 022 && exec \"$@\"" sh ${CMAKE_COMMAND} -E env
+             --unset=SOURCE_DATE_EPOCH --unset=CMAKE_GENERATOR)
   execute_process(
-    COMMAND ${no_date} ${CMAKE_COMMAND} -S . -B build-package -DBUILD_TESTING=OFF
+    COMMAND ${builder} ${CMAKE_COMMAND} -S . -B build-package -DBUILD_TESTING=OFF
     COMMAND_ECHO STDOUT OUTPUT_QUIET WORKING_DIRECTORY ${source} COMMAND_ERROR_IS_FATAL ANY)
-  execute_process(COMMAND ${no_date} ${CMAKE_COMMAND} --build build-package -j ${JOBS}
+  execute_process(COMMAND ${builder} ${CMAKE_COMMAND} --build build-package -j ${JOBS}
                   COMMAND_ECHO STDOUT OUTPUT_QUIET WORKING_DIRECTORY ${source}
                   COMMAND_ERROR_IS_FATAL ANY)
-  execute_process(COMMAND ${no_date} ${CPACK} -G DEB COMMAND_ECHO STDOUT OUTPUT_QUIET
+  execute_process(COMMAND ${builder} ${CPACK} -G DEB COMMAND_ECHO STDOUT OUTPUT_QUIET
                   WORKING_DIRECTORY ${source}/build-package COMMAND_ERROR_IS_FATAL ANY)
 endfunction()
 build_package(${first})
