@@ -134,7 +134,7 @@ kit_converter() {
   install_missing "${BUILD_PACKAGES[@]}" "${KIT_PACKAGES[@]}" >&2
   cmake --preset viewer -B "$KIT_DIR/tools" >/dev/null
   cmake --build "$KIT_DIR/tools" --target pack_converter >/dev/null
-  echo "$PWD/$KIT_DIR/tools/tools/pack_converter"
+  echo "$PWD/$KIT_DIR/tools/kit/pack_converter"
 }
 
 # The package is named after the pack and installs its two programs, as in a staged root.

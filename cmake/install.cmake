@@ -29,11 +29,11 @@ if(CMAKE_OBJCOPY)
                       COMMAND_ERROR_IS_FATAL ANY)
     endforeach()")
 endif()
-configure_file(${CMAKE_SOURCE_DIR}/data/desktop.in ${WPINFO_INSTALLED}/${WPINFO_NAME}-vga.desktop
+configure_file(${CMAKE_SOURCE_DIR}/package/desktop.in ${WPINFO_INSTALLED}/${WPINFO_NAME}-vga.desktop
                @ONLY)
 install(FILES ${WPINFO_INSTALLED}/${WPINFO_NAME}-vga.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${CMAKE_SOURCE_DIR}/data/icon.svg
+install(FILES ${CMAKE_SOURCE_DIR}/package/icon.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
         RENAME ${WPINFO_NAME}-vga.svg)
 
@@ -60,19 +60,19 @@ endif()
 add_custom_target(wpinfo_installed_music ALL DEPENDS ${WPINFO_INSTALLED_MUSIC})
 install(FILES ${WPINFO_INSTALLED_MUSIC} DESTINATION ${CMAKE_INSTALL_DATADIR}/${WPINFO_NAME}
         PERMISSIONS OWNER_READ GROUP_READ WORLD_READ)
-install(FILES ${CMAKE_SOURCE_DIR}/cmake/lintian-overrides
+install(FILES ${CMAKE_SOURCE_DIR}/package/lintian-overrides
         DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME ${WPINFO_NAME})
 
-# The manual page, made from data/manual.in and the reference's tables and compressed as
+# The manual page, made from package/manual.in and the reference's tables and compressed as
 # Debian keeps them; the window program's name for it is a link.
 set(WPINFO_MANUAL ${WPINFO_INSTALLED}/${WPINFO_NAME}.1)
 add_custom_command(
   OUTPUT ${WPINFO_MANUAL}.gz
-  COMMAND package_texts manual ${CMAKE_SOURCE_DIR}/data/reference.txt
-          ${CMAKE_SOURCE_DIR}/data/manual.in ${WPINFO_MANUAL} ${WPINFO_NAME} ${PROJECT_VERSION}
+  COMMAND package_texts manual ${CMAKE_SOURCE_DIR}/package/reference.txt
+          ${CMAKE_SOURCE_DIR}/package/manual.in ${WPINFO_MANUAL} ${WPINFO_NAME} ${PROJECT_VERSION}
           ${WPINFO_RELEASE_DATE}
   COMMAND gzip -9nf ${WPINFO_MANUAL}
-  DEPENDS package_texts ${CMAKE_SOURCE_DIR}/data/reference.txt ${CMAKE_SOURCE_DIR}/data/manual.in
+  DEPENDS package_texts ${CMAKE_SOURCE_DIR}/package/reference.txt ${CMAKE_SOURCE_DIR}/package/manual.in
           ${CMAKE_SOURCE_DIR}/CHANGELOG.md
   COMMENT "Writing the manual page"
   VERBATIM)
@@ -83,7 +83,7 @@ install(FILES ${WPINFO_MANUAL}.gz ${WPINFO_INSTALLED}/${WPINFO_NAME}-vga.1.gz
 
 # The licence in Debian's machine-readable copyright format, and the changelog made from
 # CHANGELOG.md in Debian's format.
-configure_file(${CMAKE_SOURCE_DIR}/cmake/copyright.in ${WPINFO_INSTALLED}/copyright @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/package/copyright.in ${WPINFO_INSTALLED}/copyright @ONLY)
 set(WPINFO_CHANGELOG ${WPINFO_INSTALLED}/changelog)
 add_custom_command(
   OUTPUT ${WPINFO_CHANGELOG}.gz

@@ -1,5 +1,5 @@
 # The content kit. -DWPINFO_PACK=PACK_DIR builds every target from a party's pack
-# instead of data/: tools/pack_converter checks and converts it into pack/ in the
+# instead of data/: kit/pack_converter checks and converts it into pack/ in the
 # build folder. The browser's build cannot run that tool; it takes what a native
 # build wrote, with -DWPINFO_PACK_DATA=that build's pack/ folder.
 set(WPINFO_PACK "" CACHE PATH "A content pack folder to build from instead of data/")

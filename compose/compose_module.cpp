@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/module_writer.h"
-#include "tools/score.h"
+#include "compose/module_writer.h"
+#include "compose/score.h"
 
 namespace {
 
@@ -72,8 +72,8 @@ int main(int argc, char** argv) {
   }
   if (arguments.if_missing && std::filesystem::exists(arguments.output)) return 0;
   try {
-    const tools::Module module = tools::ComposeModule(ReadWhole(arguments.score));
-    WriteWhole(arguments.output, tools::Serialise(module, tools::Trailer{}));
+    const compose::Module module = compose::ComposeModule(ReadWhole(arguments.score));
+    WriteWhole(arguments.output, compose::Serialise(module, compose::Trailer{}));
   } catch (const std::exception& error) {
     std::cerr << arguments.score.string() << ": " << error.what() << "\n";
     return 1;

@@ -1,4 +1,4 @@
-#include "tools/instruments.h"
+#include "compose/instruments.h"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace tools {
+namespace compose {
 namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
@@ -208,4 +208,4 @@ Sample SynthesiseInstrument(InstrumentKind kind, std::string name, std::uint8_t 
   return sample;
 }
 
-}  // namespace tools
+}  // namespace compose

@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "tools/module_writer.h"
+#include "compose/module_writer.h"
 
-namespace tools {
+namespace compose {
 
 enum class InstrumentKind { kBass, kLead, kChip, kPad, kKick, kSnare, kHihat };
 
@@ -21,4 +21,4 @@ std::optional<InstrumentKind> InstrumentKindNamed(std::string_view name);
 
 Sample SynthesiseInstrument(InstrumentKind kind, std::string name, std::uint8_t volume);
 
-}  // namespace tools
+}  // namespace compose

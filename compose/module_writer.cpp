@@ -1,4 +1,4 @@
-#include "tools/module_writer.h"
+#include "compose/module_writer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <random>
 #include <stdexcept>
 
-namespace tools {
+namespace compose {
 namespace {
 
 constexpr std::size_t kTitleBytes = 20;
@@ -215,4 +215,4 @@ std::vector<std::uint8_t> RandomBytes(std::size_t size, std::uint32_t seed) {
   return out;
 }
 
-}  // namespace tools
+}  // namespace compose

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-namespace tools {
+namespace compose {
 
 inline constexpr std::size_t kHeaderBytes = 1084;
 inline constexpr std::size_t kPatternBytes = 1024;
@@ -99,4 +99,4 @@ std::vector<std::uint8_t> WithOrderBeyondPatterns(std::span<const std::uint8_t> 
 std::vector<std::uint8_t> HeaderOnly(std::span<const std::uint8_t> file);
 std::vector<std::uint8_t> RandomBytes(std::size_t size, std::uint32_t seed);
 
-}  // namespace tools
+}  // namespace compose

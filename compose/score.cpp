@@ -1,4 +1,4 @@
-#include "tools/score.h"
+#include "compose/score.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,9 +8,9 @@
 #include <sstream>
 #include <vector>
 
-#include "tools/instruments.h"
+#include "compose/instruments.h"
 
-namespace tools {
+namespace compose {
 namespace {
 
 constexpr std::uint8_t kSpeedEffect = 0xF;
@@ -302,4 +302,4 @@ class ScoreReader {
 
 Module ComposeModule(std::string_view score) { return ScoreReader().Read(score); }
 
-}  // namespace tools
+}  // namespace compose

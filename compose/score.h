@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "tools/module_writer.h"
+#include "compose/module_writer.h"
 
-namespace tools {
+namespace compose {
 
 // What is wrong and on which line of the score (counted from 1).
 class ScoreError : public std::runtime_error {
@@ -23,4 +23,4 @@ class ScoreError : public std::runtime_error {
 
 Module ComposeModule(std::string_view score);
 
-}  // namespace tools
+}  // namespace compose

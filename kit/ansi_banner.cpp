@@ -1,7 +1,8 @@
-#include "tools/ansi_banner.h"
+#include "kit/ansi_banner.h"
 
 #include <vterm.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <memory>
@@ -9,7 +10,7 @@
 
 #include "data/blocks.h"
 
-namespace tools::pack {
+namespace kit {
 namespace {
 
 // Room below the banner, so that a taller picture shows as one instead of scrolling.
@@ -169,6 +170,13 @@ void ReadCells(VTermScreen* screen, const data::CodePageTable& table, bool ice_c
   }
 }
 
+std::uint16_t Little16(std::span<const std::uint8_t> bytes, std::size_t at) {
+  return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
+}
+std::uint32_t Little32(std::span<const std::uint8_t> bytes, std::size_t at) {
+  return std::uint32_t{Little16(bytes, at)} | std::uint32_t{Little16(bytes, at + 2)} << 16;
+}
+
 }  // namespace
 
 AnsiBanner ConvertAnsiBanner(std::span<const std::uint8_t> file, const data::CodePageTable& table,
@@ -240,4 +248,65 @@ AnsiBanner ConvertAnsiBanner(std::span<const std::uint8_t> file, const data::Cod
   return banner;
 }
 
-}  // namespace tools::pack
+SauceRead ReadSauce(std::span<const std::uint8_t> file, std::string_view name, Faults& faults) {
+  constexpr std::size_t kRecordBytes = 128;
+  constexpr std::size_t kCommentBytes = 64;
+  constexpr std::uint8_t kEndOfFile = 0x1A;
+  SauceRead read;
+  read.picture_bytes = file.size();
+  const auto ends_at = [&](std::size_t end) {
+    // The end-of-file mark in front of the record is no part of the picture.
+    read.picture_bytes = end > 0 && file[end - 1] == kEndOfFile ? end - 1 : end;
+  };
+  const std::string_view id = "SAUCE00";
+  if (file.size() < kRecordBytes ||
+      !std::equal(id.begin(), id.end(), file.end() - static_cast<std::ptrdiff_t>(kRecordBytes))) {
+    // No record: the picture ends at an end-of-file mark, if there is one.
+    const auto mark = std::find(file.begin(), file.end(), kEndOfFile);
+    read.picture_bytes = static_cast<std::size_t>(mark - file.begin());
+    return read;
+  }
+  const std::size_t record = file.size() - kRecordBytes;
+  const auto record_bytes = file.subspan(record);
+  const Place place = PlaceOf(file, record);
+  const auto fault = [&](std::size_t field, std::string what) {
+    faults.Add(name, place.line, place.column + field, "SAUCE record: " + std::move(what));
+  };
+  std::size_t picture_end = record;
+  const std::size_t comment_lines = record_bytes[104];
+  const std::size_t comments = 5 + comment_lines * kCommentBytes;
+  if (comment_lines > 0) {
+    const std::string_view comment_id = "COMNT";
+    if (record < comments ||
+        !std::equal(comment_id.begin(), comment_id.end(),
+                    file.begin() + static_cast<std::ptrdiff_t>(record - comments))) {
+      fault(104, std::to_string(comment_lines) + " comment lines are named but not there");
+    } else {
+      picture_end = record - comments;
+    }
+  }
+  ends_at(picture_end);
+  Sauce sauce;
+  const std::uint32_t file_size = Little32(record_bytes, 90);
+  if (file_size != 0 && file_size != read.picture_bytes && file_size != picture_end) {
+    fault(90, "it gives the picture " + std::to_string(file_size) + " bytes; the file has " +
+                  std::to_string(read.picture_bytes));
+  }
+  const std::uint8_t data_type = record_bytes[94];
+  if (data_type != 0 && data_type != 1) {
+    fault(94, "data type " + std::to_string(data_type) + " is not a character picture");
+  }
+  sauce.width = Little16(record_bytes, 96);
+  sauce.height = Little16(record_bytes, 98);
+  sauce.ice_colours = (record_bytes[105] & 0x01) != 0;
+  if (sauce.width != 0 && sauce.width != data::kTextColumns) {
+    fault(96, "the picture is " + std::to_string(sauce.width) + " columns wide; 80 expected");
+  }
+  if (sauce.height != 0 && sauce.height != data::kBannerRows) {
+    fault(98, "the picture is " + std::to_string(sauce.height) + " rows high; 7 expected");
+  }
+  read.sauce = sauce;
+  return read;
+}
+
+}  // namespace kit

@@ -1,19 +1,21 @@
 #pragma once
-// A content pack read from its folder, every file checked and converted, and what
-// the kit makes of it: the header that data/ compiles in place of the default
-// pack's, the music file with its trailer, and the names the build gives things.
+// A content pack read from its folder: each of its files checked and converted by the
+// converter of its own (kit/<file>.h), and what the kit makes of them together.
 
 #include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
-#include "tools/pack_check.h"
+#include "data/interface_texts.h"
+#include "kit/faults.h"
+#include "kit/lines.h"
+#include "kit/plain_banner.h"
+#include "kit/settings.h"
 
-namespace tools::pack {
+namespace kit {
 
 struct ConvertedPack {
   Settings settings;
@@ -30,18 +32,4 @@ struct ConvertedPack {
 
 ConvertedPack ReadPack(const std::filesystem::path& folder, Faults& faults);
 
-// The module's bytes as WP_INFO.MOD holds them: a ProTracker module whose layout the
-// viewer reads as it is, any other format with the kit's signature, then the trailer
-// with the pack's line count and no device chosen.
-std::vector<std::uint8_t> MusicFileFor(std::span<const std::uint8_t> module,
-                                       std::uint16_t line_count);
-
-// Whether libxmp loads `module` and plays its first frames; the reason when not.
-std::optional<std::string> LibxmpRefuses(std::span<const std::uint8_t> module);
-
-// The C++ header that data/blocks.cpp includes for this pack.
-std::string PackHeader(const ConvertedPack& pack);
-// set() lines for CMake: the pack's name, page title and version.
-std::string PackNames(const ConvertedPack& pack);
-
-}  // namespace tools::pack
+}  // namespace kit

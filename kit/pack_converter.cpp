@@ -14,12 +14,12 @@
 #include <system_error>
 
 #include "data/blocks.h"
-#include "tools/pack.h"
+#include "kit/build_files.h"
+#include "kit/pack.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-namespace pack = tools::pack;
 
 constexpr std::string_view kNamesFile = "pack.cmake";
 
@@ -42,16 +42,16 @@ void RemoveOutputs(const fs::path& output) {
 }
 
 // Written beside OUTPUT_DIR and moved into it, so that no half of them is ever there.
-bool WriteOutputs(const pack::ConvertedPack& converted, const fs::path& output) {
+bool WriteOutputs(const kit::ConvertedPack& converted, const fs::path& output) {
   const fs::path partial = output.string() + ".partial";
   std::error_code error;
   fs::remove_all(partial, error);
   fs::create_directories(partial / "data", error);
   const std::string_view module(reinterpret_cast<const char*>(converted.music_file.data()),
                                 converted.music_file.size());
-  if (error || !WriteFile(partial / "data/pack.h", pack::PackHeader(converted)) ||
+  if (error || !WriteFile(partial / "data/pack.h", kit::PackHeader(converted)) ||
       !WriteFile(partial / "WP_INFO.MOD", module) ||
-      !WriteFile(partial / kNamesFile, pack::PackNames(converted))) {
+      !WriteFile(partial / kNamesFile, kit::PackNames(converted))) {
     std::cerr << partial.string() << ": cannot be written\n";
     fs::remove_all(partial, error);
     return false;
@@ -66,7 +66,7 @@ bool WriteOutputs(const pack::ConvertedPack& converted, const fs::path& output) 
   return !error;
 }
 
-void Summarise(const pack::ConvertedPack& converted) {
+void Summarise(const kit::ConvertedPack& converted) {
   std::cout << converted.name << ": " << converted.text.size() / data::kTextColumns << " lines, "
             << (converted.banner_colours ? "an ANSI" : "a plain") << " banner, "
             << converted.credits.size() << " lines of credits, code page "
@@ -83,12 +83,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   const fs::path folder = check ? argv[2] : argv[1];
-  pack::Faults faults;
-  const pack::ConvertedPack converted = pack::ReadPack(folder, faults);
+  kit::Faults faults;
+  const kit::ConvertedPack converted = kit::ReadPack(folder, faults);
   if (!faults.empty()) {
-    for (pack::Fault fault : faults.list()) {
+    for (kit::Fault fault : faults.list()) {
       fault.file = (folder / fault.file).lexically_normal().string();  // where an editor finds it
-      std::cerr << pack::Describe(fault) << '\n';
+      std::cerr << kit::Describe(fault) << '\n';
     }
     std::cerr << faults.list().size() << (faults.list().size() == 1 ? " fault" : " faults")
               << " in the pack " << folder.string() << '\n';

@@ -1,11 +1,11 @@
-#include "data/protracker.h"
+#include "sound/protracker.h"
 
 #include <algorithm>
 #include <array>
 #include <optional>
 #include <string_view>
 
-namespace data {
+namespace sound {
 namespace {
 
 constexpr std::size_t kSampleHeadersAt = 20;
@@ -141,9 +141,9 @@ void RemoveVolumeSlides(std::span<std::uint8_t> module, const ProTrackerLayout& 
   }
 }
 
-}  // namespace data
+}  // namespace sound
 
-namespace data {
+namespace sound {
 
 bool EndsWithKitTrailer(std::span<const std::uint8_t> file) {
   if (file.size() < kKitSignature.size() + kTrailerBytes) return false;
@@ -152,4 +152,4 @@ bool EndsWithKitTrailer(std::span<const std::uint8_t> file) {
   return std::equal(signature.begin(), signature.end(), kKitSignature.begin());
 }
 
-}  // namespace data
+}  // namespace sound

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <span>
 
-namespace data {
+namespace sound {
 
 // The bytes that tell the layout: the 31-instrument header, whose signature ends it.
 inline constexpr std::size_t kProTrackerHeaderBytes = 1084;
@@ -36,9 +36,9 @@ ProTrackerLayout ReadProTrackerLayout(std::span<const std::uint8_t> file);
 // `layout` is the one read from these bytes, and any other leaves them alone.
 void RemoveVolumeSlides(std::span<std::uint8_t> module, const ProTrackerLayout& layout);
 
-}  // namespace data
+}  // namespace sound
 
-namespace data {
+namespace sound {
 
 // What the content kit writes between a module of another format and the settings
 // trailer, so that the viewer can tell the file is its own. A ProTracker module whose
@@ -50,4 +50,4 @@ inline constexpr std::size_t kTrailerBytes = 3;  // line count (16-bit little-en
 // Whether `file` ends with the kit's signature and a trailer.
 bool EndsWithKitTrailer(std::span<const std::uint8_t> file);
 
-}  // namespace data
+}  // namespace sound

@@ -4,15 +4,15 @@
 #include <cstdint>
 #include <optional>
 
-#include "data/protracker.h"
+#include "sound/protracker.h"
 
 namespace sound {
 namespace {
 
 namespace pc = platform::pc;
 
-constexpr auto kTrailerBytes = static_cast<std::int64_t>(data::kTrailerBytes);
-constexpr auto kSignatureBytes = static_cast<std::int64_t>(data::kKitSignature.size());
+constexpr auto kTrailerBytes = static_cast<std::int64_t>(sound::kTrailerBytes);
+constexpr auto kSignatureBytes = static_cast<std::int64_t>(sound::kKitSignature.size());
 
 // INT 21h, 3Dh with access code 2: the music file, which is never created.
 std::optional<platform::FileHandle> OpenMusicFile(core::Program& program) {
@@ -43,24 +43,24 @@ void ReadTrailer(core::Program& program, platform::FileHandle file) {
 // header alone tells where the module ends.
 bool HoldsModuleBefore(platform::Files& files, platform::FileHandle file,
                        std::int64_t trailer_start) {
-  std::array<std::uint8_t, data::kProTrackerHeaderBytes> header;
+  std::array<std::uint8_t, sound::kProTrackerHeaderBytes> header;
   if (!files.Seek(file, 0, platform::SeekFrom::kStart)) return false;
   const auto got = files.Read(file, header);
   if (!got || *got != header.size()) return false;
-  const auto layout = data::ReadProTrackerLayout(header);
-  return layout.kind != data::ProTrackerLayout::Kind::kOther &&
+  const auto layout = sound::ReadProTrackerLayout(header);
+  return layout.kind != sound::ProTrackerLayout::Kind::kOther &&
          layout.module_bytes <= static_cast<std::uint64_t>(trailer_start);
 }
 
 // A module of another format that the kit gave a trailer carries its signature before it.
 bool HoldsKitSignatureBefore(platform::Files& files, platform::FileHandle file,
                              std::int64_t trailer_start) {
-  std::array<std::uint8_t, data::kKitSignature.size() + data::kTrailerBytes> tail;
+  std::array<std::uint8_t, sound::kKitSignature.size() + sound::kTrailerBytes> tail;
   if (trailer_start < kSignatureBytes ||
       !files.Seek(file, trailer_start - kSignatureBytes, platform::SeekFrom::kStart))
     return false;
   const auto got = files.Read(file, tail);
-  return got && *got == tail.size() && data::EndsWithKitTrailer(tail);
+  return got && *got == tail.size() && sound::EndsWithKitTrailer(tail);
 }
 
 // A file that is not a module (a link to some other file among them) is never written.

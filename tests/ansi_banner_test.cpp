@@ -1,7 +1,7 @@
 // banner.ans as the converter reads it: each case the file's bytes, then every cell of
 // the banner that is not blank (its code and attribute) and the faults reported.
 
-#include "tools/ansi_banner.h"
+#include "kit/ansi_banner.h"
 
 #include <gtest/gtest.h>
 
@@ -91,8 +91,8 @@ class AnsiBannerFiles : public testing::TestWithParam<AnsiCase> {};
 
 TEST_P(AnsiBannerFiles, GivesTheCellsAndFaults) {
   const AnsiCase& ansi = GetParam();
-  tools::pack::Faults faults;
-  const auto banner = tools::pack::ConvertAnsiBanner(
+  kit::Faults faults;
+  const auto banner = kit::ConvertAnsiBanner(
       std::span(reinterpret_cast<const std::uint8_t*>(ansi.file.data()), ansi.file.size()),
       data::kMazovia, faults);
   std::vector<Cell> shown;
@@ -113,7 +113,7 @@ TEST_P(AnsiBannerFiles, GivesTheCellsAndFaults) {
   }
   EXPECT_EQ(shown, expected);
   std::vector<std::string> described;
-  for (const auto& fault : faults.list()) described.push_back(tools::pack::Describe(fault));
+  for (const auto& fault : faults.list()) described.push_back(kit::Describe(fault));
   EXPECT_EQ(described, ansi.faults);
 }
 

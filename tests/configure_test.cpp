@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "compose/module_writer.h"
 #include "frame/startup.h"
 #include "platform/pc.h"
 #include "support/golden_screen.h"
 #include "support/headless_program.h"
-#include "tools/module_writer.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ class ConfigureSound : public ::testing::Test {
   void Answer(std::vector<std::uint8_t> keys) { answers_.push_back(std::move(keys)); }
   // A module, then the trailer: 606 lines and the device byte.
   void WriteMusicFile(std::uint8_t device) {
-    const std::vector<std::uint8_t> module = tools::Serialise(tools::MinimalModule());
+    const std::vector<std::uint8_t> module = compose::Serialise(compose::MinimalModule());
     std::string bytes(module.begin(), module.end());
     bytes += "\x5E\x02";
     bytes += static_cast<char>(device);

@@ -11,9 +11,9 @@
 #include <fstream>
 #include <string>
 
+#include "compose/module_writer.h"
 #include "platform/pc.h"
 #include "support/wpinfo_session.h"
-#include "tools/module_writer.h"
 
 namespace {
 
@@ -30,7 +30,9 @@ struct MusicFile {
   std::uint64_t zeros = 0;
   bool trailer = true;
 
-  std::uint64_t size() const { return head.size() + zeros + (trailer ? tools::kTrailerBytes : 0); }
+  std::uint64_t size() const {
+    return head.size() + zeros + (trailer ? compose::kTrailerBytes : 0);
+  }
   // The byte at `at` as written, with the device byte as `device` says.
   std::uint8_t ByteAt(std::uint64_t at, std::uint8_t device) const {
     if (at < head.size()) return head[at];
@@ -69,7 +71,7 @@ void ExpectKept(const MusicFile& file, const std::filesystem::path& path, std::u
   EXPECT_EQ(at, file.size());
 }
 
-Bytes GoodModule() { return tools::Serialise(tools::MinimalModule()); }
+Bytes GoodModule() { return compose::Serialise(compose::MinimalModule()); }
 
 Bytes WithSignature(Bytes bytes) {
   std::copy_n("M.K.", 4, bytes.begin() + 1080);
@@ -84,20 +86,20 @@ struct DamageCase {
 
 void PrintTo(const DamageCase& damage, std::ostream* out) { *out << damage.name; }
 
-const tools::Module kMinimal = tools::MinimalModule();
+const compose::Module kMinimal = compose::MinimalModule();
 
 const DamageCase kDamage[] = {
     {"Empty", {{}, 0, false}},
     {"OneByte", {{0x4D}, 0, false}},
     {"TwoBytes", {{0x4D, 0x2E}, 0, false}},
     {"TrailerOnly", {{}, 0, true}},
-    {"HeaderOnly", {tools::HeaderOnly(GoodModule())}},
-    {"CutInsideThePatterns", {tools::TruncatedAt(GoodModule(), tools::PatternOffset(0) + 600)}},
+    {"HeaderOnly", {compose::HeaderOnly(GoodModule())}},
+    {"CutInsideThePatterns", {compose::TruncatedAt(GoodModule(), compose::PatternOffset(0) + 600)}},
     {"CutInsideTheSamples",
-     {tools::TruncatedAt(GoodModule(), tools::SampleDataOffset(kMinimal) + 10)}},
-    {"OrderBeyondThePatterns", {tools::WithOrderBeyondPatterns(GoodModule())}},
-    {"RandomBytes", {tools::RandomBytes(4096, 1)}},
-    {"RandomBytesWithSignature", {WithSignature(tools::RandomBytes(70000, 2))}},
+     {compose::TruncatedAt(GoodModule(), compose::SampleDataOffset(kMinimal) + 10)}},
+    {"OrderBeyondThePatterns", {compose::WithOrderBeyondPatterns(GoodModule())}},
+    {"RandomBytes", {compose::RandomBytes(4096, 1)}},
+    {"RandomBytesWithSignature", {WithSignature(compose::RandomBytes(70000, 2))}},
     {"HundredMebibytes", {GoodModule(), 100 * 1024 * 1024 - GoodModule().size() - 3}, true},
 };
 

@@ -14,12 +14,12 @@
 #include <thread>
 #include <vector>
 
+#include "compose/module_writer.h"
 #include "platform/music/device_emulation.h"
 #include "platform/pc.h"
 #include "support/file_bytes.h"
 #include "support/pty_terminal.h"
 #include "support/wpinfo_session.h"
-#include "tools/module_writer.h"
 
 namespace {
 
@@ -130,7 +130,7 @@ class MusicInLayout : public MusicOnTerminal, public ::testing::WithParamInterfa
 
 TEST_P(MusicInLayout, RemembersTheChosenDevice) {
   const testing_support::Bytes module =
-      GetParam().convert(tools::Serialise(tools::MinimalModule(), tools::Trailer{}));
+      GetParam().convert(compose::Serialise(compose::MinimalModule(), compose::Trailer{}));
   testing_support::WriteBytes(directory_.MusicFile(), module);
   StartViewer();
   ASSERT_TRUE(terminal_->WaitForText(8, "Konfiguracja")) << "no sound dialog at the start";
@@ -159,14 +159,14 @@ TEST_P(MusicInLayout, RemembersTheChosenDevice) {
 INSTANTIATE_TEST_SUITE_P(Layouts, MusicInLayout,
                          testing::Values(LayoutCase{"six_channels",
                                                     [](std::span<const std::uint8_t> f) {
-                                                      return tools::WithChannels(f, 6);
+                                                      return compose::WithChannels(f, 6);
                                                     }},
                                          LayoutCase{"eight_channels",
                                                     [](std::span<const std::uint8_t> f) {
-                                                      return tools::WithChannels(f, 8);
+                                                      return compose::WithChannels(f, 8);
                                                     }},
                                          LayoutCase{"fifteen_instruments",
-                                                    &tools::WithFifteenInstruments}),
+                                                    &compose::WithFifteenInstruments}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace

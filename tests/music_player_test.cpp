@@ -20,18 +20,18 @@
 #include <thread>
 #include <vector>
 
+#include "compose/module_writer.h"
 #include "core/program.h"
-#include "data/protracker.h"
 #include "frame/startup.h"
 #include "platform/music/device_emulation.h"
 #include "platform/music/module_loader.h"
 #include "platform/music/player.h"
 #include "platform/pc.h"
+#include "sound/protracker.h"
 #include "support/device_signal.h"
 #include "support/file_bytes.h"
 #include "support/headless_program.h"
 #include "support/scratch_directory.h"
-#include "tools/module_writer.h"
 
 namespace {
 
@@ -46,28 +46,28 @@ constexpr int kOutputRateHz = 48000;
 constexpr int kMixRateHz = pc::kMixingRateHz;
 constexpr ModuleOptions kFullVolume{.volumes = {255, 255, 255, 255}};
 
-std::vector<std::uint8_t> WithTrailer(const tools::Module& module,
+std::vector<std::uint8_t> WithTrailer(const compose::Module& module,
                                       std::uint8_t device = pc::kNoDevice) {
-  return tools::Serialise(module, tools::Trailer{.sound_device = device});
+  return compose::Serialise(module, compose::Trailer{.sound_device = device});
 }
 
 // Four channels of bright square waves, a chord that holds for the whole pattern.
-tools::Module ChordModule() {
-  tools::Module module = tools::MinimalModule();
-  tools::Sample& square = module.samples[0];
+compose::Module ChordModule() {
+  compose::Module module = compose::MinimalModule();
+  compose::Sample& square = module.samples[0];
   square.data.assign(32, 0);
   for (std::size_t i = 0; i < square.data.size(); ++i) square.data[i] = i < 16 ? 90 : -90;
   auto& row = module.patterns[0].rows[0];
   const int semitones[] = {12, 16, 19, 24};
-  for (std::size_t channel = 0; channel < tools::kChannels; ++channel) {
-    row[channel] = tools::Note{.period = tools::PeriodOf(semitones[channel]), .sample = 1};
+  for (std::size_t channel = 0; channel < compose::kChannels; ++channel) {
+    row[channel] = compose::Note{.period = compose::PeriodOf(semitones[channel]), .sample = 1};
   }
   return module;
 }
 
 // The MinimalModule's tone on one channel only.
-tools::Module OneChannelModule(std::size_t channel) {
-  tools::Module module = tools::MinimalModule();
+compose::Module OneChannelModule(std::size_t channel) {
+  compose::Module module = compose::MinimalModule();
   std::swap(module.patterns[0].rows[0][0], module.patterns[0].rows[0][channel]);
   return module;
 }
@@ -111,21 +111,21 @@ struct FileCase {
 };
 
 std::vector<FileCase> FileCases() {
-  const tools::Module module = ChordModule();
+  const compose::Module module = ChordModule();
   const std::vector<std::uint8_t> good = WithTrailer(module);
-  const std::size_t samples_at = tools::SampleDataOffset(module);
-  const std::size_t module_end = tools::ModuleSize(module);
+  const std::size_t samples_at = compose::SampleDataOffset(module);
+  const std::size_t module_end = compose::ModuleSize(module);
   std::vector<std::uint8_t> text(3000, 'x');
   return {
       {"with_trailer", good, 0},
-      {"without_trailer", tools::Serialise(module), 0},
-      {"last_sample_byte_missing", tools::TruncatedAt(good, module_end - 1), 1},
-      {"cut_in_the_samples", tools::TruncatedAt(good, samples_at + 4), 1},
-      {"cut_in_the_patterns", tools::TruncatedAt(good, tools::kHeaderBytes + 512), 1},
-      {"header_only", tools::HeaderOnly(good), 1},
-      {"cut_in_the_header", tools::TruncatedAt(good, 600), 1},
-      {"order_beyond_the_patterns", tools::WithOrderBeyondPatterns(good), 1},
-      {"random_bytes", tools::RandomBytes(5000, 7), 1},
+      {"without_trailer", compose::Serialise(module), 0},
+      {"last_sample_byte_missing", compose::TruncatedAt(good, module_end - 1), 1},
+      {"cut_in_the_samples", compose::TruncatedAt(good, samples_at + 4), 1},
+      {"cut_in_the_patterns", compose::TruncatedAt(good, compose::kHeaderBytes + 512), 1},
+      {"header_only", compose::HeaderOnly(good), 1},
+      {"cut_in_the_header", compose::TruncatedAt(good, 600), 1},
+      {"order_beyond_the_patterns", compose::WithOrderBeyondPatterns(good), 1},
+      {"random_bytes", compose::RandomBytes(5000, 7), 1},
       {"plain_text", text, 1},
       {"empty", {}, 1},
   };
@@ -176,15 +176,15 @@ TEST(ModuleFile, AHugeFileIsRefusedForWantOfMemoryAtOnce) {
 }
 
 TEST(ProTrackerLayout, CountsEveryOrderEntryAndTheSamples) {
-  tools::Module module = ChordModule();
+  compose::Module module = ChordModule();
   module.patterns.resize(3);
   module.order[0] = 0;
   module.order[100] = 2;  // past the song's length: still stored in the file
   const std::vector<std::uint8_t> file = WithTrailer(module);
-  const auto layout = data::ReadProTrackerLayout(file);
-  EXPECT_EQ(layout.kind, data::ProTrackerLayout::Kind::kComplete);
+  const auto layout = sound::ReadProTrackerLayout(file);
+  EXPECT_EQ(layout.kind, sound::ProTrackerLayout::Kind::kComplete);
   EXPECT_EQ(layout.pattern_count, 3u);
-  EXPECT_EQ(layout.module_bytes, tools::ModuleSize(module));
+  EXPECT_EQ(layout.module_bytes, compose::ModuleSize(module));
   EXPECT_EQ(layout.module_bytes, file.size() - 3);
 }
 
@@ -197,13 +197,13 @@ class ProTrackerSignature : public testing::TestWithParam<SignatureCase> {};
 
 // FLT8 keeps its eight channels in two patterns of four, a layout of its own.
 TEST_P(ProTrackerSignature, NamesTheChannels) {
-  std::vector<std::uint8_t> file = tools::Serialise(ChordModule());
+  std::vector<std::uint8_t> file = compose::Serialise(ChordModule());
   std::copy_n(GetParam().signature, 4, file.begin() + 1080);
-  const auto layout = data::ReadProTrackerLayout(file);
+  const auto layout = sound::ReadProTrackerLayout(file);
   if (GetParam().channels == 0) {
-    EXPECT_EQ(layout.kind, data::ProTrackerLayout::Kind::kOther);
+    EXPECT_EQ(layout.kind, sound::ProTrackerLayout::Kind::kOther);
   } else {
-    EXPECT_NE(layout.kind, data::ProTrackerLayout::Kind::kOther);
+    EXPECT_NE(layout.kind, sound::ProTrackerLayout::Kind::kOther);
     EXPECT_EQ(layout.pattern_bytes, 64 * 4 * GetParam().channels);
   }
 }
@@ -236,27 +236,32 @@ class OtherLayout : public testing::TestWithParam<OtherLayoutCase> {};
 
 TEST_P(OtherLayout, EndsWhereItsSamplesEndAndPlays) {
   const std::vector<std::uint8_t> file = GetParam().convert(WithTrailer(ChordModule()));
-  const auto layout = data::ReadProTrackerLayout(file);
-  EXPECT_EQ(layout.kind, data::ProTrackerLayout::Kind::kComplete);
+  const auto layout = sound::ReadProTrackerLayout(file);
+  EXPECT_EQ(layout.kind, sound::ProTrackerLayout::Kind::kComplete);
   EXPECT_EQ(layout.module_bytes, file.size() - 3);
-  EXPECT_EQ(data::ReadProTrackerLayout(std::span(file).first(file.size() - 4)).kind,
-            data::ProTrackerLayout::Kind::kTruncated);
+  EXPECT_EQ(sound::ReadProTrackerLayout(std::span(file).first(file.size() - 4)).kind,
+            sound::ProTrackerLayout::Kind::kTruncated);
   LoadedModule loaded = platform::music::LoadModuleBytes(file, kFullVolume);
   ASSERT_TRUE(loaded.engine) << "status " << loaded.status;
   EXPECT_GT(Peak(Mix(*loaded.engine, kMixRateHz / 4)), 20);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layouts, OtherLayout,
-    testing::Values(
-        OtherLayoutCase{"six_channels",
-                        [](std::span<const std::uint8_t> f) { return tools::WithChannels(f, 6); }},
-        OtherLayoutCase{"eight_channels",
-                        [](std::span<const std::uint8_t> f) { return tools::WithChannels(f, 8); }},
-        OtherLayoutCase{"twelve_channels",
-                        [](std::span<const std::uint8_t> f) { return tools::WithChannels(f, 12); }},
-        OtherLayoutCase{"fifteen_instruments", &tools::WithFifteenInstruments}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Layouts, OtherLayout,
+                         testing::Values(OtherLayoutCase{"six_channels",
+                                                         [](std::span<const std::uint8_t> f) {
+                                                           return compose::WithChannels(f, 6);
+                                                         }},
+                                         OtherLayoutCase{"eight_channels",
+                                                         [](std::span<const std::uint8_t> f) {
+                                                           return compose::WithChannels(f, 8);
+                                                         }},
+                                         OtherLayoutCase{"twelve_channels",
+                                                         [](std::span<const std::uint8_t> f) {
+                                                           return compose::WithChannels(f, 12);
+                                                         }},
+                                         OtherLayoutCase{"fifteen_instruments",
+                                                         &compose::WithFifteenInstruments}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // --- The mixer ---
 
@@ -268,11 +273,11 @@ std::vector<std::int8_t> MixFile(std::span<const std::uint8_t> file, const Modul
 }
 
 TEST(Mixer, TheTrailerAndWhatFollowsNeverReachTheMixer) {
-  const tools::Module module = ChordModule();
-  const auto reference = MixFile(tools::Serialise(module), kFullVolume, kMixRateHz);
+  const compose::Module module = ChordModule();
+  const auto reference = MixFile(compose::Serialise(module), kFullVolume, kMixRateHz);
   ASSERT_GT(Peak(reference), 20);
   std::vector<std::uint8_t> with_junk = WithTrailer(module, pc::kSoundBlaster);
-  const auto junk = tools::RandomBytes(4000, 3);
+  const auto junk = compose::RandomBytes(4000, 3);
   with_junk.insert(with_junk.end(), junk.begin(), junk.end());
   for (const auto& file :
        {WithTrailer(module, pc::kNoDevice), WithTrailer(module, pc::kPcSpeaker), with_junk}) {
@@ -281,7 +286,7 @@ TEST(Mixer, TheTrailerAndWhatFollowsNeverReachTheMixer) {
 }
 
 TEST(Mixer, VolumesScaleEachChannelAndZeroIsSilence) {
-  for (std::size_t channel = 0; channel < tools::kChannels; ++channel) {
+  for (std::size_t channel = 0; channel < compose::kChannels; ++channel) {
     SCOPED_TRACE(channel);
     const auto file = WithTrailer(OneChannelModule(channel));
     ModuleOptions options;
@@ -309,7 +314,7 @@ TEST(Mixer, VolumeSetWhilePlayingTakesEffect) {
 
 TEST(Mixer, TheSongRepeatsInModeFourAndEndsOtherwise) {
   // 16 rows at speed 6 and 125 BPM: 1.92 s a time through.
-  const auto file = WithTrailer(tools::MinimalModule());
+  const auto file = WithTrailer(compose::MinimalModule());
   const std::size_t song = static_cast<std::size_t>(1.92 * kMixRateHz);
   for (bool repeat : {true, false}) {
     SCOPED_TRACE(repeat);
@@ -331,17 +336,17 @@ TEST(Mixer, TheSongRepeatsInModeFourAndEndsOtherwise) {
 // Mode 4 goes on from the first position, so the tone comes back; a jump of the
 // module's own is still played as written.
 TEST(Mixer, ModeFourRepeatsFromTheFirstPositionWhateverTheRestartByte) {
-  tools::Module module = tools::MinimalModule();
-  tools::Pattern silent;
-  silent.rows[0][0] = tools::Note{.effect = 0xC, .parameter = 0};  // volume 0
-  silent.rows[15][0] = tools::Note{.effect = 0xD};
+  compose::Module module = compose::MinimalModule();
+  compose::Pattern silent;
+  silent.rows[0][0] = compose::Note{.effect = 0xC, .parameter = 0};  // volume 0
+  silent.rows[15][0] = compose::Note{.effect = 0xD};
   module.patterns.push_back(silent);
   module.order[1] = 1;
   module.song_length = 2;
   module.restart = 1;
   const std::size_t pattern = static_cast<std::size_t>(1.92 * kMixRateHz);
   const std::size_t margin = pattern / 8;
-  const auto heard_in_third_pattern = [&](const tools::Module& played) {
+  const auto heard_in_third_pattern = [&](const compose::Module& played) {
     LoadedModule loaded = platform::music::LoadModuleBytes(WithTrailer(played), kFullVolume);
     EXPECT_TRUE(loaded.engine);
     if (!loaded.engine) return 0;
@@ -350,13 +355,13 @@ TEST(Mixer, ModeFourRepeatsFromTheFirstPositionWhateverTheRestartByte) {
   };
   EXPECT_GT(heard_in_third_pattern(module), 10) << "the repeat started at the restart position";
 
-  module.patterns[0].rows[15][0] = tools::Note{.effect = 0xB, .parameter = 1};  // jump to 1
-  module.patterns[1].rows[15][0] = tools::Note{.effect = 0xB, .parameter = 1};  // and stay
+  module.patterns[0].rows[15][0] = compose::Note{.effect = 0xB, .parameter = 1};  // jump to 1
+  module.patterns[1].rows[15][0] = compose::Note{.effect = 0xB, .parameter = 1};  // and stay
   EXPECT_EQ(heard_in_third_pattern(module), 0) << "the module's own jump was not played";
 }
 
 TEST(Mixer, VolumeSlidesCanBeIgnored) {
-  tools::Module module = tools::MinimalModule();
+  compose::Module module = compose::MinimalModule();
   for (std::size_t row = 1; row < 15; ++row) module.patterns[0].rows[row][0].effect = 0xA;
   for (std::size_t row = 1; row < 15; ++row) module.patterns[0].rows[row][0].parameter = 0x0F;
   const auto file = WithTrailer(module);
@@ -817,7 +822,7 @@ TEST_F(Player, WritesNothingToStandardError) {
 
 TEST_F(Player, ABadFileStartsNothing) {
   testing_support::WriteBytes(directory_.MusicFile(),
-                              tools::HeaderOnly(WithTrailer(ChordModule())));
+                              compose::HeaderOnly(WithTrailer(ChordModule())));
   EXPECT_EQ(Start(), pc::kStartBadFile);
   EXPECT_EQ(Start(), pc::kStartBadFile) << "nothing was left playing";
   fs::remove(module_path_);

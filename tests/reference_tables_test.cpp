@@ -1,4 +1,4 @@
-// The reference written once in data/reference.txt: the README's tables agree with it, and
+// The reference written once in package/reference.txt: the README's tables agree with it, and
 // the manual page's and --help's renderings follow the rules of their formats.
 
 #include "tools/reference_tables.h"
@@ -19,7 +19,7 @@ std::string ReadText(const std::string& path) {
 }
 
 tools::Reference RepositoryReference() {
-  return tools::ReadReference(ReadText(WPINFO_SOURCE_DIR "/data/reference.txt"), "wpinfo");
+  return tools::ReadReference(ReadText(WPINFO_SOURCE_DIR "/package/reference.txt"), "wpinfo");
 }
 
 TEST(ReferenceTables, TheReadmeShowsEveryTableAsTheReferenceHasIt) {
@@ -30,8 +30,8 @@ TEST(ReferenceTables, TheReadmeShowsEveryTableAsTheReferenceHasIt) {
     const tools::ReferenceTable* table = tools::FindTable(reference, name);
     ASSERT_NE(table, nullptr) << name;
     EXPECT_NE(readme.find("\n\n" + tools::MarkdownTable(*table) + "\n"), std::string::npos)
-        << "README.md differs from data/reference.txt in the table of " << name
-        << "; data/reference.txt gives:\n"
+        << "README.md differs from package/reference.txt in the table of " << name
+        << "; package/reference.txt gives:\n"
         << tools::MarkdownTable(*table);
   }
 }

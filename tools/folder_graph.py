@@ -12,8 +12,8 @@ import re
 import sys
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.MULTILINE)
-SOURCES = ("core", "data", "frame", "screen", "sound", "text", "platform", "tools", "tests",
-           "bench")
+SOURCES = ("core", "data", "frame", "screen", "sound", "text", "platform", "compose", "kit",
+           "tools", "tests", "bench")
 # Where a quoted include is looked for after the including file's own folder.
 INCLUDE_ROOTS = (".", "tests")
 
@@ -24,7 +24,10 @@ INTERFACES = ("platform/platform.h", "platform/pc.h", "platform/text_screen.h")
 PLATFORM = ("platform", "data")
 BACK_END_PARTS = ("platform/keys", "platform/music", "platform/options", "platform/vga")
 BACK_ENDS = ("platform/headless", "platform/terminal", "platform/window", "platform/web")
-EVERYTHING_BUT_TESTS = CORE + PLATFORM + BACK_END_PARTS + BACK_ENDS + ("tools",)
+# The music file's layout, the one reader of an untrusted file's structure, is the core's;
+# the player and the kit read modules with it too.
+MODULE_LAYOUT = ("sound/protracker.h",)
+EVERYTHING_BUT_TESTS = CORE + PLATFORM + BACK_END_PARTS + BACK_ENDS + ("compose", "kit", "tools")
 TESTS = EVERYTHING_BUT_TESTS + ("tests", "tests/support")
 
 # What each folder, or a file named here, may include besides its own folder:
@@ -35,7 +38,7 @@ ALLOWED = {
     "platform": PLATFORM,
     "platform/headless": PLATFORM,
     "platform/keys": PLATFORM,
-    "platform/music": PLATFORM,
+    "platform/music": PLATFORM + MODULE_LAYOUT,
     "platform/options": PLATFORM,
     "platform/vga": PLATFORM,
     "platform/terminal": PLATFORM + ("platform/keys",),
@@ -45,9 +48,18 @@ ALLOWED = {
     "platform/window/main.cpp": CORE + ("platform/music", "platform/options"),
     "platform/web/main.cpp": CORE + ("platform/options",),
     "platform/web/page_facts.cpp": CORE,  # the page's facts, the core's among them
-    "tools": EVERYTHING_BUT_TESTS,
+    # The composer stands alone; the kit converts a pack into data/'s blocks and a module.
+    "compose": (),
+    "kit": ("data", "compose", "platform/pc.h") + MODULE_LAYOUT,
+    # The generators see only data/; each developer's helper what it runs.
+    "tools": ("data",),
+    "tools/export_text.cpp": CORE + ("platform/headless", "platform/pc.h"),
+    "tools/render_screen.cpp": CORE + ("data", "platform/headless", "platform/vga"),
+    "tools/render_device.cpp": ("platform/music",),
     "tests": TESTS,
     "tests/support": TESTS,
+    "tests/compose": TESTS,
+    "tests/kit": TESTS,
     "tests/fuzz": TESTS,
     "tests/pack": TESTS,
     "tests/web": TESTS,

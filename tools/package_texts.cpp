@@ -61,7 +61,8 @@ int Help(const std::vector<std::string>& args) {
   const tools::Reference reference = tools::ReadReference(*reference_text, args[2]);
   if (reference.error) return Fail(args[0], *reference.error);
   std::string header =
-      "// Generated from data/reference.txt by tools/package_texts; do not edit.\n#pragma once\n\n"
+      "// Generated from package/reference.txt by tools/package_texts; do not edit.\n"
+      "#pragma once\n\n"
       "namespace platform::generated {\n\n";
   for (const auto& [table, constant] :
        {std::pair{"keys", "kHelpKeys"}, std::pair{"files", "kHelpFiles"},

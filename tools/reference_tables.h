@@ -1,6 +1,6 @@
 #pragma once
 // The viewer's reference tables (keys, terminals, files, exit codes), written once in
-// data/reference.txt and given as the manual page's entries, the programs' --help and
+// package/reference.txt and given as the manual page's entries, the programs' --help and
 // the README's Markdown tables.
 
 #include <optional>

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "data/protracker.h"
+#include "sound/protracker.h"
 
 namespace platform::music {
 namespace {
@@ -69,17 +69,17 @@ LoadedModule Failed(std::uint16_t status) { return {nullptr, status}; }
 }  // namespace
 
 LoadedModule LoadModuleBytes(std::span<const std::uint8_t> file, const ModuleOptions& options) {
-  const data::ProTrackerLayout layout = data::ReadProTrackerLayout(file);
-  if (layout.kind == data::ProTrackerLayout::Kind::kTruncated) return Failed(pc::kStartBadFile);
+  const sound::ProTrackerLayout layout = sound::ReadProTrackerLayout(file);
+  if (layout.kind == sound::ProTrackerLayout::Kind::kTruncated) return Failed(pc::kStartBadFile);
   std::span<const std::uint8_t> module = file;
   std::vector<std::uint8_t> edited;
-  if (data::EndsWithKitTrailer(file))
-    module = file.first(file.size() - data::kKitSignature.size() - data::kTrailerBytes);
-  if (layout.kind == data::ProTrackerLayout::Kind::kComplete) {
+  if (sound::EndsWithKitTrailer(file))
+    module = file.first(file.size() - sound::kKitSignature.size() - sound::kTrailerBytes);
+  if (layout.kind == sound::ProTrackerLayout::Kind::kComplete) {
     module = file.first(layout.module_bytes);  // the trailer and anything else after stays out
     if (options.ignore_volume_slides) {
       edited.assign(module.begin(), module.end());
-      data::RemoveVolumeSlides(edited, layout);
+      sound::RemoveVolumeSlides(edited, layout);
       module = edited;
     }
   }

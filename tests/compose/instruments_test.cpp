@@ -1,4 +1,4 @@
-#include "tools/instruments.h"
+#include "compose/instruments.h"
 
 #include <gtest/gtest.h>
 
@@ -9,17 +9,17 @@
 
 namespace {
 
-using tools::InstrumentKind;
+using compose::InstrumentKind;
 
 constexpr double kDrumRate_hz = 16574.0;
 
-tools::Sample Make(const char* kind_name) {
-  const std::optional<InstrumentKind> kind = tools::InstrumentKindNamed(kind_name);
+compose::Sample Make(const char* kind_name) {
+  const std::optional<InstrumentKind> kind = compose::InstrumentKindNamed(kind_name);
   EXPECT_TRUE(kind.has_value()) << kind_name;
-  return tools::SynthesiseInstrument(kind.value_or(InstrumentKind::kChip), kind_name, 50);
+  return compose::SynthesiseInstrument(kind.value_or(InstrumentKind::kChip), kind_name, 50);
 }
 
-std::span<const std::int8_t> Loop(const tools::Sample& sample) {
+std::span<const std::int8_t> Loop(const compose::Sample& sample) {
   return std::span(sample.data).subspan(sample.loop_start_bytes, sample.loop_bytes);
 }
 
@@ -48,7 +48,7 @@ double Rms(std::span<const std::int8_t> data) {
 
 TEST(Instruments, EachUsesTheFullEightBitsAndKeepsItsNameAndVolume) {
   for (const char* kind : {"bass", "lead", "chip", "pad", "kick", "snare", "hihat"}) {
-    const tools::Sample sample = Make(kind);
+    const compose::Sample sample = Make(kind);
     EXPECT_EQ(sample.name, kind);
     EXPECT_EQ(sample.volume, 50);
     ASSERT_FALSE(sample.data.empty()) << kind;
@@ -57,7 +57,7 @@ TEST(Instruments, EachUsesTheFullEightBitsAndKeepsItsNameAndVolume) {
     EXPECT_GE(std::max(-*low, int{*high}), 110) << kind;
     EXPECT_GT(*low, -128) << kind;  // never clipped
   }
-  EXPECT_FALSE(tools::InstrumentKindNamed("organ").has_value());
+  EXPECT_FALSE(compose::InstrumentKindNamed("organ").has_value());
 }
 
 // Tonal instruments loop over whole cycles of their pitch, without a click at the seam.
@@ -67,7 +67,7 @@ TEST(Instruments, TonesLoopOnWholeCycles) {
     std::size_t cycle_bytes;
   } tones[] = {{"bass", 64}, {"lead", 32}, {"chip", 32}, {"pad", 32}};
   for (const auto& tone : tones) {
-    const tools::Sample sample = Make(tone.kind);
+    const compose::Sample sample = Make(tone.kind);
     ASSERT_GT(sample.loop_bytes, 2u) << tone.kind;
     ASSERT_LE(sample.loop_start_bytes + sample.loop_bytes, sample.data.size()) << tone.kind;
     EXPECT_EQ(sample.loop_bytes % tone.cycle_bytes, 0u) << tone.kind;
@@ -82,10 +82,10 @@ TEST(Instruments, TonesLoopOnWholeCycles) {
 }
 
 TEST(Instruments, DrumsDieAwayAndRiseInBrightness) {
-  const tools::Sample kick = Make("kick");
-  const tools::Sample snare = Make("snare");
-  const tools::Sample hihat = Make("hihat");
-  for (const tools::Sample* drum : {&kick, &snare, &hihat}) {
+  const compose::Sample kick = Make("kick");
+  const compose::Sample snare = Make("snare");
+  const compose::Sample hihat = Make("hihat");
+  for (const compose::Sample* drum : {&kick, &snare, &hihat}) {
     EXPECT_EQ(drum->loop_bytes, 0u) << drum->name;
     const double seconds = static_cast<double>(drum->data.size()) / kDrumRate_hz;
     EXPECT_GT(seconds, 0.03) << drum->name;

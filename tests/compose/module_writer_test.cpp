@@ -1,4 +1,4 @@
-#include "tools/module_writer.h"
+#include "compose/module_writer.h"
 
 #include <gtest/gtest.h>
 #include <xmp.h>
@@ -30,8 +30,8 @@ constexpr std::size_t kSongLength = 950;
 constexpr std::size_t kOrderList = 952;
 constexpr std::size_t kSignature = 1080;
 
-tools::Sample SampleOf(std::size_t bytes, std::size_t loop_start, std::size_t loop) {
-  tools::Sample sample;
+compose::Sample SampleOf(std::size_t bytes, std::size_t loop_start, std::size_t loop) {
+  compose::Sample sample;
   sample.name = "s";
   sample.data.assign(bytes, 1);
   sample.loop_start_bytes = loop_start;
@@ -40,8 +40,8 @@ tools::Sample SampleOf(std::size_t bytes, std::size_t loop_start, std::size_t lo
 }
 
 // Two patterns named out of order (3 then 1): four are written, 0 and 2 empty.
-tools::Module TwoPositionModule() {
-  tools::Module module;
+compose::Module TwoPositionModule() {
+  compose::Module module;
   module.title = "layout";
   module.song_length = 2;
   module.order[0] = 3;
@@ -57,14 +57,14 @@ tools::Module TwoPositionModule() {
 }
 
 TEST(ModuleWriterLayout, HeaderPatternsAndSamplesLieWherePlayersLookForThem) {
-  const tools::Module module = TwoPositionModule();
-  const Bytes file = tools::Serialise(module);
+  const compose::Module module = TwoPositionModule();
+  const Bytes file = compose::Serialise(module);
 
-  EXPECT_EQ(tools::kHeaderBytes, 1084u);
-  EXPECT_EQ(tools::PatternsWritten(module), 4u);
-  EXPECT_EQ(tools::SampleDataOffset(module), 1084u + 4 * 1024);
+  EXPECT_EQ(compose::kHeaderBytes, 1084u);
+  EXPECT_EQ(compose::PatternsWritten(module), 4u);
+  EXPECT_EQ(compose::SampleDataOffset(module), 1084u + 4 * 1024);
   EXPECT_EQ(file.size(), 1084u + 4 * 1024 + 100 + 8);
-  EXPECT_EQ(file.size(), tools::ModuleSize(module));
+  EXPECT_EQ(file.size(), compose::ModuleSize(module));
 
   EXPECT_EQ(Bytes(file.begin(), file.begin() + 7), Bytes({'l', 'a', 'y', 'o', 'u', 't', 0}));
   EXPECT_EQ(Bytes(file.begin() + kSignature, file.begin() + kSignature + 4),
@@ -77,7 +77,7 @@ TEST(ModuleWriterLayout, HeaderPatternsAndSamplesLieWherePlayersLookForThem) {
 }
 
 TEST(ModuleWriterLayout, SampleHeadersGiveWordsBigEndian) {
-  const Bytes file = tools::Serialise(TwoPositionModule());
+  const Bytes file = compose::Serialise(TwoPositionModule());
   const std::size_t first = kFirstSampleHeader;
   EXPECT_EQ(file[first], 's');
   EXPECT_EQ(WordAt(file, first + 22), 50u);  // length
@@ -97,16 +97,16 @@ TEST(ModuleWriterLayout, SampleHeadersGiveWordsBigEndian) {
 }
 
 TEST(ModuleWriterLayout, NoteSplitsSampleNumberAroundThePeriod) {
-  const Bytes file = tools::Serialise(TwoPositionModule());
+  const Bytes file = compose::Serialise(TwoPositionModule());
   const auto cell =
-      static_cast<std::ptrdiff_t>(tools::PatternOffset(3) + 2 * 4);  // row 0, channel 2
+      static_cast<std::ptrdiff_t>(compose::PatternOffset(3) + 2 * 4);  // row 0, channel 2
   EXPECT_EQ(Bytes(file.begin() + cell, file.begin() + cell + 4), Bytes({0x11, 0xAC, 0xFC, 0x40}));
 }
 
 TEST(ModuleWriterLayout, SampleDataFollowsThePatternsInSampleOrder) {
-  const tools::Module module = TwoPositionModule();
-  const Bytes file = tools::Serialise(module);
-  const std::size_t data = tools::SampleDataOffset(module);
+  const compose::Module module = TwoPositionModule();
+  const Bytes file = compose::Serialise(module);
+  const std::size_t data = compose::SampleDataOffset(module);
   EXPECT_EQ(file[data], 1);
   EXPECT_EQ(file[data + 99], 1);
   EXPECT_EQ(file[data + 100], 1);  // second sample starts
@@ -115,11 +115,11 @@ TEST(ModuleWriterLayout, SampleDataFollowsThePatternsInSampleOrder) {
 }
 
 TEST(ModuleWriterTrailer, ThreeBytesAfterTheLastSample) {
-  const tools::Module module = TwoPositionModule();
-  const Bytes plain = tools::Serialise(module);
-  const Bytes with_default = tools::Serialise(module, tools::Trailer{});
+  const compose::Module module = TwoPositionModule();
+  const Bytes plain = compose::Serialise(module);
+  const Bytes with_default = compose::Serialise(module, compose::Trailer{});
   const Bytes with_device =
-      tools::Serialise(module, tools::Trailer{.line_count = 0x1234, .sound_device = 7});
+      compose::Serialise(module, compose::Trailer{.line_count = 0x1234, .sound_device = 7});
 
   ASSERT_EQ(with_default.size(), plain.size() + 3);
   EXPECT_TRUE(std::equal(plain.begin(), plain.end(), with_default.begin()));
@@ -130,53 +130,53 @@ TEST(ModuleWriterTrailer, ThreeBytesAfterTheLastSample) {
 TEST(ModuleWriterChecks, RefusesWhatCannotBeWritten) {
   struct Case {
     const char* what;
-    void (*spoil)(tools::Module&);
+    void (*spoil)(compose::Module&);
   };
   const Case cases[] = {
-      {"order names a missing pattern", [](tools::Module& m) { m.order[5] = 4; }},
-      {"title too long", [](tools::Module& m) { m.title = std::string(21, 'x'); }},
-      {"song length 0", [](tools::Module& m) { m.song_length = 0; }},
-      {"odd loop start", [](tools::Module& m) { m.samples[0].loop_start_bytes = 21; }},
-      {"loop past the end", [](tools::Module& m) { m.samples[0].loop_bytes = 82; }},
-      {"volume above 64", [](tools::Module& m) { m.samples[0].volume = 65; }},
-      {"finetune above 7", [](tools::Module& m) { m.samples[0].finetune = 8; }},
-      {"sample number above 31", [](tools::Module& m) { m.patterns[0].rows[1][0].sample = 32; }},
+      {"order names a missing pattern", [](compose::Module& m) { m.order[5] = 4; }},
+      {"title too long", [](compose::Module& m) { m.title = std::string(21, 'x'); }},
+      {"song length 0", [](compose::Module& m) { m.song_length = 0; }},
+      {"odd loop start", [](compose::Module& m) { m.samples[0].loop_start_bytes = 21; }},
+      {"loop past the end", [](compose::Module& m) { m.samples[0].loop_bytes = 82; }},
+      {"volume above 64", [](compose::Module& m) { m.samples[0].volume = 65; }},
+      {"finetune above 7", [](compose::Module& m) { m.samples[0].finetune = 8; }},
+      {"sample number above 31", [](compose::Module& m) { m.patterns[0].rows[1][0].sample = 32; }},
   };
   for (const Case& c : cases) {
-    tools::Module module = TwoPositionModule();
+    compose::Module module = TwoPositionModule();
     c.spoil(module);
-    EXPECT_THROW(tools::Serialise(module), std::invalid_argument) << c.what;
+    EXPECT_THROW(compose::Serialise(module), std::invalid_argument) << c.what;
   }
 }
 
 TEST(ModuleWriterDamage, EachHelperBreaksWhatItSays) {
-  const tools::Module module = tools::MinimalModule();
-  const Bytes good = tools::Serialise(module, tools::Trailer{});
+  const compose::Module module = compose::MinimalModule();
+  const Bytes good = compose::Serialise(module, compose::Trailer{});
 
-  const Bytes truncated = tools::TruncatedAt(good, 2000);
+  const Bytes truncated = compose::TruncatedAt(good, 2000);
   EXPECT_EQ(truncated, Bytes(good.begin(), good.begin() + 2000));
-  EXPECT_EQ(tools::TruncatedAt(good, good.size() + 10), good);
+  EXPECT_EQ(compose::TruncatedAt(good, good.size() + 10), good);
 
-  EXPECT_EQ(tools::HeaderOnly(good), Bytes(good.begin(), good.begin() + 1084));
+  EXPECT_EQ(compose::HeaderOnly(good), Bytes(good.begin(), good.begin() + 1084));
 
-  Bytes beyond = tools::WithOrderBeyondPatterns(good);
+  Bytes beyond = compose::WithOrderBeyondPatterns(good);
   ASSERT_EQ(beyond.size(), good.size());
   EXPECT_EQ(beyond[kOrderList], 1);  // song of one position: its only entry now names pattern 1
   // A file that held pattern 1 would need 1024 bytes more than this one has, trailer and all.
-  EXPECT_LT(beyond.size(), tools::ModuleSize(module) + tools::kPatternBytes);
+  EXPECT_LT(beyond.size(), compose::ModuleSize(module) + compose::kPatternBytes);
   beyond[kOrderList] = good[kOrderList];
   EXPECT_EQ(beyond, good);
 
-  EXPECT_EQ(tools::RandomBytes(500, 1), tools::RandomBytes(500, 1));
-  EXPECT_NE(tools::RandomBytes(500, 1), tools::RandomBytes(500, 2));
-  EXPECT_EQ(tools::RandomBytes(500, 1).size(), 500u);
+  EXPECT_EQ(compose::RandomBytes(500, 1), compose::RandomBytes(500, 1));
+  EXPECT_NE(compose::RandomBytes(500, 1), compose::RandomBytes(500, 2));
+  EXPECT_EQ(compose::RandomBytes(500, 1).size(), 500u);
 }
 
 TEST(ModuleWriterMinimal, OneShortPatternAndOneLoopedTone) {
-  const tools::Module module = tools::MinimalModule();
-  const Bytes file = tools::Serialise(module);
+  const compose::Module module = compose::MinimalModule();
+  const Bytes file = compose::Serialise(module);
   EXPECT_EQ(file.size(), 1084u + 1024 + 32);
-  const tools::Sample& tone = module.samples[0];
+  const compose::Sample& tone = module.samples[0];
   EXPECT_EQ(tone.loop_start_bytes, 0u);
   EXPECT_EQ(tone.loop_bytes, tone.data.size());
   EXPECT_EQ(module.patterns[0].rows[0][0].period, 428);
@@ -234,7 +234,8 @@ double Rms(std::span<const std::int16_t> audio) {
 }
 
 TEST(ModuleWriterMinimal, PlaysASteadyToneNearC4) {
-  const Playback playback = Play(tools::Serialise(tools::MinimalModule(), tools::Trailer{}), 5);
+  const Playback playback =
+      Play(compose::Serialise(compose::MinimalModule(), compose::Trailer{}), 5);
   ASSERT_EQ(playback.load_status, 0);
   EXPECT_TRUE(playback.looped);
   EXPECT_EQ(playback.total_time_ms, 16 * 120);
@@ -278,7 +279,7 @@ class ComposedModule : public ::testing::Test {
 };
 
 TEST_F(ComposedModule, EndsWithTheTrailerOfAFreshFile) {
-  ASSERT_GT(File().size(), tools::kHeaderBytes);
+  ASSERT_GT(File().size(), compose::kHeaderBytes);
   EXPECT_EQ(Bytes(File().end() - 3, File().end()), Bytes({0x5E, 0x02, 0xFF}));
 }
 
@@ -290,7 +291,7 @@ TEST_F(ComposedModule, HeaderAccountsForEveryByteBeforeTheTrailer) {
   const std::size_t patterns =
       *std::max_element(file.begin() + kOrderList, file.begin() + kSignature) + 1u;
   std::size_t sample_bytes = 0;
-  for (std::size_t s = 0; s < std::size_t{tools::kSamples}; ++s)
+  for (std::size_t s = 0; s < std::size_t{compose::kSamples}; ++s)
     sample_bytes += 2 * WordAt(file, kFirstSampleHeader + 30 * s + 22);
   EXPECT_EQ(file.size(), 1084 + patterns * 1024 + sample_bytes + 3);
   EXPECT_LT(file.size(), 300'000u);
@@ -301,7 +302,7 @@ TEST_F(ComposedModule, UsesTheEffectsOfItsStyle) {
   const std::size_t patterns =
       *std::max_element(file.begin() + kOrderList, file.begin() + kSignature) + 1u;
   std::set<int> effects;
-  for (std::size_t cell = tools::PatternOffset(0); cell < tools::PatternOffset(patterns);
+  for (std::size_t cell = compose::PatternOffset(0); cell < compose::PatternOffset(patterns);
        cell += 4) {
     const int effect = file[cell + 2] & 0x0F;
     if (effect != 0 || file[cell + 3] != 0) effects.insert(effect);
@@ -378,7 +379,7 @@ TEST(ComposerIfMissing, KeepsAnExistingFileAndMakesAMissingOne) {
   const std::filesystem::path path = scratch.path() / "if_missing.mod";
   ASSERT_EQ(RunComposer("--if-missing", path), 0);
   Bytes made = ReadFile(path);
-  ASSERT_GT(made.size(), tools::kHeaderBytes);
+  ASSERT_GT(made.size(), compose::kHeaderBytes);
   EXPECT_EQ(made.back(), 0xFF);
 
   made.back() = 1;  // a device the user chose

@@ -1,4 +1,4 @@
-#include "tools/score.h"
+#include "compose/score.h"
 
 #include <gtest/gtest.h>
 
@@ -6,13 +6,13 @@
 
 namespace {
 
-const tools::Note& Cell(const tools::Module& module, int pattern, int row, int channel) {
+const compose::Note& Cell(const compose::Module& module, int pattern, int row, int channel) {
   return module.patterns.at(static_cast<std::size_t>(pattern))
       .rows.at(static_cast<std::size_t>(row))
       .at(static_cast<std::size_t>(channel - 1));
 }
 
-bool IsEmpty(const tools::Note& note) {
+bool IsEmpty(const compose::Note& note) {
   return note.period == 0 && note.sample == 0 && note.effect == 0 && note.parameter == 0;
 }
 
@@ -33,7 +33,7 @@ order 1 1
 )";
 
 TEST(Score, EventsLandOnTheirRowsAndTracksFollowEachOther) {
-  const tools::Module module = tools::ComposeModule(kScore);
+  const compose::Module module = compose::ComposeModule(kScore);
   EXPECT_EQ(module.title, "two tracks");
   EXPECT_EQ(module.song_length, 2);
   EXPECT_EQ(module.order[0], 1);
@@ -66,7 +66,7 @@ TEST(Score, EventsLandOnTheirRowsAndTracksFollowEachOther) {
 }
 
 TEST(Score, SpeedAndTempoGoWhereTheFirstRowHasRoom) {
-  const tools::Module module = tools::ComposeModule(kScore);
+  const compose::Module module = compose::ComposeModule(kScore);
   // Channel 1 holds an arpeggio and channel 2 a volume: speed and tempo take channels 3 and 4.
   EXPECT_EQ(Cell(module, 1, 0, 3).effect, 0xF);
   EXPECT_EQ(Cell(module, 1, 0, 3).parameter, 5);
@@ -75,7 +75,7 @@ TEST(Score, SpeedAndTempoGoWhereTheFirstRowHasRoom) {
 }
 
 TEST(Score, InstrumentsAreSynthesisedIntoTheirSlots) {
-  const tools::Module module = tools::ComposeModule(kScore);
+  const compose::Module module = compose::ComposeModule(kScore);
   EXPECT_TRUE(module.samples[0].data.empty());
   EXPECT_EQ(module.samples[1].name, "tone");
   EXPECT_EQ(module.samples[1].volume, 40);
@@ -115,9 +115,9 @@ TEST(Score, MistakesAreReportedWithTheirLine) {
   };
   for (const auto& c : cases) {
     try {
-      tools::ComposeModule(c.score);
+      compose::ComposeModule(c.score);
       ADD_FAILURE() << "accepted: " << c.score;
-    } catch (const tools::ScoreError& error) {
+    } catch (const compose::ScoreError& error) {
       EXPECT_EQ(error.line(), c.line) << c.score;
       EXPECT_NE(std::string(error.what()).find(c.says), std::string::npos) << error.what();
     }
@@ -127,7 +127,7 @@ TEST(Score, MistakesAreReportedWithTheirLine) {
 TEST(Score, FirstRowWithoutRoomForSpeedIsAMistake) {
   const std::string score =
       "speed 6\nsample 1 bass b\ntrack t 1\n0 C-2 1 C40\npattern 0\n1 t\n2 t\n3 t\n4 t\norder 0\n";
-  EXPECT_THROW(tools::ComposeModule(score), tools::ScoreError);
+  EXPECT_THROW(compose::ComposeModule(score), compose::ScoreError);
 }
 
 }  // namespace

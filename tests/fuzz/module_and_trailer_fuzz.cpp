@@ -14,25 +14,25 @@
 #include <vector>
 
 #include "core/program.h"
-#include "data/protracker.h"
 #include "platform/headless/headless.h"
 #include "platform/music/device_emulation.h"
 #include "platform/music/module_loader.h"
 #include "platform/pc.h"
+#include "sound/protracker.h"
 #include "sound/settings.h"
 
 namespace {
 
 namespace pc = platform::pc;
 using Bytes = std::vector<std::uint8_t>;
-using data::ProTrackerLayout;
+using sound::ProTrackerLayout;
 
 void Require(bool holds) {
   if (!holds) std::abort();
 }
 
 void CheckLayout(std::span<const std::uint8_t> file) {
-  const ProTrackerLayout layout = data::ReadProTrackerLayout(file);
+  const ProTrackerLayout layout = sound::ReadProTrackerLayout(file);
   switch (layout.kind) {
     case ProTrackerLayout::Kind::kOther:
       return;
@@ -44,7 +44,7 @@ void CheckLayout(std::span<const std::uint8_t> file) {
       Require(layout.module_bytes >=
               layout.header_bytes + layout.pattern_count * layout.pattern_bytes);
       Bytes module(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(layout.module_bytes));
-      data::RemoveVolumeSlides(module, layout);
+      sound::RemoveVolumeSlides(module, layout);
       Require(std::equal(module.begin(),
                          module.begin() + static_cast<std::ptrdiff_t>(layout.header_bytes),
                          file.begin()));
@@ -82,7 +82,7 @@ void CheckTrailer(std::span<const std::uint8_t> file) {
   Require(std::equal(after.begin(), after.end() - 1, file.begin()));
   if (after.back() != file.back()) {  // only a module ending before the trailer is written
     Require(after.back() == pc::kNoDevice && program.SoundDevice == pc::kNoDevice);
-    Require(data::ReadProTrackerLayout(file.first(file.size() - 3)).kind ==
+    Require(sound::ReadProTrackerLayout(file.first(file.size() - 3)).kind ==
             ProTrackerLayout::Kind::kComplete);
   }
   Require(program.LineCount == (file[file.size() - 3] | file[file.size() - 2] << 8));

@@ -10,53 +10,55 @@
 #include <string_view>
 
 #include "data/blocks.h"
-#include "tools/ansi_banner.h"
-#include "tools/pack_check.h"
+#include "kit/ansi_banner.h"
+#include "kit/credits.h"
+#include "kit/info_text.h"
+#include "kit/plain_banner.h"
+#include "kit/settings.h"
+#include "kit/texts.h"
 
 namespace {
-
-namespace pack = tools::pack;
 
 void Require(bool holds) {
   if (!holds) std::abort();
 }
 
-void RequirePlaces(const pack::Faults& faults) {
-  for (const pack::Fault& fault : faults.list()) {
+void RequirePlaces(const kit::Faults& faults) {
+  for (const kit::Fault& fault : faults.list()) {
     Require(fault.line >= 1 && fault.column >= 1 && !fault.what.empty());
   }
 }
 
 void CheckTexts(std::string_view text) {
-  pack::Faults faults;
-  const auto codes = pack::ConvertInfoText(text, data::kMazovia, faults);
+  kit::Faults faults;
+  const auto codes = kit::ConvertInfoText(text, data::kMazovia, faults);
   Require(codes.size() % data::kTextColumns == 0);
   Require(codes.size() <= data::kMostTextLines * data::kTextColumns);
   for (const std::uint8_t code : codes) Require(code >= 0x20);
-  pack::ConvertPlainBanner(text, data::kCp437, faults);
-  for (const pack::Line& line : pack::ConvertCredits(text, data::kCp852, faults))
+  kit::ConvertPlainBanner(text, data::kCp437, faults);
+  for (const kit::Line& line : kit::ConvertCredits(text, data::kCp852, faults))
     Require(line.size() <= data::kInformationWidth);
   RequirePlaces(faults);
 }
 
 void CheckSettings(std::string_view text) {
-  pack::Faults faults;
-  const pack::Settings settings = pack::ReadSettings(text, faults);
+  kit::Faults faults;
+  const kit::Settings settings = kit::ReadSettings(text, faults);
   Require(settings.table != nullptr);
-  const auto texts = pack::ConvertTexts(settings, faults);
+  const auto texts = kit::ConvertTexts(settings, faults);
   for (std::size_t id = 0; id < texts.size(); ++id)
     Require(texts[id].size() <= data::kTextSlots[id].columns);
   for (const auto* host_text : {&settings.rejection, &settings.closing, &settings.again}) {
-    if (*host_text) pack::CheckHostText(**host_text, "host text", faults);
+    if (*host_text) kit::CheckHostText(**host_text, "host text", faults);
   }
   RequirePlaces(faults);
 }
 
 void CheckAnsi(std::span<const std::uint8_t> bytes) {
-  pack::Faults faults;
-  const pack::SauceRead sauce = pack::ReadSauce(bytes, "banner.ans", faults);
+  kit::Faults faults;
+  const kit::SauceRead sauce = kit::ReadSauce(bytes, "banner.ans", faults);
   Require(sauce.picture_bytes <= bytes.size());
-  const pack::AnsiBanner banner = pack::ConvertAnsiBanner(bytes, data::kCp437, faults);
+  const kit::AnsiBanner banner = kit::ConvertAnsiBanner(bytes, data::kCp437, faults);
   if (!(sauce.sauce && sauce.sauce->ice_colours)) {
     for (const std::uint8_t attribute : banner.colours) Require(attribute < 0x80);
   }

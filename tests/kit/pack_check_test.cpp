@@ -1,8 +1,6 @@
 // The content kit's checker: broken packs, each with the fault an organiser would
 // make, through the real pack_converter, with and without --check.
 
-#include "tools/pack_check.h"
-
 #include <gtest/gtest.h>
 #include <xmp.h>
 
@@ -14,15 +12,20 @@
 #include <string>
 #include <vector>
 
+#include "compose/module_writer.h"
 #include "data/blocks.h"
-#include "data/protracker.h"
+#include "kit/info_text.h"
+#include "kit/lines.h"
+#include "kit/music.h"
+#include "kit/pack.h"
+#include "kit/settings.h"
+#include "kit/texts.h"
 #include "platform/music/module_loader.h"
 #include "platform/pc.h"
+#include "sound/protracker.h"
 #include "support/file_bytes.h"
 #include "support/headless_program.h"
 #include "support/sauce_record.h"
-#include "tools/module_writer.h"
-#include "tools/pack.h"
 
 namespace {
 
@@ -53,7 +56,7 @@ class BrokenPack : public ::testing::Test {
     fs::create_directories(pack_);
     Write(pack_ / "info.txt", "Hallo\n\tmit Tab\n");
     Write(pack_ / "banner.txt", Repeated("banner\n", 7));
-    const auto module = tools::Serialise(tools::MinimalModule());
+    const auto module = compose::Serialise(compose::MinimalModule());
     testing_support::WriteBytes(pack_ / "music.mod", Bytes(module.begin(), module.end()));
   }
   ~BrokenPack() override { fs::remove_all(root_); }
@@ -241,7 +244,7 @@ const BrokenCase kBrokenCases[] = {
      {"music.xm:1:1: libxmp cannot play it: not a module format that libxmp knows"}},
     {"TruncatedProTrackerModule",
      [](const fs::path& pack) {
-       const auto module = tools::Serialise(tools::MinimalModule());
+       const auto module = compose::Serialise(compose::MinimalModule());
        testing_support::WriteBytes(pack / "music.mod", Bytes(module.begin(), module.end() - 10));
      },
      {"music.mod:1:1: the ProTracker module ends before its last sample"}},
@@ -302,7 +305,7 @@ Bytes SourceFile(const char* path) {
 const ModuleFormat kModuleFormats[] = {
     {"ProTracker", "Amiga Protracker/Compatible",
      [] {
-       const auto module = tools::Serialise(tools::MinimalModule());
+       const auto module = compose::Serialise(compose::MinimalModule());
        return Bytes(module.begin(), module.end());
      },
      false},
@@ -342,12 +345,12 @@ TEST_P(MusicFileFormats, PlayWithTheTrailerAndTakeTheDeviceByte) {
             0);
   EXPECT_STREQ(about.type, GetParam().libxmp_type);
 
-  const auto file = tools::pack::MusicFileFor(module, 42);
-  const std::size_t signature = GetParam().signed_by_the_kit ? data::kKitSignature.size() : 0;
-  ASSERT_EQ(file.size(), module.size() + signature + data::kTrailerBytes);
+  const auto file = kit::MusicFileFor(module, 42);
+  const std::size_t signature = GetParam().signed_by_the_kit ? sound::kKitSignature.size() : 0;
+  ASSERT_EQ(file.size(), module.size() + signature + sound::kTrailerBytes);
   EXPECT_TRUE(std::equal(module.begin(), module.end(), file.begin()));
-  EXPECT_EQ(data::EndsWithKitTrailer(file), GetParam().signed_by_the_kit);
-  EXPECT_EQ(tools::pack::LibxmpRefuses(file), std::nullopt);
+  EXPECT_EQ(sound::EndsWithKitTrailer(file), GetParam().signed_by_the_kit);
+  EXPECT_EQ(kit::LibxmpRefuses(file), std::nullopt);
   EXPECT_EQ(platform::music::LoadModuleBytes(file, {}).status, platform::pc::kStartPlays);
 
   testing_support::HeadlessProgram run;
@@ -375,14 +378,12 @@ TEST(MusicFileFormats, AnXmWithATrailerButNoSignatureIsLeftAlone) {
   EXPECT_EQ(*testing_support::ReadBytes(run.machine.PathOf("WP_INFO.MOD")), file);
 }
 
-namespace pack = tools::pack;
-
-std::string AsString(const pack::Line& line) { return {line.begin(), line.end()}; }
+std::string AsString(const kit::Line& line) { return {line.begin(), line.end()}; }
 
 // What organisers' editors write and the checker takes: a byte order mark, CR LF, tabs.
 TEST(PackCheck, TakesAByteOrderMarkCrLfAndTabsToMultiplesOfEight) {
-  pack::Faults faults;
-  const auto lines = pack::ConvertLines(
+  kit::Faults faults;
+  const auto lines = kit::ConvertLines(
       "\xEF\xBB\xBF"
       "a\tb\r\n1234567\tx\tend\n\n",
       "info.txt", data::kMazovia, 80, faults);
@@ -394,21 +395,21 @@ TEST(PackCheck, TakesAByteOrderMarkCrLfAndTabsToMultiplesOfEight) {
 }
 
 TEST(PackCheck, ConvertsIntoTheSettingsCodePage) {
-  pack::Faults faults;
-  const auto mazovia = pack::ConvertLines("ąé", "info.txt", data::kMazovia, 80, faults);
-  const auto cp852 = pack::ConvertLines("ąé", "info.txt", data::kCp852, 80, faults);
+  kit::Faults faults;
+  const auto mazovia = kit::ConvertLines("ąé", "info.txt", data::kMazovia, 80, faults);
+  const auto cp852 = kit::ConvertLines("ąé", "info.txt", data::kCp852, 80, faults);
   EXPECT_TRUE(faults.empty());
-  EXPECT_EQ(mazovia.front(), (pack::Line{0x86, 0x82}));
-  EXPECT_EQ(cp852.front(), (pack::Line{0xA5, 0x82}));
-  pack::ConvertLines("ą", "info.txt", data::kCp437, 80, faults);
+  EXPECT_EQ(mazovia.front(), (kit::Line{0x86, 0x82}));
+  EXPECT_EQ(cp852.front(), (kit::Line{0xA5, 0x82}));
+  kit::ConvertLines("ą", "info.txt", data::kCp437, 80, faults);
   ASSERT_EQ(faults.list().size(), 1u);
-  EXPECT_EQ(pack::Describe(faults.list()[0]),
+  EXPECT_EQ(kit::Describe(faults.list()[0]),
             "info.txt:1:1: 'ą' (U+0105) is not in the font's code page");
 }
 
 TEST(PackCheck, QuotedSettingsKeepTheirSpacesAndTheRestKeepsTheDefaults) {
-  pack::Faults faults;
-  const pack::Settings settings = pack::ReadSettings(
+  kit::Faults faults;
+  const kit::Settings settings = kit::ReadSettings(
       "; comment\n[pack]\nname = party-2027\n[texts]\nsilence = \"0. Ruhe   \"\n"
       "[venue]\ndefault_device = pc-speaker\n",
       faults);
@@ -416,19 +417,19 @@ TEST(PackCheck, QuotedSettingsKeepTheirSpacesAndTheRestKeepsTheDefaults) {
   EXPECT_EQ(settings.name, "party-2027");
   EXPECT_EQ(settings.default_device, platform::pc::kPcSpeaker);
   EXPECT_EQ(settings.pace_ms, data::kDefaultVenuePaceMs);
-  const auto texts = pack::ConvertTexts(settings, faults);
+  const auto texts = kit::ConvertTexts(settings, faults);
   EXPECT_TRUE(faults.empty());
   EXPECT_EQ(AsString(texts[static_cast<std::size_t>(data::TextId::kSilence)]), "0. Ruhe   ");
 }
 
 // A pack that sets nothing speaks as the default pack does, byte for byte.
 TEST(PackCheck, TheDefaultWordingIsTheDefaultPacks) {
-  pack::Faults faults;
-  const auto texts = pack::ConvertTexts(pack::Settings{}, faults);
+  kit::Faults faults;
+  const auto texts = kit::ConvertTexts(kit::Settings{}, faults);
   EXPECT_TRUE(faults.empty());
   for (std::size_t id = 0; id < texts.size(); ++id) {
     const auto built_in = data::Text(static_cast<data::TextId>(id));
-    EXPECT_EQ(texts[id], pack::Line(built_in.begin(), built_in.end())) << data::kTextSlots[id].key;
+    EXPECT_EQ(texts[id], kit::Line(built_in.begin(), built_in.end())) << data::kTextSlots[id].key;
   }
 }
 
@@ -445,10 +446,10 @@ void PrintTo(const TextEdge& edge, std::ostream* out) { *out << edge.name; }
 class TextEdges : public ::testing::TestWithParam<TextEdge> {};
 
 TEST_P(TextEdges, TakeTheLastSizeAndReportTheFirstBeyond) {
-  pack::Faults faults;
-  const auto codes = pack::ConvertInfoText(GetParam().text, data::kMazovia, faults);
+  kit::Faults faults;
+  const auto codes = kit::ConvertInfoText(GetParam().text, data::kMazovia, faults);
   std::vector<std::string> described;
-  for (const auto& fault : faults.list()) described.push_back(pack::Describe(fault));
+  for (const auto& fault : faults.list()) described.push_back(kit::Describe(fault));
   EXPECT_EQ(described, GetParam().faults);
   EXPECT_EQ(codes.size(), GetParam().lines * 80);
 }
@@ -481,26 +482,26 @@ TEST(PackCheck, PaceFromTenToSixtyThousandMilliseconds) {
                {"60001", std::nullopt},
                {"0", std::nullopt}};
   for (const auto& pace : paces) {
-    pack::Faults faults;
-    const pack::Settings settings =
-        pack::ReadSettings("[venue]\npace_ms = " + std::string(pace.value) + "\n", faults);
+    kit::Faults faults;
+    const kit::Settings settings =
+        kit::ReadSettings("[venue]\npace_ms = " + std::string(pace.value) + "\n", faults);
     if (pace.taken) {
       EXPECT_TRUE(faults.empty()) << pace.value;
       EXPECT_EQ(settings.pace_ms, *pace.taken);
     } else {
       ASSERT_EQ(faults.list().size(), 1u) << pace.value;
-      EXPECT_EQ(pack::Describe(faults.list()[0]), "pack.ini:2:11: pace_ms \"" +
-                                                      std::string(pace.value) +
-                                                      "\" is not a number from 10 to 60000");
+      EXPECT_EQ(kit::Describe(faults.list()[0]), "pack.ini:2:11: pace_ms \"" +
+                                                     std::string(pace.value) +
+                                                     "\" is not a number from 10 to 60000");
     }
   }
 }
 
 TEST(PackCheck, PackNames) {
   for (const char* good : {"wpinfo", "party-2027", "a0", "x+y.z"})
-    EXPECT_TRUE(pack::IsPackName(good));
+    EXPECT_TRUE(kit::IsPackName(good));
   for (const char* bad : {"", "a", "-party", "Party", "par ty", "party_1", ".x"})
-    EXPECT_FALSE(pack::IsPackName(bad)) << bad;
+    EXPECT_FALSE(kit::IsPackName(bad)) << bad;
 }
 
 // data/ is the default pack: its files through the kit give what the default build holds.
@@ -513,10 +514,10 @@ TEST(PackCheck, TheDefaultPacksFilesThroughTheKitGiveTheBuiltInBlocksAndModule) 
   fs::copy_file(source / "banner.txt", folder / "banner.txt");
   fs::copy_file(source / "music/score.txt", folder / "score.txt");
   Write(folder / "pack.ini", "name = wpinfo\n");
-  pack::Faults faults;
-  const pack::ConvertedPack converted = pack::ReadPack(folder, faults);
+  kit::Faults faults;
+  const kit::ConvertedPack converted = kit::ReadPack(folder, faults);
   fs::remove_all(folder);
-  ASSERT_TRUE(faults.empty()) << pack::Describe(faults.list().front());
+  ASSERT_TRUE(faults.empty()) << kit::Describe(faults.list().front());
   EXPECT_EQ(converted.name, "wpinfo");
 
   const auto text = data::InfoText();
@@ -527,7 +528,7 @@ TEST(PackCheck, TheDefaultPacksFilesThroughTheKitGiveTheBuiltInBlocksAndModule) 
   ASSERT_EQ(converted.credits.size(), data::Credits().size());
   for (std::size_t line = 0; line < converted.credits.size(); ++line) {
     const auto credit = data::Credits()[line];
-    EXPECT_EQ(converted.credits[line], pack::Line(credit.begin(), credit.end()));
+    EXPECT_EQ(converted.credits[line], kit::Line(credit.begin(), credit.end()));
   }
   const Bytes composed =
       *testing_support::ReadBytes(fs::path(WPINFO_BUILD_DIR) / "installed/WP_INFO.MOD");

@@ -16,9 +16,9 @@
 
 #include "data/blocks.h"
 #include "data/codepage.h"
-#include "data/protracker.h"
 #include "platform/music/module_loader.h"
 #include "platform/pc.h"
+#include "sound/protracker.h"
 #include "support/file_bytes.h"
 #include "support/golden_screen.h"
 #include "support/headless_program.h"
@@ -77,7 +77,7 @@ TEST(SecondPack, TheTrailerCountsThePacksLinesAndNoDeviceYet) {
 // An XM module is no ProTracker one: the kit's signature stands before the trailer.
 TEST(SecondPack, TheModuleCarriesTheKitsSignatureAndPlaysWithIt) {
   const Bytes file = *ReadBytes(kMusicFile);
-  EXPECT_TRUE(data::EndsWithKitTrailer(file));
+  EXPECT_TRUE(sound::EndsWithKitTrailer(file));
   const Bytes xm = *ReadBytes(kPackFolder / "music.xm");
   EXPECT_TRUE(std::equal(xm.begin(), xm.end(), file.begin()));
   const auto loaded = platform::music::LoadModuleBytes(file, {});

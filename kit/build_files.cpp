@@ -1,0 +1,110 @@
+#include "kit/build_files.h"
+
+#include <span>
+#include <sstream>
+#include <string_view>
+
+#include "data/blocks.h"
+
+namespace kit {
+namespace {
+
+void WriteArray(std::ostringstream& out, std::string_view name, std::span<const std::uint8_t> bytes,
+                std::size_t per_line) {
+  out << "inline constexpr std::array<std::uint8_t, " << bytes.size() << "> " << name << " = {";
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    out << (i % per_line == 0 ? "\n   " : "") << ' ' << unsigned{bytes[i]} << ',';
+  }
+  out << "\n};\n";
+}
+
+std::string CodePageName(const Settings& settings) {
+  return settings.code_page == "mazovia" ? "kMazovia"
+         : settings.code_page == "cp437" ? "kCp437"
+                                         : "kCp852";
+}
+
+// Every byte as a C++ octal escape, which no following character can extend.
+std::string Octal(std::string_view bytes) {
+  std::string text;
+  for (const char byte : bytes) {
+    const auto code = static_cast<unsigned char>(byte);
+    text += '\\';
+    text += static_cast<char>('0' + (code >> 6));
+    text += static_cast<char>('0' + ((code >> 3) & 7));
+    text += static_cast<char>('0' + (code & 7));
+  }
+  return text;
+}
+
+// A name that CMake's set() takes as one argument.
+std::string Quoted(std::string_view text) {
+  std::string quoted = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\' || c == '$' || c == ';') quoted += '\\';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+}  // namespace
+
+std::string PackHeader(const ConvertedPack& pack) {
+  std::ostringstream out;
+  out << "// Generated from the pack \"" << pack.name
+      << "\" by kit/pack_converter; do not edit.\n"
+         "#pragma once\n#include <array>\n#include <cstdint>\n#include <string_view>\n\n"
+         "#include \"data/blocks.h\"\n\n"
+         "namespace data::generated {\n\n";
+  WriteArray(out, "kInfoText", pack.text, data::kTextColumns);
+  WriteArray(out, "kBanner", pack.banner, data::kTextColumns);
+  WriteArray(out, "kBannerColours",
+             pack.banner_colours ? std::span<const std::uint8_t>(*pack.banner_colours)
+                                 : std::span<const std::uint8_t>(),
+             data::kTextColumns);
+  if (pack.font) {
+    WriteArray(out, "kScreenFont", *pack.font, 16);
+  } else if (pack.settings.code_page == "cp437") {
+    out << "#include \"data/rom_font.inc\"\ninline constexpr const auto& kScreenFont = kRomFont;\n";
+  } else {
+    out << "#include \"data/screen_font.inc\"\n";
+  }
+  out << "inline constexpr const CodePageTable& kScreenCodePage = " << CodePageName(pack.settings)
+      << ";\n";
+  for (std::size_t id = 0; id < pack.texts.size(); ++id)
+    WriteArray(out, "kText" + std::to_string(id), pack.texts[id], data::kTextColumns);
+  out << "inline constexpr std::array<CodedText, kTextCount> kTexts = {";
+  for (std::size_t id = 0; id < pack.texts.size(); ++id) out << (id ? ", " : "") << "kText" << id;
+  out << "};\n";
+  for (std::size_t line = 0; line < pack.credits.size(); ++line)
+    WriteArray(out, "kCredit" + std::to_string(line), pack.credits[line], data::kTextColumns);
+  out << "inline constexpr std::array<CodedText, " << pack.credits.size() << "> kCredits = {";
+  for (std::size_t line = 0; line < pack.credits.size(); ++line)
+    out << (line ? ", " : "") << "kCredit" << line;
+  out << "};\n";
+  out << "inline constexpr VenueSettings kVenue{" << pack.settings.pace_ms << ", "
+      << unsigned{pack.settings.default_device} << "};\n";
+  out << "inline constexpr std::string_view kRejection = \"" << Octal(pack.rejection)
+      << "\";\n\n}  // namespace data::generated\n";
+  return out.str();
+}
+
+std::string PackNames(const ConvertedPack& pack) {
+  std::ostringstream out;
+  out << "set(WPINFO_PACK_NAME " << Quoted(pack.name) << ")\n"
+      << "set(WPINFO_PACK_TITLE "
+      << Quoted(pack.settings.title.empty() ? pack.name : pack.settings.title) << ")\n"
+      << "set(WPINFO_PACK_VERSION " << Quoted(pack.settings.version) << ")\n"
+      << "set(WPINFO_PACK_LINES " << pack.text.size() / data::kTextColumns << ")\n";
+  // The page's own words; unset, it keeps the default page's.
+  for (const auto& [name, text] :
+       {std::pair{"CLOSING", &pack.settings.closing}, std::pair{"AGAIN", &pack.settings.again}}) {
+    if (*text) {
+      out << "set(WPINFO_PACK_" << name << " "
+          << Quoted(std::string((*text)->text.begin(), (*text)->text.end())) << ")\n";
+    }
+  }
+  return out.str();
+}
+
+}  // namespace kit

@@ -1,0 +1,16 @@
+#pragma once
+// What the build takes from a converted pack: the header that data/ compiles in place
+// of the default pack's, and the names it gives the programs, the package and the page.
+
+#include <string>
+
+#include "kit/pack.h"
+
+namespace kit {
+
+// The C++ header that data/blocks.cpp includes for this pack.
+std::string PackHeader(const ConvertedPack& pack);
+// set() lines for CMake: the pack's name, page title and version.
+std::string PackNames(const ConvertedPack& pack);
+
+}  // namespace kit

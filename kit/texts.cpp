@@ -1,0 +1,69 @@
+#include "kit/texts.h"
+
+#include <vector>
+
+#include "data/blocks.h"
+
+namespace kit {
+namespace {
+
+// The information dialog skips an empty line; every other text has a place that needs one.
+bool MayBeEmpty(data::TextId id) {
+  return id == data::TextId::kExportKey || id == data::TextId::kSoundKey ||
+         id == data::TextId::kEscKey || id == data::TextId::kAuthors;
+}
+
+}  // namespace
+
+std::array<Line, data::kTextCount> ConvertTexts(const Settings& settings, Faults& faults) {
+  std::array<Line, data::kTextCount> texts;
+  for (std::size_t id = 0; id < data::kTextCount; ++id) {
+    const data::TextSlot& slot = data::kTextSlots[id];
+    const auto& given = settings.texts[id];
+    const std::u8string_view utf8 = given ? std::u8string_view(given->text) : slot.default_text;
+    const std::string_view bytes(reinterpret_cast<const char*>(utf8.data()), utf8.size());
+    // The default wording is checked too: the font's code page may lack its letters.
+    Faults found;
+    const std::vector<Line> lines =
+        ConvertLines(bytes, kSettingsFile, *settings.table, slot.columns, found);
+    const std::size_t line = given ? given->line : 1;
+    const std::size_t column = given ? given->column : 1;
+    for (const Fault& fault : found.list()) {
+      const std::string what =
+          fault.what.starts_with("line longer")
+              ? "the text \"" + std::string(slot.key) + "\" is longer than the " +
+                    std::to_string(slot.columns) + " columns it has"
+              : (given ? "" : "the default \"" + std::string(slot.key) + "\": ") + fault.what;
+      faults.Add(kSettingsFile, line, given ? column + fault.column - 1 : column, what);
+    }
+    if (!lines.empty()) texts[id] = lines.front();
+    if (texts[id].empty() && !MayBeEmpty(static_cast<data::TextId>(id))) {
+      faults.Add(kSettingsFile, line, column,
+                 "the text \"" + std::string(slot.key) + "\" is empty; its place needs one");
+    }
+  }
+  return texts;
+}
+
+void CheckHostText(const Settings::Value& given, std::string_view key, Faults& faults) {
+  const std::span<const char8_t> text(given.text.data(), given.text.size());
+  std::size_t column = 0;
+  for (std::size_t at = 0; at < text.size(); ++column) {
+    const data::DecodedChar decoded = data::DecodeUtf8(text, at);
+    const std::size_t shown = given.column + column;
+    if (decoded.length == 0) {
+      faults.Add(kSettingsFile, given.line, shown, "malformed UTF-8");
+      return;
+    }
+    at += decoded.length;
+    if (IsControl(decoded.letter)) {
+      faults.Add(kSettingsFile, given.line, shown, Unshown(decoded.letter));
+    } else if (column == data::kTextColumns) {
+      faults.Add(kSettingsFile, given.line, shown,
+                 "the text \"" + std::string(key) + "\" is longer than the 80 columns it has");
+      return;
+    }
+  }
+}
+
+}  // namespace kit
