@@ -31,7 +31,8 @@ std::optional<std::vector<std::uint8_t>> ComposeScore(std::string_view score, Fa
 std::vector<std::uint8_t> ConvertMusic(std::span<const std::uint8_t> module,
                                        std::string_view source, std::uint16_t line_count,
                                        Faults& faults) {
-  if (sound::ReadProTrackerLayout(module).kind == sound::ProTrackerLayout::Kind::kTruncated) {
+  if (module_layout::ReadProTrackerLayout(module).kind ==
+      module_layout::ProTrackerLayout::Kind::kTruncated) {
     faults.Add(source, 1, 1, "the ProTracker module ends before its last sample");
     return {};
   }
@@ -49,13 +50,14 @@ std::vector<std::uint8_t> ConvertMusic(std::span<const std::uint8_t> module,
 
 std::vector<std::uint8_t> MusicFileFor(std::span<const std::uint8_t> module,
                                        std::uint16_t line_count) {
-  const sound::ProTrackerLayout layout = sound::ReadProTrackerLayout(module);
+  const module_layout::ProTrackerLayout layout = module_layout::ReadProTrackerLayout(module);
   std::vector<std::uint8_t> file;
-  if (layout.kind == sound::ProTrackerLayout::Kind::kComplete) {
+  if (layout.kind == module_layout::ProTrackerLayout::Kind::kComplete) {
     file.assign(module.begin(), module.begin() + static_cast<std::ptrdiff_t>(layout.module_bytes));
   } else {
     file.assign(module.begin(), module.end());
-    file.insert(file.end(), sound::kKitSignature.begin(), sound::kKitSignature.end());
+    file.insert(file.end(), module_layout::kKitSignature.begin(),
+                module_layout::kKitSignature.end());
   }
   file.push_back(static_cast<std::uint8_t>(line_count & 0xFF));
   file.push_back(static_cast<std::uint8_t>(line_count >> 8));

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-namespace sound {
+namespace module_layout {
 namespace {
 
 constexpr std::size_t kSampleHeadersAt = 20;
@@ -141,9 +141,9 @@ void RemoveVolumeSlides(std::span<std::uint8_t> module, const ProTrackerLayout& 
   }
 }
 
-}  // namespace sound
+}  // namespace module_layout
 
-namespace sound {
+namespace module_layout {
 
 bool EndsWithKitTrailer(std::span<const std::uint8_t> file) {
   if (file.size() < kKitSignature.size() + kTrailerBytes) return false;
@@ -152,4 +152,4 @@ bool EndsWithKitTrailer(std::span<const std::uint8_t> file) {
   return std::equal(signature.begin(), signature.end(), kKitSignature.begin());
 }
 
-}  // namespace sound
+}  // namespace module_layout

@@ -4,14 +4,16 @@
 // Soundtracker's 15 instruments with no signature at all. Where its patterns
 // and samples lie, so that only the module's own bytes go to the mixer and
 // whatever follows them (the settings trailer) is left alone.
-// Plain C++ over a byte span: it sees every byte of an untrusted file.
+// Plain C++ over a byte span: it sees every byte of an untrusted file. Its namespace
+// is not sound's: the browser's build makes every sound:: function able to wait for
+// the page, and nothing here waits.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
-namespace sound {
+namespace module_layout {
 
 // The bytes that tell the layout: the 31-instrument header, whose signature ends it.
 inline constexpr std::size_t kProTrackerHeaderBytes = 1084;
@@ -36,9 +38,9 @@ ProTrackerLayout ReadProTrackerLayout(std::span<const std::uint8_t> file);
 // `layout` is the one read from these bytes, and any other leaves them alone.
 void RemoveVolumeSlides(std::span<std::uint8_t> module, const ProTrackerLayout& layout);
 
-}  // namespace sound
+}  // namespace module_layout
 
-namespace sound {
+namespace module_layout {
 
 // What the content kit writes between a module of another format and the settings
 // trailer, so that the viewer can tell the file is its own. A ProTracker module whose
@@ -50,4 +52,4 @@ inline constexpr std::size_t kTrailerBytes = 3;  // line count (16-bit little-en
 // Whether `file` ends with the kit's signature and a trailer.
 bool EndsWithKitTrailer(std::span<const std::uint8_t> file);
 
-}  // namespace sound
+}  // namespace module_layout

@@ -11,8 +11,8 @@ namespace {
 
 namespace pc = platform::pc;
 
-constexpr auto kTrailerBytes = static_cast<std::int64_t>(sound::kTrailerBytes);
-constexpr auto kSignatureBytes = static_cast<std::int64_t>(sound::kKitSignature.size());
+constexpr auto kTrailerBytes = static_cast<std::int64_t>(module_layout::kTrailerBytes);
+constexpr auto kSignatureBytes = static_cast<std::int64_t>(module_layout::kKitSignature.size());
 
 // INT 21h, 3Dh with access code 2: the music file, which is never created.
 std::optional<platform::FileHandle> OpenMusicFile(core::Program& program) {
@@ -43,24 +43,24 @@ void ReadTrailer(core::Program& program, platform::FileHandle file) {
 // header alone tells where the module ends.
 bool HoldsModuleBefore(platform::Files& files, platform::FileHandle file,
                        std::int64_t trailer_start) {
-  std::array<std::uint8_t, sound::kProTrackerHeaderBytes> header;
+  std::array<std::uint8_t, module_layout::kProTrackerHeaderBytes> header;
   if (!files.Seek(file, 0, platform::SeekFrom::kStart)) return false;
   const auto got = files.Read(file, header);
   if (!got || *got != header.size()) return false;
-  const auto layout = sound::ReadProTrackerLayout(header);
-  return layout.kind != sound::ProTrackerLayout::Kind::kOther &&
+  const auto layout = module_layout::ReadProTrackerLayout(header);
+  return layout.kind != module_layout::ProTrackerLayout::Kind::kOther &&
          layout.module_bytes <= static_cast<std::uint64_t>(trailer_start);
 }
 
 // A module of another format that the kit gave a trailer carries its signature before it.
 bool HoldsKitSignatureBefore(platform::Files& files, platform::FileHandle file,
                              std::int64_t trailer_start) {
-  std::array<std::uint8_t, sound::kKitSignature.size() + sound::kTrailerBytes> tail;
+  std::array<std::uint8_t, module_layout::kKitSignature.size() + module_layout::kTrailerBytes> tail;
   if (trailer_start < kSignatureBytes ||
       !files.Seek(file, trailer_start - kSignatureBytes, platform::SeekFrom::kStart))
     return false;
   const auto got = files.Read(file, tail);
-  return got && *got == tail.size() && sound::EndsWithKitTrailer(tail);
+  return got && *got == tail.size() && module_layout::EndsWithKitTrailer(tail);
 }
 
 // A file that is not a module (a link to some other file among them) is never written.

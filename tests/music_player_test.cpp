@@ -181,8 +181,8 @@ TEST(ProTrackerLayout, CountsEveryOrderEntryAndTheSamples) {
   module.order[0] = 0;
   module.order[100] = 2;  // past the song's length: still stored in the file
   const std::vector<std::uint8_t> file = WithTrailer(module);
-  const auto layout = sound::ReadProTrackerLayout(file);
-  EXPECT_EQ(layout.kind, sound::ProTrackerLayout::Kind::kComplete);
+  const auto layout = module_layout::ReadProTrackerLayout(file);
+  EXPECT_EQ(layout.kind, module_layout::ProTrackerLayout::Kind::kComplete);
   EXPECT_EQ(layout.pattern_count, 3u);
   EXPECT_EQ(layout.module_bytes, compose::ModuleSize(module));
   EXPECT_EQ(layout.module_bytes, file.size() - 3);
@@ -199,11 +199,11 @@ class ProTrackerSignature : public testing::TestWithParam<SignatureCase> {};
 TEST_P(ProTrackerSignature, NamesTheChannels) {
   std::vector<std::uint8_t> file = compose::Serialise(ChordModule());
   std::copy_n(GetParam().signature, 4, file.begin() + 1080);
-  const auto layout = sound::ReadProTrackerLayout(file);
+  const auto layout = module_layout::ReadProTrackerLayout(file);
   if (GetParam().channels == 0) {
-    EXPECT_EQ(layout.kind, sound::ProTrackerLayout::Kind::kOther);
+    EXPECT_EQ(layout.kind, module_layout::ProTrackerLayout::Kind::kOther);
   } else {
-    EXPECT_NE(layout.kind, sound::ProTrackerLayout::Kind::kOther);
+    EXPECT_NE(layout.kind, module_layout::ProTrackerLayout::Kind::kOther);
     EXPECT_EQ(layout.pattern_bytes, 64 * 4 * GetParam().channels);
   }
 }
@@ -236,11 +236,11 @@ class OtherLayout : public testing::TestWithParam<OtherLayoutCase> {};
 
 TEST_P(OtherLayout, EndsWhereItsSamplesEndAndPlays) {
   const std::vector<std::uint8_t> file = GetParam().convert(WithTrailer(ChordModule()));
-  const auto layout = sound::ReadProTrackerLayout(file);
-  EXPECT_EQ(layout.kind, sound::ProTrackerLayout::Kind::kComplete);
+  const auto layout = module_layout::ReadProTrackerLayout(file);
+  EXPECT_EQ(layout.kind, module_layout::ProTrackerLayout::Kind::kComplete);
   EXPECT_EQ(layout.module_bytes, file.size() - 3);
-  EXPECT_EQ(sound::ReadProTrackerLayout(std::span(file).first(file.size() - 4)).kind,
-            sound::ProTrackerLayout::Kind::kTruncated);
+  EXPECT_EQ(module_layout::ReadProTrackerLayout(std::span(file).first(file.size() - 4)).kind,
+            module_layout::ProTrackerLayout::Kind::kTruncated);
   LoadedModule loaded = platform::music::LoadModuleBytes(file, kFullVolume);
   ASSERT_TRUE(loaded.engine) << "status " << loaded.status;
   EXPECT_GT(Peak(Mix(*loaded.engine, kMixRateHz / 4)), 20);

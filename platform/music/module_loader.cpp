@@ -69,17 +69,19 @@ LoadedModule Failed(std::uint16_t status) { return {nullptr, status}; }
 }  // namespace
 
 LoadedModule LoadModuleBytes(std::span<const std::uint8_t> file, const ModuleOptions& options) {
-  const sound::ProTrackerLayout layout = sound::ReadProTrackerLayout(file);
-  if (layout.kind == sound::ProTrackerLayout::Kind::kTruncated) return Failed(pc::kStartBadFile);
+  const module_layout::ProTrackerLayout layout = module_layout::ReadProTrackerLayout(file);
+  if (layout.kind == module_layout::ProTrackerLayout::Kind::kTruncated)
+    return Failed(pc::kStartBadFile);
   std::span<const std::uint8_t> module = file;
   std::vector<std::uint8_t> edited;
-  if (sound::EndsWithKitTrailer(file))
-    module = file.first(file.size() - sound::kKitSignature.size() - sound::kTrailerBytes);
-  if (layout.kind == sound::ProTrackerLayout::Kind::kComplete) {
+  if (module_layout::EndsWithKitTrailer(file))
+    module = file.first(file.size() - module_layout::kKitSignature.size() -
+                        module_layout::kTrailerBytes);
+  if (layout.kind == module_layout::ProTrackerLayout::Kind::kComplete) {
     module = file.first(layout.module_bytes);  // the trailer and anything else after stays out
     if (options.ignore_volume_slides) {
       edited.assign(module.begin(), module.end());
-      sound::RemoveVolumeSlides(edited, layout);
+      module_layout::RemoveVolumeSlides(edited, layout);
       module = edited;
     }
   }

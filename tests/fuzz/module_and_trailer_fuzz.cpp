@@ -25,14 +25,14 @@ namespace {
 
 namespace pc = platform::pc;
 using Bytes = std::vector<std::uint8_t>;
-using sound::ProTrackerLayout;
+using module_layout::ProTrackerLayout;
 
 void Require(bool holds) {
   if (!holds) std::abort();
 }
 
 void CheckLayout(std::span<const std::uint8_t> file) {
-  const ProTrackerLayout layout = sound::ReadProTrackerLayout(file);
+  const ProTrackerLayout layout = module_layout::ReadProTrackerLayout(file);
   switch (layout.kind) {
     case ProTrackerLayout::Kind::kOther:
       return;
@@ -44,7 +44,7 @@ void CheckLayout(std::span<const std::uint8_t> file) {
       Require(layout.module_bytes >=
               layout.header_bytes + layout.pattern_count * layout.pattern_bytes);
       Bytes module(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(layout.module_bytes));
-      sound::RemoveVolumeSlides(module, layout);
+      module_layout::RemoveVolumeSlides(module, layout);
       Require(std::equal(module.begin(),
                          module.begin() + static_cast<std::ptrdiff_t>(layout.header_bytes),
                          file.begin()));
@@ -82,7 +82,7 @@ void CheckTrailer(std::span<const std::uint8_t> file) {
   Require(std::equal(after.begin(), after.end() - 1, file.begin()));
   if (after.back() != file.back()) {  // only a module ending before the trailer is written
     Require(after.back() == pc::kNoDevice && program.SoundDevice == pc::kNoDevice);
-    Require(sound::ReadProTrackerLayout(file.first(file.size() - 3)).kind ==
+    Require(module_layout::ReadProTrackerLayout(file.first(file.size() - 3)).kind ==
             ProTrackerLayout::Kind::kComplete);
   }
   Require(program.LineCount == (file[file.size() - 3] | file[file.size() - 2] << 8));

@@ -346,10 +346,11 @@ TEST_P(MusicFileFormats, PlayWithTheTrailerAndTakeTheDeviceByte) {
   EXPECT_STREQ(about.type, GetParam().libxmp_type);
 
   const auto file = kit::MusicFileFor(module, 42);
-  const std::size_t signature = GetParam().signed_by_the_kit ? sound::kKitSignature.size() : 0;
-  ASSERT_EQ(file.size(), module.size() + signature + sound::kTrailerBytes);
+  const std::size_t signature =
+      GetParam().signed_by_the_kit ? module_layout::kKitSignature.size() : 0;
+  ASSERT_EQ(file.size(), module.size() + signature + module_layout::kTrailerBytes);
   EXPECT_TRUE(std::equal(module.begin(), module.end(), file.begin()));
-  EXPECT_EQ(sound::EndsWithKitTrailer(file), GetParam().signed_by_the_kit);
+  EXPECT_EQ(module_layout::EndsWithKitTrailer(file), GetParam().signed_by_the_kit);
   EXPECT_EQ(kit::LibxmpRefuses(file), std::nullopt);
   EXPECT_EQ(platform::music::LoadModuleBytes(file, {}).status, platform::pc::kStartPlays);
 

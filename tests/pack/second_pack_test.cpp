@@ -77,7 +77,7 @@ TEST(SecondPack, TheTrailerCountsThePacksLinesAndNoDeviceYet) {
 // An XM module is no ProTracker one: the kit's signature stands before the trailer.
 TEST(SecondPack, TheModuleCarriesTheKitsSignatureAndPlaysWithIt) {
   const Bytes file = *ReadBytes(kMusicFile);
-  EXPECT_TRUE(sound::EndsWithKitTrailer(file));
+  EXPECT_TRUE(module_layout::EndsWithKitTrailer(file));
   const Bytes xm = *ReadBytes(kPackFolder / "music.xm");
   EXPECT_TRUE(std::equal(xm.begin(), xm.end(), file.begin()));
   const auto loaded = platform::music::LoadModuleBytes(file, {});
