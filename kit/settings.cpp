@@ -20,17 +20,6 @@ std::string_view Trimmed(std::string_view text) {
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-struct DeviceName {
-  std::string_view name;
-  std::uint8_t device;
-};
-constexpr std::array<DeviceName, 4> kDeviceNames = {{
-    {"silence", platform::pc::kNoDevice},
-    {"pc-speaker", platform::pc::kPcSpeaker},
-    {"covox", platform::pc::kCovox},
-    {"sound-blaster", platform::pc::kSoundBlaster},
-}};
-
 // A Debian version: a digit first, then letters, digits and . + ~ -.
 bool IsVersion(std::string_view version) {
   return !version.empty() && version[0] >= '0' && version[0] <= '9' &&
@@ -134,14 +123,12 @@ class SettingsReader {
       }
       settings_.pace_ms = static_cast<std::uint16_t>(pace);
     } else if (key == "default_device") {
-      const auto named =
-          std::find_if(kDeviceNames.begin(), kDeviceNames.end(),
-                       [&](const DeviceName& device) { return device.name == value; });
-      if (named == kDeviceNames.end()) {
+      const auto device = platform::pc::SoundDeviceNamed(value);
+      if (!device) {
         return Fault(column, "default_device \"" + value +
                                  "\" is none of silence, pc-speaker, covox, sound-blaster");
       }
-      settings_.default_device = named->device;
+      settings_.default_device = *device;
     } else {
       Fault(key_column,
             "unknown key \"" + std::string(key) + "\" in [venue]; known: pace_ms, default_device");

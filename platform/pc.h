@@ -6,6 +6,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 namespace platform::pc {
 
@@ -150,6 +152,33 @@ enum SoundDevice : std::uint8_t {
   kSoundBlaster = 7,
   kNoDevice = 255,
 };
+
+// The devices by name, as the command line and a pack's pack.ini give them, read the
+// same in both. The texts show the first spelling of each; the second spellings, the
+// command line's own until both were one set, and the numbers are read as well.
+struct SoundDeviceName {
+  std::string_view name;
+  SoundDevice device;
+  bool shown;
+};
+inline constexpr SoundDeviceName kSoundDeviceNames[] = {
+    {"pc-speaker", kPcSpeaker, true},
+    {"covox", kCovox, true},
+    {"sound-blaster", kSoundBlaster, true},
+    {"silence", kNoDevice, true},
+    {"speaker", kPcSpeaker, false},
+    {"soundblaster", kSoundBlaster, false},
+    {"0", kPcSpeaker, false},
+    {"1", kCovox, false},
+    {"7", kSoundBlaster, false},
+};
+
+constexpr std::optional<SoundDevice> SoundDeviceNamed(std::string_view name) {
+  for (const SoundDeviceName& known : kSoundDeviceNames) {
+    if (known.name == name) return known.device;
+  }
+  return std::nullopt;
+}
 
 // The music player's start: the mixing rate, the timer it divides and the options.
 inline constexpr std::uint16_t kMixingRateHz = 16384;
