@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -14,9 +15,12 @@
 
 #include "platform/pc.h"
 #include "support/child_process.h"
+#include "support/device_spellings.h"
 #include "support/file_bytes.h"
 #include "support/pty_terminal.h"
 #include "support/wpinfo_session.h"
+#include "tools/option_texts.h"
+#include "tools/reference_tables.h"
 
 namespace {
 
@@ -182,7 +186,7 @@ TEST_F(Installed, BothProgramsAnswerHelpAndVersionAndRefuseOtherArguments) {
     const Answered help = RunInstalled(scratch_.path(), binary, "--help");
     EXPECT_EQ(help.status, 0) << program;
     EXPECT_TRUE(help.out.starts_with("Usage: " + program + " [--help | --version]\n")) << help.out;
-    EXPECT_NE(help.out.find(program + " --venue[=SECONDS_PER_LINE]"), std::string::npos);
+    EXPECT_NE(help.out.find("\n       " + program + " --venue[=SECONDS] "), std::string::npos);
     // The venue mode's options are its own: beside --help they are no unknown argument.
     EXPECT_EQ(RunInstalled(scratch_.path(), binary, "--venue=0.5 --help").out, help.out);
     const std::vector<std::string> parts = {
@@ -198,7 +202,9 @@ TEST_F(Installed, BothProgramsAnswerHelpAndVersionAndRefuseOtherArguments) {
     EXPECT_TRUE(version.out.starts_with(program + " " + WPINFO_VERSION + "\n")) << version.out;
     EXPECT_EQ(version.errors, "") << program;
 
-    for (const char* wrong : {"-h", "--helpme", "extra", "--venue=0.5 extra"}) {
+    for (const char* wrong : {"-h", "--helpme", "extra", "--venue=0.5 extra", "--venuex", "--foo",
+                              "--venue --venue-devicex=1", "--help=1", "--venue=3600.001",
+                              "--venue --venue-resume=86400.001", "--venue --venue-device=2"}) {
       const Answered refused = RunInstalled(scratch_.path(), binary, wrong);
       EXPECT_EQ(refused.status, 2) << program << " " << wrong;
       EXPECT_EQ(refused.out, "") << program << " " << wrong;
@@ -208,6 +214,104 @@ TEST_F(Installed, BothProgramsAnswerHelpAndVersionAndRefuseOtherArguments) {
     }
   }
   EXPECT_FALSE(std::filesystem::exists(UserCopy())) << "a copy made for an option";
+}
+
+// Read before --help is answered: a spelling the program did not know would end it with 2.
+TEST_F(Installed, BothProgramsTakeEveryDeviceSpellingAndTheLimits) {
+  for (const std::string& program : {kName, kName + "-vga"}) {
+    const path binary = Usr() / "bin" / program;
+    std::vector<std::string> readable = {"--venue=0.001 --venue-resume=0.001",
+                                         "--venue=3600 --venue-resume=86400"};
+    for (const testing_support::DeviceSpelling& spelling : testing_support::kDeviceSpellings) {
+      readable.push_back(std::string("--venue --venue-device=") + spelling.name);
+    }
+    for (const std::string& arguments : readable) {
+      const Answered answered = RunInstalled(scratch_.path(), binary, arguments + " --help");
+      EXPECT_EQ(answered.status, 0) << program << " " << arguments << ": " << answered.errors;
+    }
+  }
+}
+
+std::string Spaced(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '`') continue;
+    if (std::isspace(static_cast<unsigned char>(c)) == 0) {
+      out += c;
+    } else if (!out.empty() && out.back() != ' ') {
+      out += ' ';
+    }
+  }
+  return out;
+}
+
+// --help and the manual page say what the options' table and the reference say, row by row.
+TEST_F(Installed, HelpAndManualGiveTheSameOptionsAndExitCodes) {
+  if (!testing_support::HaveProgram("man")) GTEST_SKIP() << "no man";
+  const Answered help = RunInstalled(scratch_.path(), Usr() / "bin" / kName, "--help");
+  ASSERT_EQ(help.status, 0);
+  const Finished manual =
+      RunShell(scratch_.path(),
+               "MANWIDTH=1000 man -l " + Quoted(Usr() / ("share/man/man1/" + kName + ".1.gz")));
+  ASSERT_EQ(manual.status, 0) << manual.output;
+  const tools::Reference reference =
+      tools::ReadReference(Text(WPINFO_SOURCE_DIR "/package/reference.txt"), kName);
+  const tools::ReferenceTable* exit_codes = tools::FindTable(reference, "exit codes");
+  ASSERT_NE(exit_codes, nullptr);
+  const tools::ReferenceTable options = tools::OptionsReference();
+  const std::string help_words = Spaced(help.out);
+  const std::string manual_words = Spaced(manual.output);
+  for (const tools::ReferenceTable* table : {exit_codes, &options}) {
+    for (const tools::ReferenceRow& row : table->rows) {
+      for (const std::string& words : {Spaced(row.term), Spaced(row.what)}) {
+        EXPECT_NE(help_words.find(words), std::string::npos) << "--help lacks " << words;
+        EXPECT_NE(manual_words.find(words), std::string::npos) << "the manual lacks " << words;
+      }
+    }
+  }
+}
+
+// Man breaks no name of the options at a line's end, neither by hyphenating it nor at
+// its own hyphen: each device name and option is as often whole at any width as on one
+// line.
+TEST_F(Installed, TheManualBreaksNoNameAtAnyWidth) {
+  if (!testing_support::HaveProgram("man")) GTEST_SKIP() << "no man";
+  const std::string page = Quoted(Usr() / ("share/man/man1/" + kName + ".1.gz"));
+  const auto rendered = [&](int width) {
+    const Finished manual =
+        RunShell(scratch_.path(), "MANWIDTH=" + std::to_string(width) + " man -l " + page);
+    EXPECT_EQ(manual.status, 0) << manual.output;
+    // The options, where every name is code; prose words elsewhere may be hyphenated.
+    const std::size_t options = manual.output.find("\nOPTIONS\n");
+    return manual.output.substr(options, manual.output.find("\nKEYS\n") - options);
+  };
+  const auto count = [](const std::string& text, const std::string& name) {
+    int found = 0;
+    for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+      const auto part_of_a_name = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '-';
+      };
+      const bool starts = at == 0 || !part_of_a_name(text[at - 1]);
+      const std::size_t end = at + name.size();
+      if (starts && (end == text.size() || !part_of_a_name(text[end]))) ++found;
+    }
+    return found;
+  };
+  std::vector<std::string> names;
+  for (const testing_support::DeviceSpelling& spelling : testing_support::kDeviceSpellings) {
+    if (std::isalpha(static_cast<unsigned char>(spelling.name[0]))) names.push_back(spelling.name);
+  }
+  for (const char* option :
+       {"--venue[=SECONDS]", "--venue-resume=SECONDS", "--venue-device=DEVICE"})
+    names.push_back(option);
+  const std::string one_line = rendered(1000);
+  for (int width = 30; width <= 130; width += 4) {
+    const std::string page_text = rendered(width);
+    for (const std::string& name : names) {
+      EXPECT_EQ(count(page_text, name), count(one_line, name))
+          << name << " at " << width << " columns";
+    }
+  }
 }
 
 TEST_F(Installed, AnAnswerThatCannotBeWrittenIsNoSuccess) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/option_texts.h"
+
 namespace {
 
 std::string ReadText(const std::string& path) {
@@ -34,6 +36,13 @@ TEST(ReferenceTables, TheReadmeShowsEveryTableAsTheReferenceHasIt) {
         << "; package/reference.txt gives:\n"
         << tools::MarkdownTable(*table);
   }
+}
+
+TEST(ReferenceTables, TheReadmeShowsTheOptionsAsTheirTableHasThem) {
+  const std::string table = tools::OptionsMarkdown();
+  EXPECT_NE(ReadText(WPINFO_SOURCE_DIR "/README.md").find("\n\n" + table + "\n"), std::string::npos)
+      << "README.md differs from platform/options/option_table.h; the table gives:\n"
+      << table;
 }
 
 TEST(ReferenceTables, ReadsTablesAndPutsTheNameIn) {
@@ -74,7 +83,10 @@ TEST(ReferenceTables, ManualEntriesEscapeAsManWants) {
   for (const Case& rendering : {
            Case{{"Down, Up", "a line on or back"}, ".TP\n\\fBDown, Up\\fR\na line on or back\n"},
            Case{{"`W-PARTY.NFO` here", "a Covox-style `--help`"},
-                ".TP\n\\fIW\\-PARTY.NFO\\fR here\na Covox-style \\fI\\-\\-help\\fR\n"},
+                ".TP\n\\fI\\%W\\-PARTY.NFO\\fR here\na Covox-style \\fI\\%\\-\\-help\\fR\n"},
+           // No word of code is hyphenated, nor broken at its own hyphen.
+           Case{{"F3", "`sound-blaster or soundblaster`"},
+                ".TP\n\\fBF3\\fR\n\\fI\\%sound\\-blaster \\%or \\%soundblaster\\fR\n"},
            Case{{"0", ".dot and a \\ back"}, ".TP\n\\fB0\\fR\n\\&.dot and a \\e back\n"},
        }) {
     const tools::ReferenceTable table{"t", "A", "B", {rendering.row}};

@@ -99,7 +99,7 @@ TEST(VenueOptionsOnTerminal, AnUnreadableOneEndsTheProgramBeforeItShowsAnything)
   const auto said = testing_support::ReadBytes(directory.path() / "stderr.txt");
   ASSERT_TRUE(said);
   EXPECT_EQ(std::string(said->begin(), said->end()),
-            "wpinfo: --venue=fast: seconds a line from 0.001 to 3600 expected\n");
+            "wpinfo: --venue=fast: seconds from 0.001 to 3600 expected; try 'wpinfo --help'\n");
   EXPECT_EQ(terminal.output(), "");
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tools/changelog.h"
+#include "tools/option_texts.h"
 #include "tools/reference_tables.h"
 
 namespace {
@@ -49,7 +50,13 @@ int Manual(const std::vector<std::string>& args) {
   std::string error;
   const auto page = tools::FillManualTemplate(
       *page_template, reference,
-      {{"NAME", args[3]}, {"NAME_UPPER", name_upper}, {"VERSION", args[4]}, {"DATE", args[5]}},
+      {{"NAME", args[3]},
+       {"NAME_UPPER", name_upper},
+       {"VERSION", args[4]},
+       {"DATE", args[5]},
+       {"SYNOPSIS", ".ad l\n" + tools::ManualSynopsis(args[3]) + ".br\n" +
+                        tools::ManualSynopsis(args[3] + "-vga") + ".ad b"},
+       {"OPTIONS", tools::ManualOptionEntries()}},
       error);
   if (!page) return Fail(args[1], error);
   return WriteFile(args[2], *page) ? 0 : Fail(args[2], "cannot be written");
@@ -61,8 +68,8 @@ int Help(const std::vector<std::string>& args) {
   const tools::Reference reference = tools::ReadReference(*reference_text, args[2]);
   if (reference.error) return Fail(args[0], *reference.error);
   std::string header =
-      "// Generated from package/reference.txt by tools/package_texts; do not edit.\n"
-      "#pragma once\n\n"
+      "// Generated from package/reference.txt and platform/options/option_table.h by "
+      "tools/package_texts; do not edit.\n#pragma once\n\n"
       "namespace platform::generated {\n\n";
   for (const auto& [table, constant] :
        {std::pair{"keys", "kHelpKeys"}, std::pair{"files", "kHelpFiles"},
@@ -72,6 +79,8 @@ int Help(const std::vector<std::string>& args) {
     header += std::string("inline constexpr char ") + constant +
               "[] = " + RawString(tools::HelpEntries(*found)) + ";\n";
   }
+  header += std::string("inline constexpr char kHelpOptions[] = ") +
+            RawString(tools::HelpEntries(tools::OptionsReference())) + ";\n";
   header += "\n}  // namespace platform::generated\n";
   return WriteFile(args[1], header) ? 0 : Fail(args[1], "cannot be written");
 }

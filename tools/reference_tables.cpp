@@ -62,23 +62,6 @@ std::string ManualEscaped(std::string_view text, bool literal) {
   return escaped;
 }
 
-// `code` in italics; the rest in `font` (R or B).
-std::string ManualText(std::string_view text, char font) {
-  std::string out = font == 'R' ? "" : std::string("\\f") + font;
-  bool in_code = false;
-  std::size_t start = 0;
-  for (std::size_t at = 0; at <= text.size(); ++at) {
-    if (at < text.size() && text[at] != '`') continue;
-    out += ManualEscaped(text.substr(start, at - start), in_code || font == 'B');
-    if (at < text.size()) out += in_code ? std::string("\\f") + font : "\\fI";
-    in_code = !in_code;
-    start = at + 1;
-  }
-  if (font != 'R') out += "\\fR";
-  if (!out.empty() && (out.front() == '.' || out.front() == '\'')) out.insert(0, "\\&");
-  return out;
-}
-
 std::string Plain(std::string_view text) {
   std::string plain(text);
   std::erase(plain, '`');
@@ -111,6 +94,24 @@ std::string Wrapped(std::string_view text, std::size_t first_column) {
 }
 
 }  // namespace
+
+std::string ManualText(std::string_view text, char font) {
+  std::string out = font == 'R' ? "" : std::string("\\f") + font;
+  bool in_code = false;
+  std::size_t start = 0;
+  for (std::size_t at = 0; at <= text.size(); ++at) {
+    if (at < text.size() && text[at] != '`') continue;
+    std::string part = ManualEscaped(text.substr(start, at - start), in_code || font == 'B');
+    if (in_code) part = Replaced(part, " ", " \\%");  // each word of the code unbroken
+    out += part;
+    if (at < text.size()) out += in_code ? std::string("\\f") + font : "\\fI\\%";
+    in_code = !in_code;
+    start = at + 1;
+  }
+  if (font != 'R') out += "\\fR";
+  if (!out.empty() && (out.front() == '.' || out.front() == '\'')) out.insert(0, "\\&");
+  return out;
+}
 
 Reference ReadReference(std::string_view text, std::string_view name) {
   Reference reference;

@@ -36,6 +36,10 @@ const ReferenceTable* FindTable(const Reference& reference, std::string_view nam
 // | heading | heading | rows, as the README shows the table.
 std::string MarkdownTable(const ReferenceTable& table);
 
+// `text` as a manual page's text in `font` (R or B), `code` in italics, escaped as man
+// wants; a code word is never hyphenated at a line's end.
+std::string ManualText(std::string_view text, char font);
+
 // One .TP entry a row, for a manual page: terms in bold, `code` in italics.
 std::string ManualEntries(const ReferenceTable& table);
 

@@ -1,42 +1,25 @@
-#include "platform/options/venue_options.h"
+#include "platform/options/arguments.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "data/blocks.h"
 #include "data/venue.h"
+#include "platform/options/option_table.h"
 #include "platform/pc.h"
 
 namespace platform::options {
 namespace {
 
-constexpr std::string_view kVenue = "--venue";
-constexpr std::string_view kResume = "--venue-resume=";
-constexpr std::string_view kDevice = "--venue-device=";
-
-constexpr std::uint32_t kLongestLineMs = 3600 * 1000;
-constexpr std::uint32_t kLongestResumeMs = 24 * 3600 * 1000;
 constexpr std::size_t kMillisecondDigits = 3;
 constexpr std::size_t kMostWholeDigits = 6;  // a day's seconds, and no overflow
 
-struct DeviceName {
-  std::string_view name;
-  std::uint8_t device;
-};
-
-constexpr DeviceName kDeviceNames[] = {
-    {"speaker", pc::kPcSpeaker}, {"covox", pc::kCovox}, {"soundblaster", pc::kSoundBlaster},
-    {"0", pc::kPcSpeaker},       {"1", pc::kCovox},     {"7", pc::kSoundBlaster},
-};
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// "2", "0.5", "0.005": whole milliseconds from 1 to `longest_ms`.
+// "2", "0.5", "0.005": whole milliseconds from kShortestMs to `longest_ms`.
 std::optional<std::uint32_t> MillisecondsOf(std::string_view seconds, std::uint32_t longest_ms) {
   const std::size_t point = std::min(seconds.find('.'), seconds.size());
   const std::string_view whole = seconds.substr(0, point);
@@ -50,66 +33,72 @@ std::optional<std::uint32_t> MillisecondsOf(std::string_view seconds, std::uint3
   if (!std::all_of(digits.begin(), digits.end(), IsDigit)) return std::nullopt;
   std::uint64_t ms = 0;
   for (const char digit : digits) ms = 10 * ms + static_cast<std::uint64_t>(digit - '0');
-  if (ms == 0 || ms > longest_ms) return std::nullopt;
+  if (ms < kShortestMs || ms > longest_ms) return std::nullopt;
   return static_cast<std::uint32_t>(ms);
 }
 
-std::optional<std::uint8_t> DeviceOf(std::string_view name) {
-  for (const DeviceName& known : kDeviceNames) {
-    if (known.name == name) return known.device;
-  }
-  return std::nullopt;
+const Option* OptionNamed(std::string_view name) {
+  const auto found = std::find_if(std::begin(kOptions), std::end(kOptions),
+                                  [&](const Option& option) { return option.name == name; });
+  return found == std::end(kOptions) ? nullptr : &*found;
 }
 
-std::string Unreadable(std::string_view argument, std::string_view expected) {
-  return std::string(argument) + ": " + std::string(expected);
+// What `option` needs of its value, for the message of one it cannot take.
+std::string Expected(const Option& option) {
+  if (option.value == OptionValue::kNone) return "no value expected";
+  const std::string_view unit = option.value == OptionValue::kDevice ? "" : "seconds ";
+  return std::string(unit) + ValueRange(option, false) + " expected";
+}
+
+// Takes `value` (nullopt when the argument has no "=") into `read`; false when
+// `option` cannot take it.
+bool Take(const Option& option, std::optional<std::string_view> value, Arguments& read) {
+  if (option.value == OptionValue::kNone) {
+    if (value) return false;
+    (option.id == OptionName::kHelp ? read.help : read.version) = true;
+    return true;
+  }
+  if (option.value == OptionValue::kSecondsOrNone && !value) {
+    read.venue.line_ms = data::Venue().pace_ms;
+    return true;
+  }
+  if (!value) return false;
+  if (option.value == OptionValue::kDevice) {
+    const std::optional<pc::SoundDevice> device = pc::SoundDeviceNamed(*value);
+    if (device) read.venue.device = *device;
+    return device.has_value();
+  }
+  const std::optional<std::uint32_t> ms = MillisecondsOf(*value, option.longest_ms);
+  if (ms) (option.id == OptionName::kVenue ? read.venue.line_ms : read.venue.resume_ms) = *ms;
+  return ms.has_value();
+}
+
+Arguments Unreadable(std::string why) {
+  Arguments read;
+  read.error = std::move(why);
+  return read;
 }
 
 }  // namespace
 
-bool IsVenueOption(std::string_view argument) {
-  return argument == kVenue || argument.starts_with(std::string(kVenue) + "=") ||
-         argument.starts_with(kResume) || argument.starts_with(kDevice);
-}
-
-VenueArguments ReadVenueArguments(std::span<const char* const> arguments) {
-  VenueArguments read;
-  read.mode.device = data::Venue().default_device;
-  bool resume_or_device = false;
-  for (const char* const text : arguments) {
-    const std::string_view argument(text);
-    std::optional<std::uint32_t> ms;
-    std::optional<std::uint8_t> device;
-    if (argument == kVenue) {
-      read.mode.line_ms = data::Venue().pace_ms;
-    } else if (argument.starts_with(kVenue) && argument[kVenue.size()] == '=') {
-      if (!(ms = MillisecondsOf(argument.substr(kVenue.size() + 1), kLongestLineMs)))
-        return {{}, Unreadable(argument, "seconds a line from 0.001 to 3600 expected")};
-      read.mode.line_ms = *ms;
-    } else if (argument.starts_with(kResume)) {
-      if (!(ms = MillisecondsOf(argument.substr(kResume.size()), kLongestResumeMs)))
-        return {{}, Unreadable(argument, "seconds from 0.001 to 86400 expected")};
-      read.mode.resume_ms = *ms;
-      resume_or_device = true;
-    } else if (argument.starts_with(kDevice)) {
-      if (!(device = DeviceOf(argument.substr(kDevice.size()))))
-        return {{}, Unreadable(argument, "speaker, covox or soundblaster (0, 1 or 7) expected")};
-      read.mode.device = *device;
-      resume_or_device = true;
-    }
+Arguments ReadArguments(std::span<const char* const> arguments) {
+  Arguments read;
+  read.venue.device = data::Venue().default_device;
+  bool needs_venue = false;
+  for (const std::string_view argument : arguments) {
+    const std::size_t equals = argument.find('=');
+    const Option* option = OptionNamed(argument.substr(0, equals));
+    if (option == nullptr) return Unreadable("unknown argument '" + std::string(argument) + "'");
+    std::optional<std::string_view> value;
+    if (equals != std::string_view::npos) value = argument.substr(equals + 1);
+    if (!Take(*option, value, read))
+      return Unreadable(std::string(argument) + ": " + Expected(*option));
+    needs_venue = needs_venue || option->id == OptionName::kVenueResume ||
+                  option->id == OptionName::kVenueDevice;
   }
-  if (resume_or_device && read.mode.line_ms == 0)
-    return {{}, "--venue-resume and --venue-device need --venue"};
+  if (needs_venue && read.venue.line_ms == 0 && !read.help && !read.version)
+    return Unreadable("--venue-resume and --venue-device need --venue");
   return read;
-}
-
-data::VenueMode VenueModeOrExit(int argc, const char* const* argv) {
-  const VenueArguments read =
-      ReadVenueArguments(std::span(argv, static_cast<std::size_t>(argc)).subspan(1));
-  if (read.error.empty()) return read.mode;
-  const std::string name = std::filesystem::path(argv[0]).filename().string();
-  std::fprintf(stderr, "%s: %s\n", name.c_str(), read.error.c_str());
-  std::exit(kExitUsage);
 }
 
 }  // namespace platform::options

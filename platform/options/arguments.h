@@ -1,10 +1,9 @@
 #pragma once
-// The venue screen mode's options, as every target's command line gives them
-// (the page turns its URL parameters into the same arguments).
+// The programs' arguments, read by the rows of option_table.h on every target (the
+// page turns its URL parameters into the same arguments).
 
 #include <span>
 #include <string>
-#include <string_view>
 
 #include "data/venue.h"
 
@@ -13,21 +12,17 @@ namespace platform::options {
 // The exit code of a command line that cannot be read.
 inline constexpr int kExitUsage = 2;
 
-struct VenueArguments {
-  data::VenueMode mode;
-  std::string error;  // why an option cannot be read; empty when all can
+struct Arguments {
+  bool help = false;
+  bool version = false;
+  data::VenueMode venue;  // its device the pack's when not given
+  std::string error;      // why an argument cannot be read; empty when all can
 };
 
-// --venue[=SECONDS_PER_LINE], --venue-resume=SECONDS and --venue-device=DEVICE
-// (speaker, covox, soundblaster or 0, 1, 7) among `arguments` (the program's name
-// excluded); other arguments are left to whoever reads them.
-VenueArguments ReadVenueArguments(std::span<const char* const> arguments);
-
-// Whether `argument` is one of the options above, readable or not.
-bool IsVenueOption(std::string_view argument);
-
-// The same from main's arguments; an option that cannot be read ends the program
-// with kExitUsage and the reason on standard error, before anything is shown.
-data::VenueMode VenueModeOrExit(int argc, const char* const* argv);
+// `arguments`, the program's name excluded. An argument that is no option of the
+// table, or whose value is not one the option takes, is an error; so are the venue
+// mode's other options without --venue, unless --help or --version answers first.
+// Of an option given twice the last counts.
+Arguments ReadArguments(std::span<const char* const> arguments);
 
 }  // namespace platform::options

@@ -3,26 +3,40 @@
 #include <string>
 
 #include "platform/help_text.h"
-#include "platform/options/venue_options.h"
+#include "platform/options/arguments.h"
+#include "platform/options/option_table.h"
 
 namespace platform {
 namespace {
 
 constexpr int kAnswered = 0;
 constexpr int kNotWritten = 1;
-constexpr int kUnknownArgument = 2;
-constexpr std::string_view kHelp = "--help";
-constexpr std::string_view kVersion = "--version";
+
+// "[--help | --version]" and "--venue[=SECONDS] [--venue-resume=SECONDS] ...": the
+// options that answer, then the venue mode's, the first of them the mode itself.
+std::string UsageLines(std::string_view program) {
+  std::string answers;
+  std::string venue;
+  for (const options::Option& option : options::kOptions) {
+    std::string& line = option.value == options::OptionValue::kNone ? answers : venue;
+    const std::string form = options::OptionForm(option);
+    if (&line == &answers) {
+      line += (line.empty() ? "" : " | ") + form;
+    } else {
+      line += line.empty() ? form : " [" + form + "]";
+    }
+  }
+  const std::string name(program);
+  return "Usage: " + name + " [" + answers + "]\n       " + name + " " + venue + "\n";
+}
 
 std::string HelpText(const ProgramNames& names) {
-  const std::string program(names.program);
-  return "Usage: " + program + " [--help | --version]\n" + "       " + program +
-         " --venue[=SECONDS_PER_LINE] [--venue-resume=SECONDS] [--venue-device=DEVICE]\n" +
+  return UsageLines(names.program) +
          "The information sheet of a demo party, with its MOD music, on an 80x25 colour\n" +
-         "text screen " + std::string(names.where) + ".\n\nKeys:\n" + generated::kHelpKeys +
-         "\nFiles, in the order they are looked for:\n" + generated::kHelpFiles +
-         "\nExit codes:\n" + generated::kHelpExitCodes + "\nThe manual: man 1 " +
-         std::string(names.viewer) + "\n";
+         "text screen " + std::string(names.where) + ".\n\nOptions:\n" + generated::kHelpOptions +
+         "\nKeys:\n" + generated::kHelpKeys + "\nFiles, in the order they are looked for:\n" +
+         generated::kHelpFiles + "\nExit codes:\n" + generated::kHelpExitCodes +
+         "\nThe manual: man 1 " + std::string(names.viewer) + "\n";
 }
 
 std::string VersionText(const ProgramNames& names) {
@@ -38,24 +52,19 @@ int Print(const std::string& text, std::FILE* out) {
 
 }  // namespace
 
-std::optional<int> AnswerArguments(std::span<char* const> arguments, const ProgramNames& names,
-                                   std::FILE* out, std::FILE* errors) {
-  bool help = false;
-  bool version = false;
-  for (const std::string_view argument : arguments) {
-    if (options::IsVenueOption(argument)) continue;  // read, and judged, by the venue mode
-    if (argument != kHelp && argument != kVersion) {
-      std::fprintf(errors, "%.*s: unknown argument '%.*s'; try '%.*s --help'\n",
-                   static_cast<int>(names.program.size()), names.program.data(),
-                   static_cast<int>(argument.size()), argument.data(),
-                   static_cast<int>(names.program.size()), names.program.data());
-      return kUnknownArgument;
-    }
-    help = help || argument == kHelp;
-    version = version || argument == kVersion;
+std::variant<int, data::VenueMode> AnswerArguments(std::span<const char* const> arguments,
+                                                   const ProgramNames& names, std::FILE* out,
+                                                   std::FILE* errors) {
+  const options::Arguments read = options::ReadArguments(arguments);
+  if (!read.error.empty()) {
+    std::fprintf(errors, "%.*s: %s; try '%.*s --help'\n", static_cast<int>(names.program.size()),
+                 names.program.data(), read.error.c_str(), static_cast<int>(names.program.size()),
+                 names.program.data());
+    return options::kExitUsage;
   }
-  if (!help && !version) return std::nullopt;
-  return Print(help ? HelpText(names) : VersionText(names), out);
+  if (read.help || read.version)
+    return Print(read.help ? HelpText(names) : VersionText(names), out);
+  return read.venue;
 }
 
 }  // namespace platform

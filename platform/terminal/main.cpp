@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <memory>
 #include <span>
+#include <variant>
 
 #include "core/program.h"
 #include "frame/startup.h"
 #include "platform/installed_music.h"
 #include "platform/music/player.h"
 #include "platform/options/command_line.h"
-#include "platform/options/venue_options.h"
 #include "platform/posix_files.h"
 #include "platform/process_start.h"
 #include "platform/processor.h"
@@ -19,11 +19,11 @@
 int main(int argc, char** argv) {
   using namespace platform;
   constexpr ProgramNames kNames{WPINFO_NAME, WPINFO_NAME, "in a terminal"};
-  if (const auto answered =
-          AnswerArguments(std::span(argv + 1, argv + argc), kNames, stdout, stderr)) {
-    return *answered;
-  }
-  const core::VenueMode venue = options::VenueModeOrExit(argc, argv);
+  const char* const* const arguments = argv;
+  const auto answered =
+      AnswerArguments(std::span(arguments + 1, arguments + argc), kNames, stdout, stderr);
+  if (const int* code = std::get_if<int>(&answered)) return *code;
+  const core::VenueMode venue = std::get<data::VenueMode>(answered);
   PrepareProcess();
   MusicFileFinder music_file(WPINFO_NAME, sound::kMusicFileName);
   const std::unique_ptr<MusicPlayer> player = music::MakeMusicPlayer();

@@ -9,7 +9,7 @@
 #include "core/program.h"
 #include "frame/startup.h"
 #include "platform/music/player.h"
-#include "platform/options/venue_options.h"
+#include "platform/options/arguments.h"
 #include "platform/processor.h"
 #include "platform/vga/picture_fit.h"
 #include "platform/web/web_platform.h"
@@ -125,12 +125,12 @@ int main(int argc, char** argv) {
   program = &web_program;
   LayOutPage();
   const char* const* const arguments = argv;
-  const options::VenueArguments venue =
-      options::ReadVenueArguments(std::span(arguments, static_cast<std::size_t>(argc)).subspan(1));
-  if (!venue.error.empty()) {
-    console.Write("wpinfo-web: " + venue.error + "\n");
+  const options::Arguments read =
+      options::ReadArguments(std::span(arguments, static_cast<std::size_t>(argc)).subspan(1));
+  if (!read.error.empty()) {
+    console.Write("wpinfo-web: " + read.error + "\n");
     console.Exit(options::kExitUsage);
   }
-  web_program.Venue = venue.mode;
+  web_program.Venue = read.venue;
   console.Exit(frame::RunProgram(web_program));
 }

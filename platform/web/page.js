@@ -694,11 +694,10 @@
     },
   };
 
-  // The venue screen mode's URL parameters (?venue, ?venue=2&venue-resume=60,
-  // &venue-device=covox) given to the viewer as the options the native programs take.
-  const venueOptions = ['venue', 'venue-resume', 'venue-device'];
+  // The options that are URL parameters too (?venue, ?venue=2&venue-resume=60,
+  // &venue-device=covox) given to the viewer as the native programs take them.
   const parameters = new URLSearchParams(location.search);
-  Module.arguments = venueOptions.filter(function (name) { return parameters.has(name); })
+  Module.arguments = wpinfoPc.pageOptions.filter(function (name) { return parameters.has(name); })
       .map(function (name) {
         const value = parameters.get(name);
         return '--' + name + (value === '' ? '' : '=' + value);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "data/codepage.h"
+#include "platform/options/option_table.h"
 #include "platform/pc.h"
 #include "platform/vga/picture_fit.h"
 #include "platform/web/web_platform.h"
@@ -39,6 +40,16 @@ std::string MazoviaString() {
 std::string PaletteArray() {
   std::string out = "[";
   for (const std::uint32_t colour : pc::kVgaPalette) out += "'#" + Hex(colour, 6) + "',";
+  out.back() = ']';
+  return out;
+}
+
+// The options that are the page's URL parameters too, by their names there: "venue".
+std::string PageOptions() {
+  std::string out = "[";
+  for (const platform::options::Option& option : platform::options::kOptions) {
+    if (option.on_the_page) out += "'" + std::string(option.name.substr(2)) + "',";
+  }
   out.back() = ']';
   return out;
 }

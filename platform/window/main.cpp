@@ -4,13 +4,13 @@
 
 #include <cstdio>
 #include <span>
+#include <variant>
 
 #include "core/program.h"
 #include "frame/startup.h"
 #include "platform/installed_music.h"
 #include "platform/music/player.h"
 #include "platform/options/command_line.h"
-#include "platform/options/venue_options.h"
 #include "platform/posix_files.h"
 #include "platform/process_start.h"
 #include "platform/processor.h"
@@ -21,11 +21,11 @@ int main(int argc, char** argv) {
   using namespace platform;
   constexpr ProgramNames kNames{WPINFO_NAME "-vga", WPINFO_NAME,
                                 "in a window that draws the VGA text mode"};
-  if (const auto answered =
-          AnswerArguments(std::span(argv + 1, argv + argc), kNames, stdout, stderr)) {
-    return *answered;
-  }
-  const core::VenueMode venue = options::VenueModeOrExit(argc, argv);
+  const char* const* const arguments = argv;
+  const auto answered =
+      AnswerArguments(std::span(arguments + 1, arguments + argc), kNames, stdout, stderr);
+  if (const int* code = std::get_if<int>(&answered)) return *code;
+  const core::VenueMode venue = std::get<data::VenueMode>(answered);
   PrepareProcess();
   // Breaks are ours to handle: the music stopped and the window closed first.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

@@ -23,6 +23,7 @@
 #include "platform/music/module_loader.h"
 #include "platform/pc.h"
 #include "sound/protracker.h"
+#include "support/device_spellings.h"
 #include "support/file_bytes.h"
 #include "support/headless_program.h"
 #include "support/sauce_record.h"
@@ -421,6 +422,21 @@ TEST(PackCheck, QuotedSettingsKeepTheirSpacesAndTheRestKeepsTheDefaults) {
   const auto texts = kit::ConvertTexts(settings, faults);
   EXPECT_TRUE(faults.empty());
   EXPECT_EQ(AsString(texts[static_cast<std::size_t>(data::TextId::kSilence)]), "0. Ruhe   ");
+}
+
+TEST(PackCheck, EveryDeviceSpellingReadsAsOnTheCommandLine) {
+  for (const testing_support::DeviceSpelling& spelling : testing_support::kDeviceSpellings) {
+    kit::Faults faults;
+    const kit::Settings settings = kit::ReadSettings(
+        std::string("[venue]\ndefault_device = ") + spelling.name + "\n", faults);
+    EXPECT_TRUE(faults.empty()) << spelling.name;
+    EXPECT_EQ(settings.default_device, spelling.device) << spelling.name;
+  }
+  for (const char* unknown : {"gus", "Covox", "2", "255", "pc_speaker", "sound-blasterx"}) {
+    kit::Faults faults;
+    kit::ReadSettings(std::string("[venue]\ndefault_device = ") + unknown + "\n", faults);
+    EXPECT_EQ(faults.list().size(), 1u) << unknown;
+  }
 }
 
 // A pack that sets nothing speaks as the default pack does, byte for byte.

@@ -1,0 +1,100 @@
+#pragma once
+// The programs' options, written once: the command line is read by these rows, the
+// page's URL parameters are the rows it takes, and --help, the manual page and the
+// README's table are made from them (tools/option_texts).
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/pc.h"
+
+namespace platform::options {
+
+enum class OptionValue : std::uint8_t {
+  kNone,           // --help
+  kSecondsOrNone,  // --venue or --venue=SECONDS
+  kSeconds,        // --venue-resume=SECONDS
+  kDevice,         // --venue-device=DEVICE, a name of pc::kSoundDeviceNames
+};
+
+enum class OptionName : std::uint8_t { kHelp, kVersion, kVenue, kVenueResume, kVenueDevice };
+
+struct Option {
+  OptionName id;
+  std::string_view name;  // as typed, "--" included
+  OptionValue value;
+  std::uint32_t longest_ms;  // seconds from 0.001 to this many milliseconds
+  bool on_the_page;          // a URL parameter of the page too: ?venue=SECONDS
+  std::string_view meaning;  // `code` marks a name; the value's range follows it in the texts
+};
+
+inline constexpr std::string_view kSecondsValue = "SECONDS";
+inline constexpr std::string_view kDeviceValue = "DEVICE";
+inline constexpr std::uint32_t kShortestMs = 1;
+
+inline constexpr Option kOptions[] = {
+    {OptionName::kHelp, "--help", OptionValue::kNone, 0, false,
+     "prints the usage, the options, the keys, the files and the exit codes, and ends"},
+    {OptionName::kVersion, "--version", OptionValue::kNone, 0, false,
+     "prints the version and ends"},
+    {OptionName::kVenue, "--venue", OptionValue::kSecondsOrNone, 3600 * 1000, true,
+     "the venue screen mode, a line every `SECONDS` (2 when not given)"},
+    {OptionName::kVenueResume, "--venue-resume", OptionValue::kSeconds, 24 * 3600 * 1000, true,
+     "with `--venue`: the text scrolls on once no key has come for `SECONDS`; without it the "
+     "view stays with the reader"},
+    {OptionName::kVenueDevice, "--venue-device", OptionValue::kDevice, 0, true,
+     "with `--venue`: the device played when none is stored (the Sound Blaster when not given)"},
+};
+
+// "0.001", "2", "86400": milliseconds as seconds.
+inline std::string SecondsText(std::uint32_t ms) {
+  std::string text = std::to_string(ms / 1000);
+  if (const std::uint32_t rest = ms % 1000; rest != 0) {
+    std::string fraction = std::to_string(1000 + rest).substr(1);
+    fraction.erase(fraction.find_last_not_of('0') + 1);
+    text += "." + fraction;
+  }
+  return text;
+}
+
+// The values an option takes, in words: "from 0.001 to 3600", or the devices' names
+// (each in `` when `marked`); empty for an option without a value.
+inline std::string ValueRange(const Option& option, bool marked) {
+  const std::string mark = marked ? "`" : "";
+  if (option.value == OptionValue::kSeconds || option.value == OptionValue::kSecondsOrNone)
+    return "from " + SecondsText(kShortestMs) + " to " + SecondsText(option.longest_ms);
+  if (option.value != OptionValue::kDevice) return {};
+  std::string shown, words, numbers;
+  const auto add = [](std::string& list, std::string_view name) {
+    list += (list.empty() ? "" : ", ") + std::string(name);
+  };
+  for (const pc::SoundDeviceName& device : pc::kSoundDeviceNames) {
+    if (device.shown)
+      add(shown, mark + std::string(device.name) + mark);
+    else if (device.name.front() >= '0' && device.name.front() <= '9')
+      add(numbers, device.name);
+    else
+      add(words, mark + std::string(device.name) + mark);
+  }
+  const std::size_t last = shown.rfind(", ");
+  if (last != std::string::npos) shown.replace(last, 2, " or ");
+  return shown + " (also " + words + ", and the module's numbers " + numbers + ")";
+}
+
+// The value as the texts name it: "SECONDS", "DEVICE", or empty.
+constexpr std::string_view ValueName(const Option& option) {
+  if (option.value == OptionValue::kNone) return {};
+  return option.value == OptionValue::kDevice ? kDeviceValue : kSecondsValue;
+}
+
+// As a usage line shows it: "--venue[=SECONDS]", "--venue-resume=SECONDS", "--help".
+inline std::string OptionForm(const Option& option) {
+  const std::string value(ValueName(option));
+  if (option.value == OptionValue::kNone) return std::string(option.name);
+  if (option.value == OptionValue::kSecondsOrNone)
+    return std::string(option.name) + "[=" + value + "]";
+  return std::string(option.name) + "=" + value;
+}
+
+}  // namespace platform::options

@@ -1,0 +1,80 @@
+#include "tools/option_texts.h"
+
+#include "platform/options/option_table.h"
+
+namespace tools {
+namespace {
+
+using platform::options::kOptions;
+using platform::options::Option;
+using platform::options::OptionValue;
+
+std::string What(const Option& option) {
+  std::string what(option.meaning);
+  if (option.value != OptionValue::kNone) {
+    what += "; `" + std::string(ValueName(option)) + "` " +
+            (option.value == OptionValue::kDevice ? "is " : "") + ValueRange(option, true);
+  }
+  return what;
+}
+
+// "\fB\-\-venue\fR[\fB=\fR\fISECONDS\fR]"; the caller puts \% (no hyphenation) before
+// the word it starts.
+std::string ManualForm(const Option& option) {
+  const std::string name(option.name);
+  const std::string value = "\\fI" + std::string(ValueName(option)) + "\\fR";
+  if (option.value == OptionValue::kNone) return ManualText(name, 'B');
+  if (option.value == OptionValue::kSecondsOrNone)
+    return ManualText(name, 'B') + "[\\fB=\\fR" + value + "]";
+  return ManualText(name + "=", 'B') + value;
+}
+
+}  // namespace
+
+ReferenceTable OptionsReference() {
+  ReferenceTable table{"options", "Option", "What it does", {}};
+  for (const Option& option : kOptions) {
+    table.rows.push_back({"`" + platform::options::OptionForm(option) + "`", What(option)});
+  }
+  return table;
+}
+
+std::string ManualOptionEntries() {
+  std::string out;
+  for (const Option& option : kOptions) {
+    out += ".TP\n\\%" + ManualForm(option) + "\n" + ManualText(What(option), 'R') + "\n";
+  }
+  return out;
+}
+
+std::string ManualSynopsis(std::string_view program) {
+  std::string answers = ManualText(program, 'B') + "\n";
+  std::string venue = answers;
+  bool first_answer = true;
+  bool first_venue = true;
+  for (const Option& option : kOptions) {
+    if (option.value == OptionValue::kNone) {
+      answers += first_answer ? "\\%[" : " | \\%";
+      answers += ManualForm(option);
+      first_answer = false;
+    } else {
+      venue += first_venue ? "\\%" + ManualForm(option) : "\\%[" + ManualForm(option) + "]";
+      venue += "\n";
+      first_venue = false;
+    }
+  }
+  return answers + "]\n.br\n" + venue;
+}
+
+std::string OptionsMarkdown() {
+  std::string out = "| Option | URL parameter | What it does |\n|---|---|---|\n";
+  for (const Option& option : kOptions) {
+    const std::string form = platform::options::OptionForm(option);
+    std::string page = "-";
+    if (option.on_the_page) page = "`" + form.substr(2) + "`";
+    out += "| `" + form + "` | " + page + " | " + What(option) + " |\n";
+  }
+  return out;
+}
+
+}  // namespace tools

@@ -1,0 +1,26 @@
+#pragma once
+// The options' table (platform/options/option_table.h) as --help, the manual page and
+// the README show it.
+
+#include <string>
+#include <string_view>
+
+#include "tools/reference_tables.h"
+
+namespace tools {
+
+// A row an option: its form ("`--venue[=SECONDS]`") and what it does, its value's
+// range included; for --help.
+ReferenceTable OptionsReference();
+
+// The manual's .TP entries: the option in bold, its value in italics.
+std::string ManualOptionEntries();
+
+// The manual's SYNOPSIS for `program`: one line for the options that answer, one for
+// the venue mode's.
+std::string ManualSynopsis(std::string_view program);
+
+// | Option | URL parameter | What it does |, as the README shows it.
+std::string OptionsMarkdown();
+
+}  // namespace tools
