@@ -66,7 +66,8 @@ std::string Facts() {
         << ", lightGrey: " << static_cast<int>(pc::kLightGrey)
         << ", black: " << static_cast<int>(pc::kBlack) << ", palette: " << PaletteArray()
         << ", mazovia: " << MazoviaString() << ", musicFile: '" << sound::kMusicFileName
-        << "', keyNameBytes: " << platform::web::kKeyNameBytes << "});";
+        << "', keyNameBytes: " << platform::web::kKeyNameBytes << ", pageOptions: " << PageOptions()
+        << "});";
   return facts.str();
 }
 

@@ -137,8 +137,22 @@ const tests = {
     await page.waitForFunction(() => window.wpinfoPage && wpinfoPage.watch.ended !== null, null,
                                { timeout: s.kWaitMs });
     assert.equal(await page.evaluate(() => wpinfoPage.watch.ended), 2);
-    assert.ok(said.includes('wpinfo-web: --venue=fast: seconds a line from 0.001 to 3600 expected'),
+    assert.ok(said.includes('wpinfo-web: --venue=fast: seconds from 0.001 to 3600 expected'),
               said.join('\n'));
+  },
+
+  // The page's parameters are the options' rows: each device as the command line reads it,
+  // and parameters of no option (a link's own) left alone.
+  async 'the page reads ?venue-device as the command line does and leaves other parameters alone'(browser, site) {
+    for (const [spelling, device] of [['1', 1], ['covox', 1], ['pc-speaker', 0], ['speaker', 0],
+                                      ['sound-blaster', 7], ['0', 0]]) {
+      const { page, errors } =
+          await openPageWith(browser, site, `?ref=poster&venue=60&venue-device=${spelling}`);
+      assert.equal(await page.evaluate(() => wpinfoPage.soundDevice()), device, spelling);
+      assert.equal(await page.evaluate(() => wpinfoPage.watch.ended), null, spelling);
+      assert.deepEqual(errors, []);
+      await page.context().close();
+    }
   },
 
   async 'without a music file the start-up picture is the renderer\'s, and the text scrolls'(browser, site) {
