@@ -18,12 +18,11 @@ std::string UsageLines(std::string_view program) {
   std::string answers;
   std::string venue;
   for (const options::Option& option : options::kOptions) {
-    std::string& line = option.value == options::OptionValue::kNone ? answers : venue;
     const std::string form = options::OptionForm(option);
-    if (&line == &answers) {
-      line += (line.empty() ? "" : " | ") + form;
+    if (option.value == options::OptionValue::kNone) {
+      answers += (answers.empty() ? "" : " | ") + form;
     } else {
-      line += line.empty() ? form : " [" + form + "]";
+      venue += venue.empty() ? form : " [" + form + "]";
     }
   }
   const std::string name(program);
