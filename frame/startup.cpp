@@ -39,8 +39,7 @@ void StartUp(core::Program& program) {
   program.TextBase = data::InfoText();
   program.TopLine = 0;
   text::DrawPage(program);
-  ChooseVenueDevice(program);
-  sound::ConfigureSound(program);
+  if (ChooseVenueDevice(program)) sound::ConfigureSound(program);
 }
 
 void ShutDown(core::Program& program) {

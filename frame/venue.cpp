@@ -33,9 +33,10 @@ std::uint32_t VenueHoldMs(const core::VenueMode& venue) {
   return std::max(kShortestHoldMs, venue.line_ms * text::kPageLines);
 }
 
-void ChooseVenueDevice(core::Program& program) {
-  if (IsOn(program) && program.SoundDevice == platform::pc::kNoDevice)
-    program.SoundDevice = program.Venue.device;
+bool ChooseVenueDevice(core::Program& program) {
+  if (!IsOn(program)) return true;
+  if (program.SoundDevice == platform::pc::kNoDevice) program.SoundDevice = program.Venue.device;
+  return program.SoundDevice != platform::pc::kNoDevice;
 }
 
 void ShowUntilKey(core::Program& program) {

@@ -14,8 +14,9 @@ namespace frame {
 std::uint32_t VenueHoldMs(const core::VenueMode& venue);
 
 // The device the music starts on: the stored one, else the venue's, so that no
-// dialog asks. Nothing is stored. Does nothing with the mode off.
-void ChooseVenueDevice(core::Program& program);
+// dialog asks. Nothing is stored. False when that is silence: nothing is to start,
+// and no dialog is to ask either. Does nothing, and is true, with the mode off.
+bool ChooseVenueDevice(core::Program& program);
 
 // At the command loop's key wait: returns once a key waits for ReadKey, having
 // scrolled the text until then while the mode shows it. Does nothing with the mode off.

@@ -69,6 +69,17 @@ TEST_F(VenueOnTerminal, ScrollsFromTheFirstLineToTheLastAndBackWithoutAKeyOrADia
   EndWithEsc();
 }
 
+// Every device as the command line names it, silence too: the text scrolls without a
+// dialog, and nothing is stored.
+TEST_F(VenueOnTerminal, ScrollsWithoutADialogWhateverTheDevice) {
+  for (const char* device : {"silence", "pc-speaker", "1"}) {
+    ASSERT_TRUE(Start({"--venue=0.005", std::string("--venue-device=") + device}))
+        << device << ", row 8: " << terminal_->screen().RowText(8);
+    EXPECT_TRUE(WaitForMove()) << device << ", row 8: " << terminal_->screen().RowText(8);
+    EndWithEsc();
+  }
+}
+
 // Without the key's hand-over the first page would move again after its hold of a second.
 TEST_F(VenueOnTerminal, AKeyHandsTheViewToTheReaderUntilTheIdleTimeHasPassed) {
   ASSERT_TRUE(Start({"--venue=0.005", "--venue-resume=1.5"}));

@@ -190,6 +190,26 @@ INSTANTIATE_TEST_SUITE_P(
                       DeviceCase{"bad_byte_venue_speaker", 0x42, pc::kPcSpeaker, pc::kPcSpeaker}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
+// A venue's silence (a pack's default_device, --venue-device=silence) plays nothing,
+// and no dialog asks for a device instead.
+TEST(VenueSilence, StartsNoMusicAndAsksNothing) {
+  HeadlessProgram run;
+  run.program.Venue = {.line_ms = kLineMs, .resume_ms = 0, .device = pc::kNoDevice};
+  const testing_support::Bytes module{'m', 'o', 'd', 0x5E, 0x02, pc::kNoDevice};
+  testing_support::WriteBytes(run.machine.PathOf("WP_INFO.MOD"), module);
+  std::vector<testing_support::ScreenBytes> screens;
+  run.machine.keyboard.on_key_wait = [&] { screens.push_back(run.machine.video.screen); };
+  run.machine.keyboard.TypeAt(1, {pc::kEsc});
+  EXPECT_EQ(run.Run(), 0);
+  EXPECT_EQ(std::ranges::find_if(
+                run.machine.journal,
+                [](const std::string& entry) { return entry.starts_with("music start"); }),
+            run.machine.journal.end());
+  EXPECT_EQ(testing_support::ReadBytes(run.machine.PathOf("WP_INFO.MOD")), module);
+  ASSERT_FALSE(screens.empty());
+  EXPECT_TRUE(MatchesGolden(screens.front(), "view_start")) << "a dialog was drawn";
+}
+
 TEST(VenueModeOff, NeverWaitsWithATimeOut) {
   HeadlessProgram run;
   run.Type(keys::kDown);
