@@ -56,6 +56,8 @@ ALLOWED = {
     "tools/export_text.cpp": CORE + ("platform/headless", "platform/pc.h"),
     "tools/render_screen.cpp": CORE + ("data", "platform/headless", "platform/vga"),
     "tools/render_device.cpp": ("platform/music",),
+    # The options' texts come from the rows that read the command line.
+    "tools/option_texts.cpp": ("platform/options/option_table.h",),
     "tests": TESTS,
     "tests/support": TESTS,
     "tests/compose": TESTS,

@@ -427,8 +427,8 @@ TEST(PackCheck, QuotedSettingsKeepTheirSpacesAndTheRestKeepsTheDefaults) {
 TEST(PackCheck, EveryDeviceSpellingReadsAsOnTheCommandLine) {
   for (const testing_support::DeviceSpelling& spelling : testing_support::kDeviceSpellings) {
     kit::Faults faults;
-    const kit::Settings settings = kit::ReadSettings(
-        std::string("[venue]\ndefault_device = ") + spelling.name + "\n", faults);
+    const kit::Settings settings =
+        kit::ReadSettings(std::string("[venue]\ndefault_device = ") + spelling.name + "\n", faults);
     EXPECT_TRUE(faults.empty()) << spelling.name;
     EXPECT_EQ(settings.default_device, spelling.device) << spelling.name;
   }
