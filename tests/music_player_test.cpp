@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <cmath>
@@ -797,27 +798,47 @@ TEST_F(Player, LeavesTheBreakSignalsToTheProgram) {
   EXPECT_EQ(terminate_after.sa_handler, terminate_before.sa_handler);
 }
 
-// Where there is no sound card, ALSA complains on standard error: the user's terminal.
-TEST_F(Player, WritesNothingToStandardError) {
-  player_.reset();
-  ::setenv("SDL_AUDIODRIVER", "alsa", 1);  // no volume is set: silent even where a card is
-  const fs::path captured = directory_.path() / "stderr.txt";
-  std::fflush(stderr);
-  const int saved = ::dup(STDERR_FILENO);
-  const int file = ::open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  ::dup2(file, STDERR_FILENO);
-  player_ = platform::music::MakeMusicPlayer();
-  player_->DetectDevices();
-  const std::uint16_t status = Start();
-  player_->Stop();
-  player_.reset();
-  std::fflush(stderr);
-  ::dup2(saved, STDERR_FILENO);
-  ::close(saved);
-  ::close(file);
-  EXPECT_EQ(status, 0);
-  std::ifstream written(captured);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "");
+// Where there is no sound card, ALSA complains on standard error: the user's terminal;
+// SDL's disk output announces itself there. Neither shows, and standard error stays the
+// program's all the while: the main thread may be writing its last words to it.
+TEST_F(Player, WritesNothingToStandardErrorAndLeavesItAlone) {
+  // alsa: no volume is set, so silent even where a card is.
+  for (const char* driver : {"alsa", "disk"}) {
+    SCOPED_TRACE(driver);
+    player_.reset();
+    ::setenv("SDL_AUDIODRIVER", driver, 1);
+    const fs::path captured = directory_.path() / "stderr.txt";
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    const int file = ::open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(file, STDERR_FILENO);
+    struct stat own {};
+    ::fstat(file, &own);
+    std::atomic<bool> done = false, moved = false;
+    std::thread watch([&] {
+      while (!done) {
+        struct stat now {};
+        if (::fstat(STDERR_FILENO, &now) != 0 || now.st_ino != own.st_ino ||
+            now.st_dev != own.st_dev)
+          moved = true;
+      }
+    });
+    player_ = platform::music::MakeMusicPlayer();
+    player_->DetectDevices();
+    const std::uint16_t status = Start();
+    player_->Stop();
+    player_.reset();
+    done = true;
+    watch.join();
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    ::close(file);
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(moved) << "standard error was pointed elsewhere";
+    std::ifstream written(captured);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "");
+  }
 }
 
 TEST_F(Player, ABadFileStartsNothing) {

@@ -464,6 +464,14 @@ std::string WithoutLeakCheck() {
 
 constexpr PictureRect kWholeWindow{0, 0, 720, 540};
 
+bool WaitFor(const std::function<bool()>& condition) {
+  for (const auto deadline = std::chrono::steady_clock::now() + kSettleLimit;
+       std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(50ms)) {
+    if (condition()) return true;
+  }
+  return condition();
+}
+
 class WindowTarget : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -703,6 +711,48 @@ TEST_F(WindowTarget, BreaksEndWithExitCode255) {
   }
 }
 
+// SDL's main thread wakes itself through a second X connection while it handles a
+// close or a key; a busy server may take that wake-up after the window has gone. The
+// preload forces that order whenever SDL sends one (it does unless the ending comes in
+// the same read as an event before it): each ending still ends as it should, silently.
+TEST_F(WindowTarget, EndingsHoldWhenTheServerTakesTheWakeUpAfterTheWindowIsGone) {
+  struct Ending {
+    const char* name;
+    std::function<void(unsigned long)> end;
+    int exit_code;
+  };
+  const std::vector<Ending> endings = {
+      {"close", [&](unsigned long window) { display_->RequestClose(window); }, pc::kExitNormal},
+      {"ctrl+c", [&](unsigned long window) { Keys(window, {"ctrl+c"}); }, pc::kExitBreak}};
+  const std::filesystem::path log = directory_ / "late_wakeups.txt";
+  constexpr int kAttempts = 10;
+  for (const Ending& ending : endings) {
+    SCOPED_TRACE(ending.name);
+    bool forced = false;
+    for (int attempt = 0; attempt < kAttempts && !forced; ++attempt) {
+      std::filesystem::remove(log);
+      unsigned long window =
+          Start(kProgram, directory_,
+                {"LD_PRELOAD=" WPINFO_LATE_WAKEUP, "LATE_WAKEUP_LOG=" + log.string(),
+                 WithoutLeakCheck() + ":verify_asan_link_order=0"});
+      ASSERT_NE(window, 0u);
+      ASSERT_TRUE(WaitForPicture(window, kWholeWindow, StartUpScreen().Draw()));
+      // Asleep in its wait for events, where the ending wakes it.
+      ASSERT_TRUE(WaitFor([&] {
+        const std::optional<long> before = testing_support::MainThreadWakeups(program_->pid());
+        std::this_thread::sleep_for(50ms);
+        return before && testing_support::MainThreadState(program_->pid()) == 'S' &&
+               testing_support::MainThreadWakeups(program_->pid()) == before;
+      }));
+      ending.end(window);
+      ASSERT_EQ(ExitCode(), ending.exit_code) << "stderr: " << ReadFile(directory_ / "stderr.txt");
+      ASSERT_EQ(ReadFile(directory_ / "stderr.txt"), "");
+      forced = !ReadFile(log).empty();
+    }
+    EXPECT_TRUE(forced) << "no wake-up came late in " << kAttempts << " runs";
+  }
+}
+
 // A break is heard as the terminal hears it, the moment it comes: the key wait
 // sleeps until something happens instead of looking for one now and then.
 TEST_F(WindowTarget, WaitsForAKeyWithoutWakingUp) {
@@ -746,14 +796,6 @@ TEST_F(WindowTarget, ALostDisplayEndsAsABreak) {
   EXPECT_EQ(testing_support::ReadBytes(directory_ / "WP_INFO.MOD"),
             testing_support::DefaultModule(pc::kCovox));
   EXPECT_FALSE(std::filesystem::exists(directory_ / "W-PARTY.NFO"));
-}
-
-bool WaitFor(const std::function<bool()>& condition) {
-  for (const auto deadline = std::chrono::steady_clock::now() + kSettleLimit;
-       std::chrono::steady_clock::now() < deadline; std::this_thread::sleep_for(50ms)) {
-    if (condition()) return true;
-  }
-  return condition();
 }
 
 // The installed window program as the desktop's menu starts it, in the home directory with no

@@ -1,8 +1,6 @@
 // SDL2 audio: the only file of the player that sees SDL.
 #include <SDL.h>
 #include <dlfcn.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <optional>
 
@@ -25,6 +23,7 @@ struct SdlAudio {
   decltype(&SDL_PauseAudioDevice) PauseAudioDevice;
   decltype(&SDL_CloseAudioDevice) CloseAudioDevice;
   decltype(&SDL_TLSCleanup) TLSCleanup;
+  decltype(&SDL_LogSetPriority) LogSetPriority;
 };
 
 template <typename Function>
@@ -46,7 +45,8 @@ std::optional<SdlAudio> LoadSdlAudio() {
                      Bind(library, "SDL_OpenAudioDevice", sdl.OpenAudioDevice) &&
                      Bind(library, "SDL_PauseAudioDevice", sdl.PauseAudioDevice) &&
                      Bind(library, "SDL_CloseAudioDevice", sdl.CloseAudioDevice) &&
-                     Bind(library, "SDL_TLSCleanup", sdl.TLSCleanup);
+                     Bind(library, "SDL_TLSCleanup", sdl.TLSCleanup) &&
+                     Bind(library, "SDL_LogSetPriority", sdl.LogSetPriority);
   if (!bound) return std::nullopt;
   return sdl;
 }
@@ -73,31 +73,12 @@ const std::optional<SdlAudio>& Sdl() {
 //    768: 0.014 / 0.035     1536: 0.009 / 0.024     3072: 0.006 / 0.012
 constexpr Uint16 kBufferFrames = 1536;
 
-// The sound libraries under SDL, ALSA above all, write their complaints (a
-// machine without a sound card, for one) straight to standard error: the
-// user's terminal, under the viewer's screen. While SDL talks to them,
-// standard error goes to /dev/null.
-class QuietStandardError {
- public:
-  QuietStandardError() : saved_(::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0)) {
-    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
-    if (null >= 0) ::close(null);
-  }
-  ~QuietStandardError() {
-    if (saved_ < 0) return;
-    ::dup2(saved_, STDERR_FILENO);
-    ::close(saved_);
-  }
-  QuietStandardError(const QuietStandardError&) = delete;
-  QuietStandardError& operator=(const QuietStandardError&) = delete;
-
- private:
-  int saved_;
-};
-
-// ALSA goes on complaining while it plays (an underrun after a stall). SDL
-// loads it at run time, so its error handler is set through the same library.
+// The sound libraries write their complaints (a machine without a sound card, for
+// one) to standard error: the user's terminal, under the viewer's screen. Each is
+// silenced through its own hook, since standard error is the whole process's and
+// the main thread may be writing to it or ending: ALSA's error handler (it goes on
+// complaining while it plays, an underrun after a stall), set through the same
+// library that SDL loads, and SDL's own messages about audio (the disk driver's).
 void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
 void SilenceAlsa() {
@@ -124,7 +105,6 @@ class SdlOutput : public AudioOutput {
  public:
   // Opens the default output, paused; false when there is none.
   bool Open() {
-    const QuietStandardError quiet;
     // The device's own rate where the emulation holds at it, so that nothing is converted.
     device_ = OpenDevice(SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (device_ != 0 && EmulatedOutputRateHz(rate_hz_) != rate_hz_) {
@@ -136,7 +116,6 @@ class SdlOutput : public AudioOutput {
   // SDL_CloseAudioDevice waits for a callback that runs to finish, then out
   // SDL's drain of two buffers: the player closes on a thread of its own.
   ~SdlOutput() override {
-    const QuietStandardError quiet;
     if (device_ != 0) Sdl()->CloseAudioDevice(device_);
   }
   int rate_hz() const override { return rate_hz_; }
@@ -177,7 +156,7 @@ class SdlOutput : public AudioOutput {
 bool InitialiseAudio() {
   if (!Sdl()) return false;
   SilenceAlsa();
-  const QuietStandardError quiet;
+  Sdl()->LogSetPriority(SDL_LOG_CATEGORY_AUDIO, SDL_NUM_LOG_PRIORITIES);
   if (Sdl()->WasInit(SDL_INIT_EVENTS) == 0) Sdl()->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   return Sdl()->InitSubSystem(SDL_INIT_AUDIO) == 0;
 }
@@ -189,7 +168,6 @@ HostAudio::HostAudio() : initialised_(InitialiseAudio()) {}
 // SDL keeps its error text in data of the thread that called it, and frees it
 // only for threads of its own: the player's thread, which ends after this.
 HostAudio::~HostAudio() {
-  const QuietStandardError quiet;
   if (initialised_) Sdl()->QuitSubSystem(SDL_INIT_AUDIO);
   if (Sdl()) Sdl()->TLSCleanup();
 }
@@ -200,7 +178,6 @@ HostAudio::~HostAudio() {
 // tell; the start then finds out, and falls back to silence.
 bool HostAudio::CanOpen() {
   if (!initialised_) return false;
-  const QuietStandardError quiet;
   return Sdl()->GetNumAudioDevices(0) != 0;
 }
 

@@ -2,7 +2,9 @@
 
 #include <SDL2/SDL.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 
+#include <cstdio>
 #include <string_view>
 #include <utility>
 
@@ -19,7 +21,23 @@ int OnLostConnection(Display*) {
   return 0;  // Xlib then ends the program itself
 }
 
+// SDL wakes its own wait with an event sent to the window on a second connection; the
+// server may take it after the window was destroyed at the end. Nothing was lost then.
+bool IsWakeUpOfAGoneWindow(const XErrorEvent& error) {
+  return error.error_code == BadWindow && error.request_code == X_SendEvent;
+}
+
+int OnXError(Display* display, XErrorEvent* error) {
+  if (IsWakeUpOfAGoneWindow(*error)) return 0;
+  char text[256] = {};
+  XGetErrorText(display, error->error_code, text, sizeof text);
+  std::fprintf(stderr, "wpinfo-vga: X error: %s (request %d)\n", text, error->request_code);
+  return 0;
+}
+
 }  // namespace
+
+void HearXErrors() { XSetErrorHandler(OnXError); }
 
 void SetLostDisplayEnding(std::function<void()> end) { Ending() = std::move(end); }
 

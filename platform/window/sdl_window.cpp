@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/vga/picture_fit.h"
+#include "platform/window/display_loss.h"
 
 namespace platform::window {
 namespace {
@@ -26,6 +27,7 @@ bool ShowsNothingUnasked(const char* driver) {
 
 std::optional<std::string> SdlWindow::Open() {
   if (is_open()) return std::nullopt;
+  HearXErrors();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return SdlFailure("SDL video");
   video_started_ = true;
   if (ShowsNothingUnasked(SDL_GetCurrentVideoDriver())) {

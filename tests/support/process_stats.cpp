@@ -106,6 +106,12 @@ std::optional<long> MainThreadWakeups(pid_t pid) {
   return StatusField(pid, "voluntary_ctxt_switches");
 }
 
+std::optional<char> MainThreadState(pid_t pid) {
+  const auto process = StateAndGroup(pid);
+  if (!process) return std::nullopt;
+  return process->first;
+}
+
 std::optional<long long> BytesRead(pid_t pid) {
   const std::optional<std::string> io = ProcFile(pid, "io");
   if (!io || io->rfind("rchar:", 0) != 0) return std::nullopt;

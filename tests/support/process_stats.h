@@ -21,5 +21,7 @@ std::optional<long long> BytesRead(pid_t pid);
 bool ProcessGroupStopped(pid_t group);
 // How often the main thread has slept and been woken so far (voluntary switches).
 std::optional<long> MainThreadWakeups(pid_t pid);
+// The main thread's state letter: R running, S asleep, T stopped, ...
+std::optional<char> MainThreadState(pid_t pid);
 
 }  // namespace testing_support
