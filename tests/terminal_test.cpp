@@ -9,6 +9,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <cstdio>
@@ -723,6 +724,45 @@ TEST_F(Wpinfo, CtrlZGivesTheTerminalBackAndRedrawsOnResume) {
   EXPECT_EQ(terminal->WaitForExit(), 0);
   ExpectTerminalGivenBack(*terminal);
 }
+
+// The viewer never sets the terminal's colours, so nothing may reset them: a palette the
+// user chose stays, after Ctrl+Z and at either ending (ncurses would send terminfo's oc).
+struct PaletteCase {
+  const char* term;
+  const char* palette_reset;
+};
+
+class WpinfoKeepsThePalette : public Wpinfo, public testing::WithParamInterface<PaletteCase> {};
+
+TEST_P(WpinfoKeepsThePalette, AfterCtrlZAndAtTheEnd) {
+  for (const bool by_signal : {false, true}) {
+    SCOPED_TRACE(by_signal ? "SIGTERM" : "Esc");
+    PtyOptions options = Options();
+    options.term = GetParam().term;
+    const auto terminal = Start(options);
+    ASSERT_TRUE(terminal);
+    const std::size_t mark = terminal->output().size();
+    terminal->Send("\x1a");
+    ASSERT_TRUE(terminal->WaitUntil([&] {
+      return terminal->output().find("informacja", mark) != std::string::npos;
+    })) << "not redrawn after Ctrl+Z";
+    if (by_signal)
+      terminal->SendSignal(SIGTERM);
+    else
+      terminal->Press(Key::kEsc);
+    EXPECT_TRUE(terminal->WaitForExit().has_value());
+    EXPECT_EQ(terminal->output().find(GetParam().palette_reset), std::string::npos);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, WpinfoKeepsThePalette,
+                         testing::Values(PaletteCase{"xterm-256color", "\x1b]104"},
+                                         PaletteCase{"linux", "\x1b]R"}),
+                         [](const testing::TestParamInfo<PaletteCase>& param_info) {
+                           std::string name = param_info.param.term;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
 
 struct RejectCase {
   const char* name;

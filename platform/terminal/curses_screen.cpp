@@ -108,6 +108,15 @@ bool HasDirectColour() {
   return tigetflag("RGB") > 0 || COLORS >= kDirectColours;
 }
 
+// ncurses sends the terminfo entry's palette reset (oc: OSC 104 on xterm, ESC ] R on the
+// Linux console) whenever it takes the terminal back with colours on, after Ctrl+Z for
+// one, and a theme the user chose is gone for good. The viewer never redefines a
+// colour: the loaded entry's reset is emptied, in the entry ncurses itself reads.
+void KeepTheUsersPalette() {
+  char* reset = tigetstr("oc");
+  if (reset != nullptr && reset != reinterpret_cast<char*>(-1)) reset[0] = '\0';
+}
+
 }  // namespace
 
 CursesScreen::CursesScreen(std::FILE* out, std::FILE* in, const char* term)
@@ -116,6 +125,7 @@ CursesScreen::CursesScreen(std::FILE* out, std::FILE* in, const char* term)
   screen_ = newterm(term, out, in);
   if (screen_ == nullptr) throw std::runtime_error("ncurses cannot take the terminal");
   set_term(screen_);
+  KeepTheUsersPalette();
   cbreak();  // not raw: Ctrl+C, Ctrl+Z and Ctrl+\ stay signals
   noecho();
   nonl();
@@ -129,7 +139,7 @@ CursesScreen::CursesScreen(std::FILE* out, std::FILE* in, const char* term)
   leaveok(stdscr, TRUE);  // the cursor is hidden; no need to park it after each update
   // Until ncurses has once come back from endwin it flushes its output at every
   // cursor move, a screen going out in dozens of writes: it is left and taken back
-  // at once, before any colour is set, so that coming back resets no palette.
+  // at once.
   endwin();
   doupdate();
   if (has_colors()) start_color();
