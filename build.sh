@@ -11,7 +11,7 @@ cd "$(dirname "$0")"
 
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libncurses-dev libsdl2-dev libx11-dev libxmp-dev
   libpng-dev)
-TEST_PACKAGES=(libgtest-dev libgmock-dev libvterm-dev xvfb xdotool clang clang-format
+TEST_PACKAGES=(libgtest-dev libgmock-dev libvterm-dev libxdamage-dev xvfb xdotool clang clang-format
   libclang-rt-14-dev libfuzzer-14-dev less xmp valgrind mandoc groff-base man-db
   desktop-file-utils locales ncurses-bin lintian dpkg-dev file)
 BENCH_PACKAGES=(less xmp valgrind pulseaudio pulseaudio-utils)

@@ -769,6 +769,33 @@ TEST_F(WindowTarget, WaitsForAKeyWithoutWakingUp) {
   EXPECT_EQ(ExitCode(), pc::kExitBreak);
 }
 
+// At a venue's fastest pace the screen changes every millisecond; the window draws it at
+// most once a refresh of the display (60 Hz where the rate is unknown, as under Xvfb),
+// and not at all while nothing changes. Drawn at every step, a pass over the text's 589
+// lines would be 589 frames in a little more than half a second.
+TEST_F(WindowTarget, DrawsAtMostOneFrameARefreshAndNoneWhileNothingChanges) {
+  const Picture first_page = StartUpScreen().Draw();
+  unsigned long window = Start(kProgram, directory_, {}, {"--venue=0.001"});
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(WaitForPicture(window, kWholeWindow, first_page));
+  constexpr auto kSpan = 3s;  // a pass at least, between the pages that stand a second
+  constexpr int kMostFrames = 60 * 3 + 3;
+  const std::optional<int> frames = display_->CountDrawing(window, kSpan);
+  ASSERT_TRUE(frames) << "no DAMAGE extension";
+  EXPECT_LE(*frames, kMostFrames) << "frames in " << kSpan.count() << " s";
+  EXPECT_GE(*frames, 10) << "it did not scroll";
+  Keys(window, {"Escape"});
+  EXPECT_EQ(ExitCode(), 0);
+
+  window = Start();
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(WaitForPicture(window, kWholeWindow, first_page));
+  EXPECT_TRUE(WaitFor([&] { return display_->CountDrawing(window, 1s) == 0; }))
+      << "it draws while nothing changes";
+  Keys(window, {"Escape"});
+  EXPECT_EQ(ExitCode(), 0);
+}
+
 // The X server goes away with the sound dialog up: the viewer ends as on a break,
 // without answering the dialog, instead of through Xlib's own exit.
 TEST_F(WindowTarget, ALostDisplayEndsAsABreak) {

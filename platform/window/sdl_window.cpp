@@ -106,6 +106,15 @@ void SdlWindow::ShowPicture() {
   SDL_RenderPresent(renderer_);
 }
 
+std::chrono::nanoseconds SdlWindow::FrameInterval() const {
+  constexpr int kUnknownRateHz = 60;  // Xvfb's, for one, reports 0 Hz
+  SDL_DisplayMode mode{};
+  const bool known = SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0 &&
+                     mode.refresh_rate > 0;
+  const int rate_hz = known ? mode.refresh_rate : kUnknownRateHz;
+  return std::chrono::nanoseconds(std::chrono::seconds(1)) / rate_hz;
+}
+
 void SdlWindow::ToggleFullScreen() {
   if (!is_open()) return;
   const bool full_screen = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;

@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,6 +27,8 @@ class SdlWindow {
   // Draws the text mode's picture and shows it.
   void Present(const vga::TextMode& mode);
   void ToggleFullScreen();
+  // One refresh of the display the window is on; 60 Hz's where SDL knows no rate.
+  std::chrono::nanoseconds FrameInterval() const;
   // Closes the window and stops SDL video; does nothing when it is closed.
   void Close();
 

@@ -55,10 +55,22 @@ std::uint8_t WindowVideo::ReadDisplayCombination() {
   return pc::kVgaColourDisplay;
 }
 
-void WindowVideo::Present() { window_.Present(mode()); }
-
+// A scroll at a venue's fastest pace changes the screen every millisecond: drawn each
+// time, the picture cost more than a second of processor time a second.
 void WindowVideo::PresentIfChanged() {
-  if (mode().TakeChanged()) Present();
+  if (mode().TakeChanged()) waiting_ = true;
+  if (waiting_ && std::chrono::steady_clock::now() >= next_frame_) Present();
+}
+
+std::optional<Deadline> WindowVideo::FrameDue() const {
+  if (!waiting_) return std::nullopt;
+  return next_frame_;
+}
+
+void WindowVideo::Present() {
+  window_.Present(mode());
+  waiting_ = false;
+  next_frame_ = std::chrono::steady_clock::now() + window_.FrameInterval();
 }
 
 void WindowConsole::Write(std::string_view bytes) {
@@ -103,19 +115,21 @@ bool WindowKeyboard::WaitForKeyWithin(std::uint32_t timeout_ms) {
   return WaitForKey(DeadlineIn(timeout_ms));
 }
 
+// A picture that waits for its frame wakes the wait then, and is drawn.
 bool WindowKeyboard::WaitForKey(std::optional<Deadline> deadline) {
-  video_.PresentIfChanged();
   for (;;) {
+    video_.PresentIfChanged();
     if (break_heard) EndOnBreak();
     if (!queue_.empty()) return true;
+    if (deadline && MillisecondsUntil(*deadline) == 0) return false;
+    std::optional<Deadline> wake = video_.FrameDue();
+    if (!wake || (deadline && *deadline < *wake)) wake = deadline;
     SDL_Event event;
-    if (!deadline) {
+    if (!wake) {
       if (SDL_WaitEvent(&event)) Handle(event);
-      continue;
+    } else if (SDL_WaitEventTimeout(&event, MillisecondsUntil(*wake))) {
+      Handle(event);
     }
-    const int left_ms = MillisecondsUntil(*deadline);
-    if (left_ms == 0) return false;
-    if (SDL_WaitEventTimeout(&event, left_ms)) Handle(event);
   }
 }
 
@@ -146,7 +160,7 @@ void WindowKeyboard::Handle(const SDL_Event& event) {
       break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
-      video_.Present();
+      video_.Redraw();
       break;
     default:
       break;
@@ -178,7 +192,7 @@ void WindowKeyboard::HandleWindowEvent(const SDL_WindowEvent& window_event) {
       break;
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-      video_.Present();
+      video_.Redraw();
       break;
     default:
       break;

@@ -24,13 +24,20 @@ class WindowVideo : public vga::TextModeVideo {
   explicit WindowVideo(SdlWindow& window);
   // VGA colour (08h) once SDL video has started and the window is open; 00h otherwise.
   std::uint8_t ReadDisplayCombination() override;
-  // Draws screen memory, font and cursor in the window.
-  void Present();
-  // The same, only when something the picture shows has changed since.
+  // Draws screen memory, font and cursor in the window, at most once a refresh of the
+  // display: a picture that changes sooner waits for its frame (FrameDue).
   void PresentIfChanged();
+  // The picture drawn again at its next frame: the window was uncovered or resized.
+  void Redraw() { waiting_ = true; }
+  // When the picture that waits is to be drawn; nullopt when none waits.
+  std::optional<Deadline> FrameDue() const;
 
  private:
+  void Present();
+
   SdlWindow& window_;
+  bool waiting_ = false;
+  Deadline next_frame_{};
 };
 
 class WindowConsole : public Console {

@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
@@ -138,6 +139,33 @@ std::optional<Screenshot> XDisplay::Capture(unsigned long window, std::string* w
   }
   XDestroyImage(image);
   return shot;
+}
+
+// Raw rectangles: an event for each rectangle of each request, the last one of a
+// request without `more`.
+std::optional<int> XDisplay::CountDrawing(unsigned long window, std::chrono::milliseconds span) {
+  Display* display = AsDisplay(display_);
+  int event_base = 0, error_base = 0;
+  if (!XDamageQueryExtension(display, &event_base, &error_base)) return std::nullopt;
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, window, &attributes)) return std::nullopt;
+  const Damage damage = XDamageCreate(display, window, XDamageReportRawRectangles);
+  XSync(display, True);  // the window's contents reported as they were: not drawing
+  int requests = 0;
+  for (const auto end = Clock::now() + span; Clock::now() < end;) {
+    while (XPending(display) > 0) {
+      XEvent event;
+      XNextEvent(display, &event);
+      if (event.type == event_base + XDamageNotify &&
+          !reinterpret_cast<XDamageNotifyEvent&>(event).more)
+        ++requests;
+    }
+    pollfd readable{ConnectionNumber(display), POLLIN, 0};
+    poll(&readable, 1, 5);
+  }
+  XDamageDestroy(display, damage);
+  XSync(display, True);  // the events of the destroyed damage dropped
+  return requests;
 }
 
 void XDisplay::RequestClose(unsigned long window) {

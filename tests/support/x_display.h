@@ -46,6 +46,9 @@ class XDisplay {
                                              std::chrono::milliseconds timeout);
   // The window's contents; nullopt, with the reason in `why_not`, when X gives none.
   std::optional<Screenshot> Capture(unsigned long window, std::string* why_not = nullptr);
+  // How many drawing requests went into the window over `span`, as the X server's DAMAGE
+  // extension reports them; nullopt without the extension or the window.
+  std::optional<int> CountDrawing(unsigned long window, std::chrono::milliseconds span);
   // WM_DELETE_WINDOW, as a window manager sends it for the close button.
   void RequestClose(unsigned long window);
   // Runs xdotool with these arguments on this display; its exit code.
