@@ -2,10 +2,12 @@
 // sent to the terminal, key latency, the music's CPU time and memory, the
 // largest spur of a pure tone through each device emulation, the music through
 // a real sound server on a machine busy on every core (its dropouts, the delay
-// from the sound dialog's Enter to the sound and from F3 to silence), and the
+// from the sound dialog's Enter to the sound and from F3 to silence), the window's
+// and the terminal's processor time at a venue's pace and at rest, and the
 // instruction count of the scripted headless run. `--short` runs each part a
 // few times only, to keep the harness working; no figure here passes or fails.
 
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,6 +39,7 @@
 #include "support/pty_terminal.h"
 #include "support/scratch_directory.h"
 #include "support/shown_text.h"
+#include "support/x_display.h"
 
 namespace {
 
@@ -57,7 +60,8 @@ struct Settings {
   int latency_presses;
   double music_seconds;
   double playback_seconds;
-  int restarts;  // more sessions of a second each, for the start and stop delays
+  int restarts;         // more sessions of a second each, for the start and stop delays
+  double pace_seconds;  // each run at a venue pace, and at rest
 };
 
 const fs::path kBuild = WPINFO_BUILD_DIR;
@@ -781,12 +785,73 @@ void ReportPlayback(const Settings& settings, const Peers& peers, const fs::path
   Row("F3 to silence", DelaySpread(stops), "", "");
 }
 
+// ---- The venue's pace: the window's processor time against the terminal's ----------
+
+// Over `seconds` from now, while `pass_time` keeps the program's output flowing.
+double CpuPerSecond(pid_t pid, double seconds,
+                    const std::function<void(Clock::time_point)>& pass_time) {
+  const auto start = Clock::now();
+  const double before = testing_support::CpuSeconds(pid).value_or(0);
+  pass_time(start +
+            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds)));
+  const double after = testing_support::CpuSeconds(pid).value_or(before);
+  return (after - before) / std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+std::optional<double> TerminalCpu(const fs::path& directory,
+                                  const std::vector<std::string>& arguments, double seconds) {
+  PtyOptions options = Options(directory);
+  options.arguments = arguments;
+  PtyTerminal terminal(testing_support::WpinfoBinary(), options);
+  if (!terminal.WaitForText(24, kStatusText)) return std::nullopt;
+  return CpuPerSecond(terminal.pid(), seconds, [&](Clock::time_point end) {
+    const auto limit = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()) + 5s;
+    terminal.WaitUntil([&] { return Clock::now() >= end; }, limit);
+  });
+}
+
+// From its window's first showing on: the start-up is not the pace's.
+std::optional<double> WindowCpu(testing_support::XDisplay& display, const fs::path& directory,
+                                const std::vector<std::string>& arguments, double seconds) {
+  testing_support::ChildProcess program(
+      WPINFO_WINDOW_PROGRAM, directory,
+      {"DISPLAY=" + display.name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"}, arguments);
+  if (!display.WaitForWindow(program.pid(), "wpinfo", 20s)) return std::nullopt;
+  std::this_thread::sleep_for(500ms);
+  const double cpu = CpuPerSecond(
+      program.pid(), seconds, [](Clock::time_point end) { std::this_thread::sleep_until(end); });
+  kill(program.pid(), SIGTERM);
+  program.WaitForExit(10s);
+  return cpu;
+}
+
+void ReportPace(const Settings& settings, const fs::path& directory) {
+  testing_support::XDisplay display;
+  const auto cpu = [](std::optional<double> seconds) {
+    return seconds ? Format("%.4f", *seconds) : std::string("-");
+  };
+  struct Pace {
+    const char* what;
+    std::vector<std::string> arguments;
+  };
+  for (const Pace& pace :
+       {Pace{"CPU s per s, venue pace 1 ms", {"--venue=0.001"}},
+        Pace{"CPU s per s, venue pace 2 s", {"--venue=2"}}, Pace{"CPU s per s, at rest", {}}}) {
+    const std::string window =
+        display.ok()
+            ? "window " + cpu(WindowCpu(display, directory, pace.arguments, settings.pace_seconds))
+            : "no Xvfb";
+    Row(pace.what, window,
+        "terminal " + cpu(TerminalCpu(directory, pace.arguments, settings.pace_seconds)), "");
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const bool short_mode = argc > 1 && std::string(argv[1]) == "--short";
   const Settings settings =
-      short_mode ? Settings{3, 10, 1.0, 2.0, 1} : Settings{21, 200, 10.0, 120.0, 10};
+      short_mode ? Settings{3, 10, 1.0, 2.0, 1, 1.0} : Settings{21, 200, 10.0, 120.0, 10, 10.0};
   const testing_support::ScratchDirectory scratch("bench");
   const Peers peers;
   const fs::path export_file = MakeExportInUtf8(scratch.path());
@@ -805,6 +870,7 @@ int main(int argc, char** argv) {
   ReportMusic(settings, peers, scratch.path(), server.get());
   ReportSpurs();
   ReportPlayback(settings, peers, scratch.path(), server.get());
+  ReportPace(settings, scratch.path());
   ReportInstructions(peers);
   return 0;
 }
