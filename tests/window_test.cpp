@@ -627,7 +627,7 @@ TEST_F(WindowTarget, VenueModeScrollsToTheLastLineAndBackUntilAKeyHandsItOver) {
   unsigned long window = Start(kProgram, directory_, {}, {"--venue=0.005", "--venue-resume=1.5"});
   ASSERT_NE(window, 0u);
   ASSERT_TRUE(WaitForPicture(window, kWholeWindow, first_page)) << "first page";
-  // Each of the 589 steps is drawn: seconds, more under the sanitizers.
+  // 589 steps of 5 ms: seconds, more under the sanitizers.
   EXPECT_TRUE(WaitForPicture(window, kWholeWindow, last_page, 90s)) << "last page";
   ASSERT_TRUE(WaitForPicture(window, kWholeWindow, first_page)) << "first page again";
   ASSERT_TRUE(WaitForPictureOtherThan(window, first_page));
