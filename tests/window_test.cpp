@@ -713,8 +713,9 @@ TEST_F(WindowTarget, BreaksEndWithExitCode255) {
 
 // SDL's main thread wakes itself through a second X connection while it handles a
 // close or a key; a busy server may take that wake-up after the window has gone. The
-// preload forces that order whenever SDL sends one (it does unless the ending comes in
-// the same read as an event before it): each ending still ends as it should, silently.
+// preload forces that order whenever SDL sends such a wake-up, which it does only for
+// an event read inside its wait, so each ending is tried until one was forced: each run
+// still ends as it should, silently.
 TEST_F(WindowTarget, EndingsHoldWhenTheServerTakesTheWakeUpAfterTheWindowIsGone) {
   struct Ending {
     const char* name;
