@@ -1,6 +1,7 @@
 #include "platform/installed_music.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,11 +9,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 #include <vector>
 
-#include "platform/pc.h"
+#include "platform/posix_files.h"
 
 namespace platform {
 namespace {
@@ -107,33 +110,139 @@ bool WriteAll(int fd, const Bytes& bytes) {
 }
 
 // `bytes` in place of `path`, whole or not at all: written to a new file beside it first.
+// false with errno telling why.
 bool ReplaceWith(const fs::path& path, const Bytes& bytes) {
   const fs::path temporary = path.parent_path() / ("." + path.filename().string() + "." +
                                                    std::to_string(::getpid()) + ".tmp");
   const int fd =
       ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, kCopyMode);
   if (fd < 0) return false;
-  const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-  const bool closed = ::close(fd) == 0;
-  if (written && closed && ::rename(temporary.c_str(), path.c_str()) == 0) return true;
+  bool done = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+  int error = errno;
+  if (::close(fd) != 0 && done) {
+    done = false;
+    error = errno;
+  }
+  if (done && ::rename(temporary.c_str(), path.c_str()) == 0) return true;
+  if (done) error = errno;
   ::unlink(temporary.c_str());
+  errno = error;
   return false;
 }
 
+// Why the user's copy cannot be kept: a file or folder and what is wrong with it.
+using Reason = std::string;
+
+Reason Failed(const std::string& what, const fs::path& path) {
+  return what + " " + path.string() + ": " + std::strerror(errno);
+}
+
 // Each missing folder of `folder` made, private to the user.
-bool MakeFolders(const fs::path& folder) {
+std::optional<Reason> MakeFolders(const fs::path& folder) {
   fs::path made;
   for (const fs::path& part : folder) {
     made /= part;
-    if (::mkdir(made.c_str(), kPrivateFolderMode) != 0 && errno != EEXIST) return false;
+    if (::mkdir(made.c_str(), kPrivateFolderMode) != 0 && errno != EEXIST) {
+      return Failed("cannot make", made);
+    }
   }
-  struct stat status;
-  return ::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+  return std::nullopt;
 }
 
 bool IsInside(const fs::path& path, const fs::path& folder) {
   const auto [end, _] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
   return end == folder.end();
+}
+
+// `path` without a trailing separator or a "." or ".." in it.
+fs::path Plain(const fs::path& path) {
+  const fs::path normal = path.lexically_normal();
+  return normal.has_filename() || normal == normal.root_path() ? normal : normal.parent_path();
+}
+
+std::string UserName(uid_t user) {
+  const struct passwd* entry = ::getpwuid(user);
+  return entry != nullptr ? entry->pw_name : "user " + std::to_string(user);
+}
+
+// A group of the user alone, as a private group of the user's own is.
+bool IsPrivateGroup(gid_t group, uid_t user) {
+  const struct passwd* entry = ::getpwuid(user);
+  if (entry == nullptr || entry->pw_gid != group) return false;
+  const std::string name = entry->pw_name;
+  const struct group* members = ::getgrgid(group);
+  if (members == nullptr || name != members->gr_name) return false;
+  for (char** member = members->gr_mem; *member != nullptr; ++member) {
+    if (name != *member) return false;
+  }
+  return true;
+}
+
+bool OthersMayWrite(const struct stat& status, uid_t user) {
+  return (status.st_mode & S_IWOTH) != 0 ||
+         ((status.st_mode & S_IWGRP) != 0 && !IsPrivateGroup(status.st_gid, user));
+}
+
+Reason NotTheUsers(const fs::path& path, uid_t owner, uid_t user) {
+  return path.string() + " belongs to " + UserName(owner) + ", not to " + UserName(user);
+}
+
+// Who may hold a folder on the way: the user's data folder is the user's own; a folder
+// above it may be root's too, and a folder of root's that everyone may write (/tmp) is
+// safe when it keeps each name to its owner (the sticky bit).
+enum class Holder { kUser, kUserOrRoot };
+
+std::optional<Reason> FolderRefusal(const fs::path& folder, const struct stat& status, uid_t user,
+                                    Holder holder) {
+  if (!S_ISDIR(status.st_mode)) return folder.string() + " is not a folder";
+  const bool root_may = holder == Holder::kUserOrRoot && status.st_uid == 0;
+  if (status.st_uid != user && !root_may) return NotTheUsers(folder, status.st_uid, user);
+  const bool keeps_names_to_owners = root_may && (status.st_mode & S_ISVTX) != 0;
+  if (OthersMayWrite(status, user) && !keeps_names_to_owners) {
+    return folder.string() + " may be written by other users";
+  }
+  return std::nullopt;
+}
+
+// Each folder from `folder` up to `top` (or to the root, when `top` is not above it) that
+// exists, as its links lead; a missing one is no refusal, as it is made later.
+std::optional<Reason> FoldersRefusal(const fs::path& folder, const fs::path& top, uid_t user) {
+  Holder holder = Holder::kUser;
+  for (fs::path at = folder;; at = at.parent_path()) {
+    struct stat status;
+    if (::stat(at.c_str(), &status) == 0) {
+      if (auto refusal = FolderRefusal(at, status, user, holder)) return refusal;
+    } else if (errno != ENOENT && errno != ENOTDIR) {
+      return Failed("cannot look at", at);
+    }
+    holder = Holder::kUserOrRoot;
+    if (at == top || at == at.parent_path()) return std::nullopt;
+  }
+}
+
+// The user's data folder checked on the way it is named, each link followed from a folder
+// that was checked, and again as the links lead; above the home nothing is checked.
+std::optional<Reason> DataFolderRefusal(const MusicSearch& search, const fs::path& folder,
+                                        const fs::path& prefix) {
+  std::error_code error;
+  const fs::path real = fs::weakly_canonical(folder, error);
+  if (error) return folder.string() + ": " + error.message();
+  if (IsInside(real, prefix)) {
+    return folder.string() + " is inside " + prefix.string() + ", where the program is installed";
+  }
+  fs::path top = "/";
+  fs::path real_top = "/";
+  if (search.home && IsInside(folder, Plain(*search.home))) {
+    top = Plain(*search.home);
+    struct stat status;
+    if (::stat(top.c_str(), &status) != 0 && errno == ENOENT) {
+      return "the home folder " + top.string() + " does not exist";
+    }
+    const fs::path real_home = fs::weakly_canonical(top, error);
+    if (!error && IsInside(real, real_home)) real_top = real_home;
+  }
+  if (auto refusal = FoldersRefusal(folder, top, search.user)) return refusal;
+  return FoldersRefusal(real, real_top, search.user);
 }
 
 // Everything but the last byte, the device, is the installed module's.
@@ -142,33 +251,75 @@ bool IsCurrentCopy(const Bytes& copy, const Bytes& installed) {
          std::equal(copy.begin(), copy.end() - 1, installed.begin());
 }
 
-// The user's copy, made or renewed from the installed module; nullopt when it cannot be had
-// or would lie under the installation's prefix.
-std::optional<fs::path> UserCopy(const MusicSearch& search, const fs::path& installed_path,
-                                 FileId installed_id) {
-  if (!search.user_data_home) return std::nullopt;
-  const fs::path folder = *search.user_data_home / search.folder_name;
+// The user's copy in `folder` (checked), made or renewed from the installed module. Only a
+// regular file of the user's own is read; one that the user may not write is never replaced,
+// and plays as it is when it is current.
+MusicFile CopyIn(const fs::path& folder, const MusicSearch& search, const fs::path& installed_path,
+                 FileId installed_id) {
+  const auto read_only = [&](Reason because) {
+    return MusicFile{MusicFile::Kind::kReadOnly, installed_path, std::move(because)};
+  };
+  const fs::path copy = folder / search.file_name;
+  struct stat status;
+  bool regular = false;
+  if (::lstat(copy.c_str(), &status) == 0) {
+    if (S_ISDIR(status.st_mode)) return read_only(copy.string() + " is a folder");
+    if (!S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode)) {
+      return read_only(copy.string() + " is not a file");
+    }
+    regular = S_ISREG(status.st_mode) && FileId{status.st_dev, status.st_ino} != installed_id;
+    if (regular && status.st_uid != search.user) {
+      return read_only(NotTheUsers(copy, status.st_uid, search.user));
+    }
+  } else if (errno != ENOENT) {
+    return read_only(Failed("cannot look at", copy));
+  }
+  const std::optional<Bytes> installed = ReadWhole(installed_path);
+  if (!installed) return read_only(Failed("cannot read", installed_path));
+  const std::optional<Bytes> earlier =
+      regular ? ReadWhole(copy, installed->size()) : std::optional<Bytes>();
+  const bool current = earlier && IsCurrentCopy(*earlier, *installed);
+  if (regular && IsReadOnlyAt(AT_FDCWD, copy.c_str(), status)) {
+    return {MusicFile::Kind::kReadOnly, current ? copy : installed_path,
+            copy.string() + " is read-only"};
+  }
+  if (current && !OthersMayWrite(status, search.user))
+    return {MusicFile::Kind::kUserCopy, copy, {}};
+  Bytes fresh = *installed;
+  const std::optional<std::uint8_t> device = regular ? LastByte(copy) : std::nullopt;
+  if (device && !fresh.empty()) fresh.back() = *device;
+  if (!ReplaceWith(copy, fresh)) return read_only(Failed("cannot write", copy));
+  return {MusicFile::Kind::kUserCopy, copy, {}};
+}
+
+// The user's copy, made or renewed from the installed module, or the installed module to be
+// only read when no copy can be kept: never under the installation's prefix, never in a
+// folder or a file of another user's.
+MusicFile UserCopy(const MusicSearch& search, const fs::path& installed_path, FileId installed_id) {
+  const auto read_only = [&](Reason because) {
+    return MusicFile{MusicFile::Kind::kReadOnly, installed_path, std::move(because)};
+  };
+  if (!search.user_data_home) return read_only("there is no home folder");
+  const fs::path folder = Plain(*search.user_data_home / search.folder_name);
   std::error_code error;
   const fs::path prefix =
       fs::canonical(installed_path.parent_path().parent_path().parent_path(), error);
-  if (error || IsInside(fs::weakly_canonical(folder, error), prefix) || error ||
-      !MakeFolders(folder)) {
-    return std::nullopt;
-  }
+  if (error) return read_only(installed_path.string() + ": " + error.message());
+  // Checked before anything is made in it, and again as made: a folder that another user
+  // made meanwhile is no folder of the user's.
+  if (auto refusal = DataFolderRefusal(search, folder, prefix)) return read_only(*refusal);
+  if (auto refusal = MakeFolders(folder)) return read_only(*refusal);
+  if (auto refusal = DataFolderRefusal(search, folder, prefix)) return read_only(*refusal);
   const fs::path real_folder = fs::canonical(folder, error);
-  if (error || IsInside(real_folder, prefix)) return std::nullopt;
+  if (error) return read_only(folder.string() + ": " + error.message());
+  return CopyIn(real_folder, search, installed_path, installed_id);
+}
 
-  const fs::path copy = real_folder / search.file_name;
-  const std::optional<Bytes> installed = ReadWhole(installed_path);
-  if (!installed) return std::nullopt;
-  const std::optional<Bytes> earlier = ReadWhole(copy, installed->size());
-  const bool is_installed_file = RegularFileAt(AT_FDCWD, copy) == installed_id;
-  if (earlier && !is_installed_file && IsCurrentCopy(*earlier, *installed)) return copy;
-  Bytes fresh = *installed;
-  const std::optional<std::uint8_t> device = LastByte(copy);
-  if (device && !fresh.empty()) fresh.back() = *device;
-  if (!ReplaceWith(copy, fresh)) return std::nullopt;
-  return copy;
+// Said once, as the program exits: by then the terminal or the window is given back.
+void SayAtExit(std::string message) {
+  static std::string said;  // made before the handler is registered, so it outlives it
+  said = std::move(message);
+  std::atexit([] { std::fputs(said.c_str(), stderr); });
 }
 
 }  // namespace
@@ -183,10 +334,17 @@ MusicFile FindMusicFile(const MusicSearch& search) {
       RegularFileAt(search.current_directory_fd, search.file_name) != installed_id) {
     return {};
   }
-  if (const auto copy = UserCopy(search, *installed, *installed_id)) {
-    return {MusicFile::Kind::kUserCopy, *copy};
+  return UserCopy(search, *installed, *installed_id);
+}
+
+std::optional<fs::path> UserHome() {
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || *home == '\0') {
+    const struct passwd* user = ::getpwuid(::getuid());
+    home = user != nullptr ? user->pw_dir : nullptr;
   }
-  return {MusicFile::Kind::kNone, {}};
+  if (home == nullptr || *home != '/') return std::nullopt;
+  return fs::path(home);
 }
 
 std::optional<fs::path> UserDataHome() {
@@ -194,13 +352,9 @@ std::optional<fs::path> UserDataHome() {
     const fs::path path(data_home);
     if (path.is_absolute()) return path;
   }
-  const char* home = std::getenv("HOME");
-  if (home == nullptr || *home == '\0') {
-    const struct passwd* user = ::getpwuid(::getuid());
-    home = user != nullptr ? user->pw_dir : nullptr;
-  }
-  if (home == nullptr || *home != '/') return std::nullopt;
-  return fs::path(home) / ".local" / "share";
+  const std::optional<fs::path> home = UserHome();
+  if (!home) return std::nullopt;
+  return *home / ".local" / "share";
 }
 
 fs::path RunningProgram() {
@@ -211,7 +365,13 @@ fs::path RunningProgram() {
 
 const MusicFile& MusicFileFinder::Find() {
   if (!found_) {
-    found_ = FindMusicFile({RunningProgram(), folder_name_, file_name_, UserDataHome(), AT_FDCWD});
+    const fs::path program = RunningProgram();
+    found_ = FindMusicFile(
+        {program, folder_name_, file_name_, UserDataHome(), UserHome(), AT_FDCWD, ::geteuid()});
+    if (found_->kind == MusicFile::Kind::kReadOnly) {
+      SayAtExit(program.filename().string() +
+                ": the sound device cannot be kept: " + found_->unkept_because + "\n");
+    }
   }
   return *found_;
 }
@@ -224,10 +384,14 @@ std::optional<FileHandle> MusicFileFiles::OpenReadWrite(std::string_view name) {
       return files_.OpenReadWrite(name);
     case MusicFile::Kind::kUserCopy:
       return files_.OpenReadWrite(music.path.string());
-    case MusicFile::Kind::kNone:
+    case MusicFile::Kind::kReadOnly:
       break;
   }
-  return std::nullopt;
+  struct stat status;
+  const int fd = OpenRegular(music.path, status);
+  if (fd < 0) return std::nullopt;
+  read_only_ = fd;
+  return fd;
 }
 
 // The music file is never made anew: only its last byte is written.
@@ -238,15 +402,22 @@ std::optional<FileHandle> MusicFileFiles::CreateReplacement(std::string_view nam
   return files_.CreateReplacement(name);
 }
 
+std::optional<std::size_t> MusicFileFiles::Write(FileHandle file,
+                                                 std::span<const std::uint8_t> bytes) {
+  if (file == read_only_) return std::nullopt;
+  return files_.Write(file, bytes);
+}
+
+bool MusicFileFiles::Close(FileHandle file) {
+  if (file == read_only_) read_only_.reset();
+  return files_.Close(file);
+}
+
 void MusicFilePlayer::Start(std::uint16_t& status, std::uint16_t device,
                             std::uint16_t mixing_rate_hz, std::uint16_t volume_slide_switch,
                             std::uint16_t end_of_song_mode, std::string_view file_name) {
   const MusicFile* music = file_name == music_.file_name() ? &music_.Find() : nullptr;
-  if (music != nullptr && music->kind == MusicFile::Kind::kNone) {
-    status = pc::kStartBadFile;
-    return;
-  }
-  const bool elsewhere = music != nullptr && music->kind == MusicFile::Kind::kUserCopy;
+  const bool elsewhere = music != nullptr && music->kind != MusicFile::Kind::kCurrentDirectory;
   player_.Start(status, device, mixing_rate_hz, volume_slide_switch, end_of_song_mode,
                 elsewhere ? std::string_view(music->path.native()) : file_name);
 }

@@ -20,13 +20,11 @@ std::string TemporaryPath(const std::string& path, int attempt) {
 
 }  // namespace
 
-// Read-only: the DOS attribute, a file that nobody may write, which stays unwritten even
-// for a user whom the system would let write it anyway; or a file that the system would
-// not let this user write. The rename of a replacement needs only the directory, so this
-// is asked, not left to an open.
-bool PosixFiles::IsReadOnly(const std::string& path, const struct stat& status) const {
+// The rename of a replacement needs only the directory, so this is asked, not left to an
+// open.
+bool IsReadOnlyAt(int directory_fd, const char* path, const struct stat& status) {
   return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
-         ::faccessat(directory_fd_, path.c_str(), W_OK, AT_EACCESS) != 0;
+         ::faccessat(directory_fd, path, W_OK, AT_EACCESS) != 0;
 }
 
 int PosixFiles::OpenAt(const std::string& path, int flags) const {

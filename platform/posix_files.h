@@ -12,6 +12,12 @@
 
 namespace platform {
 
+// Whether the file `path` (relative to `directory_fd`), as `status` has it, is not to be
+// written: it has the DOS read-only attribute, a file that nobody may write, which stays
+// unwritten even for a user whom the system would let write it anyway; or the system would
+// not let this user write it.
+bool IsReadOnlyAt(int directory_fd, const char* path, const struct stat& status);
+
 class PosixFiles : public Files {
  public:
   // `directory_fd` is not owned; AT_FDCWD means the current directory.
@@ -31,7 +37,9 @@ class PosixFiles : public Files {
     std::string path;
   };
 
-  bool IsReadOnly(const std::string& path, const struct stat& status) const;
+  bool IsReadOnly(const std::string& path, const struct stat& status) const {
+    return IsReadOnlyAt(directory_fd_, path.c_str(), status);
+  }
   bool MayReplace(const std::string& path, std::optional<mode_t>* regular_mode = nullptr) const;
   int OpenAt(const std::string& path, int flags) const;
   std::optional<FileHandle> CreateTemporaryBeside(const std::string& path);

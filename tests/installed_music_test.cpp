@@ -47,6 +47,7 @@ class InstalledMusic : public testing::Test {
     fs::create_directories(Prefix() / "bin");
     fs::create_directories(Installed().parent_path());
     fs::create_directories(Current());
+    fs::create_directories(Home());
     WriteBytes(Installed(), kInstalled, 0444);
   }
   void TearDown() override {
@@ -55,14 +56,16 @@ class InstalledMusic : public testing::Test {
 
   fs::path Prefix() const { return scratch_.path() / "usr"; }
   fs::path Installed() const { return Prefix() / "share/wpinfo" / kMusic; }
-  fs::path DataHome() const { return scratch_.path() / "home/.local/share"; }
+  fs::path Home() const { return scratch_.path() / "home"; }
+  fs::path DataHome() const { return Home() / ".local/share"; }
   fs::path UserCopy() const { return DataHome() / "wpinfo" / kMusic; }
   fs::path Current() const { return scratch_.path() / "current"; }
 
   MusicFile Find(const fs::path& program, const fs::path& current) {
     if (current_fd_ >= 0) ::close(current_fd_);
     current_fd_ = ::open(current.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    return platform::FindMusicFile({program, "wpinfo", kMusic, user_data_home_, current_fd_});
+    return platform::FindMusicFile(
+        {program, "wpinfo", kMusic, user_data_home_, Home(), current_fd_, ::geteuid()});
   }
   MusicFile FindInstalled() { return Find(Prefix() / "bin/wpinfo", Current()); }
 
@@ -73,7 +76,7 @@ class InstalledMusic : public testing::Test {
 
 TEST_F(InstalledMusic, FromADirectoryWithoutMusicTheUserCopyIsMadeFromTheInstalledOne) {
   const MusicFile found = FindInstalled();
-  EXPECT_EQ(found.kind, MusicFile::Kind::kUserCopy);
+  ASSERT_EQ(found.kind, MusicFile::Kind::kUserCopy) << found.unkept_because;
   EXPECT_EQ(fs::canonical(found.path), fs::canonical(UserCopy()));
   EXPECT_EQ(ReadBytes(UserCopy()), kInstalled);
   EXPECT_EQ(fs::status(UserCopy().parent_path()).permissions() & fs::perms::all,
@@ -173,16 +176,18 @@ TEST_F(InstalledMusic, AUserCopyThatIsALinkToTheInstalledFileIsReplacedNotWritte
 }
 
 // No home, a data home under the installation's prefix, or one where nothing can be made:
-// no music rather than the installed file.
-TEST_F(InstalledMusic, WithoutAPlaceForTheUserCopyThereIsNoMusic) {
+// the installed module, only read, rather than a copy under the prefix.
+TEST_F(InstalledMusic, WithoutAPlaceForTheUserCopyTheInstalledModuleIsOnlyRead) {
   WriteBytes(scratch_.path() / "a-file", {});
   const std::vector<std::optional<fs::path>> homes = {std::nullopt, Prefix() / "share",
                                                       Prefix() / "home/.local/share",
                                                       scratch_.path() / "a-file/.local/share"};
   for (const auto& home : homes) {
     user_data_home_ = home;
-    EXPECT_EQ(Find(Prefix() / "bin/wpinfo", Installed().parent_path()).kind, MusicFile::Kind::kNone)
-        << home.value_or("no home");
+    const MusicFile found = Find(Prefix() / "bin/wpinfo", Installed().parent_path());
+    EXPECT_EQ(found.kind, MusicFile::Kind::kReadOnly) << home.value_or("no home");
+    EXPECT_EQ(found.path, Installed()) << home.value_or("no home");
+    EXPECT_NE(found.unkept_because, "") << home.value_or("no home");
   }
   EXPECT_FALSE(fs::exists(Prefix() / "share/wpinfo/wpinfo")) << "a folder under the prefix";
   EXPECT_FALSE(fs::exists(Prefix() / "home")) << "a folder under the prefix";
