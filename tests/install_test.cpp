@@ -2,15 +2,20 @@
 // under /usr, then the installed files and programs themselves.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/pc.h"
@@ -379,6 +384,329 @@ TEST_F(InstalledInTerminal, StartedFromHomeItPlaysTheUsersCopyAndRemembersTheDev
 TEST_F(InstalledInTerminal, StartedBesideTheInstalledModuleItWritesTheUsersCopyInstead) {
   ChooseSpeakerAndHear(InstalledModule().parent_path());
   ExpectStoredInTheUserCopyOnly();
+}
+
+// Where no copy of the music can be kept, or none may be: the installed module plays, only
+// read, the sound dialog asks at each start, and once the program has ended one line on
+// standard error says why; nothing in the case's folders is written, made or replaced.
+constexpr uid_t kOtherUser = 65534;  // nobody
+constexpr gid_t kOtherGroup = 65534;
+
+// One case's folders: `folder` holds everything of it, the home among them.
+struct Layout {
+  path folder;
+  path usr;  // the installation
+  path Home() const { return folder / "home"; }
+  path DataFolder() const { return Home() / (".local/share/" + kName); }
+  path Copy() const { return DataFolder() / "WP_INFO.MOD"; }
+};
+
+struct UnkeptCase {
+  const char* what;
+  // Lays the case out; gives its HOME and XDG_DATA_HOME, "NAME=value".
+  std::function<std::vector<std::string>(const Layout&)> lay_out;
+  // What the program is to name as the reason.
+  std::function<std::string(const Layout&)> because;
+  // Root could write where the other user cannot; a full disk stands in as a file-size
+  // limit below the module's size.
+  enum class Start { kAsRoot, kAsOtherUser, kWithFileSizeLimit } start;
+};
+
+constexpr rlim_t kFileSizeLimit = 16 * 1024;
+
+void MakeFolder(const path& folder, std::filesystem::perms mode = std::filesystem::perms(0755)) {
+  std::filesystem::create_directories(folder);
+  std::filesystem::permissions(folder, mode);
+}
+
+// `paths` made the other user's, as a folder or file of someone else's.
+void GiveToOtherUser(const std::vector<path>& paths) {
+  for (const path& given : paths) ASSERT_EQ(::lchown(given.c_str(), kOtherUser, kOtherGroup), 0);
+}
+
+std::vector<std::string> HomeOf(const Layout& layout) { return {"HOME=" + layout.Home().string()}; }
+
+// Every name under `folder` with its kind, owner, mode, inode and contents.
+std::vector<std::string> Snapshot(const path& folder) {
+  std::vector<std::string> entries;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    struct stat status {};
+    ::lstat(entry.path().c_str(), &status);
+    std::string line = entry.path().lexically_relative(folder).string() + " mode " +
+                       std::to_string(status.st_mode) + " owner " + std::to_string(status.st_uid) +
+                       " inode " + std::to_string(status.st_ino);
+    if (S_ISREG(status.st_mode)) {
+      line += " bytes " + std::to_string(std::hash<std::string>{}(Text(entry.path())));
+    } else if (S_ISLNK(status.st_mode)) {
+      line += " to " + std::filesystem::read_symlink(entry.path()).string();
+    }
+    entries.push_back(line);
+  }
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
+class InstalledWithoutAKeptCopy : public InstalledInTerminal {
+ protected:
+  void SetUp() override {
+    InstalledInTerminal::SetUp();
+    // The other user reaches the installed program and a folder of its own for the output.
+    std::filesystem::permissions(scratch_.path(), std::filesystem::perms(0755));
+  }
+  Layout Lay() const { return {scratch_.path() / "case", Usr()}; }
+  path Out() const { return scratch_.path() / "out"; }
+
+  std::unique_ptr<testing_support::PtyTerminal> StartCase(const UnkeptCase& run,
+                                                          const std::vector<std::string>& set) {
+    testing_support::PtyOptions options;
+    options.directory = Out();
+    options.environment = set;
+    options.environment.push_back("SDL_AUDIODRIVER=disk");
+    options.environment.push_back("SDL_DISKAUDIOFILE=" + (Out() / "audio.raw").string());
+    options.stderr_file = Out() / "stderr.txt";
+    if (run.start == UnkeptCase::Start::kWithFileSizeLimit)
+      options.file_size_limit = kFileSizeLimit;
+    const path program = Usr() / ("bin/" + kName);
+    if (run.start != UnkeptCase::Start::kAsOtherUser) {
+      return std::make_unique<testing_support::PtyTerminal>(program, options);
+    }
+    options.arguments = {"--reuid=" + std::to_string(kOtherUser),
+                         "--regid=" + std::to_string(kOtherGroup), "--clear-groups",
+                         program.string()};
+    return std::make_unique<testing_support::PtyTerminal>("/usr/bin/setpriv", options);
+  }
+
+  // Two starts: the dialog each time, the music after it, the reason after the end.
+  void Run(const UnkeptCase& run) {
+    const Layout layout = Lay();
+    std::filesystem::remove_all(layout.folder);
+    std::filesystem::remove_all(Out());
+    MakeFolder(layout.folder);
+    MakeFolder(Out());
+    if (run.start == UnkeptCase::Start::kAsOtherUser) GiveToOtherUser({Out()});
+    const std::vector<std::string> set = run.lay_out(layout);
+    const std::vector<std::string> before = Snapshot(layout.folder);
+    const std::string said =
+        kName + ": the sound device cannot be kept: " + run.because(layout) + "\n";
+    for (int start = 1; start <= 2; ++start) {
+      SCOPED_TRACE("start " + std::to_string(start));
+      std::filesystem::remove(Out() / "audio.raw");
+      const auto terminal = StartCase(run, set);
+      ASSERT_TRUE(terminal->WaitForText(8, "Konfiguracja")) << "no sound dialog";
+      EXPECT_EQ(Text(Out() / "stderr.txt"), "") << "said over the screen";
+      terminal->Press(Key::kDown);
+      terminal->Press(Key::kEnter);
+      EXPECT_TRUE(terminal->WaitUntil([&] {
+        const auto samples = testing_support::DiskAudioSamples(Out() / "audio.raw");
+        return std::any_of(samples.begin(), samples.end(), [](float s) { return s != 0; });
+      })) << "no music after the dialog";
+      terminal->Press(Key::kEsc);
+      EXPECT_EQ(terminal->WaitForExit(), 0);
+      EXPECT_EQ(Text(Out() / "stderr.txt"), said);
+    }
+    EXPECT_EQ(Snapshot(layout.folder), before) << "written in the case's folders";
+    const auto installed = ReadBytes(InstalledModule());
+    ASSERT_TRUE(installed && !installed->empty());
+    EXPECT_EQ(installed->back(), platform::pc::kNoDevice) << "the installed module was written";
+  }
+
+  void RunEach(const std::vector<UnkeptCase>& cases) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can lay out another user's folders";
+    for (const UnkeptCase& run : cases) {
+      SCOPED_TRACE(run.what);
+      Run(run);
+    }
+  }
+};
+
+std::string Canonical(const path& file) { return std::filesystem::canonical(file).string(); }
+
+TEST_F(InstalledWithoutAKeptCopy, NoCopyCanBeHad) {
+  const std::vector<UnkeptCase> cases = {
+      {"no home", [](const Layout&) { return std::vector<std::string>{"HOME=relative/home"}; },
+       [](const Layout&) { return std::string("there is no home folder"); },
+       UnkeptCase::Start::kAsRoot},
+      {"a missing home",
+       [](const Layout& layout) {
+         return std::vector<std::string>{"HOME=" + (layout.folder / "gone").string()};
+       },
+       [](const Layout& layout) {
+         return "the home folder " + (layout.folder / "gone").string() + " does not exist";
+       },
+       UnkeptCase::Start::kAsRoot},
+      {"a read-only home",
+       [](const Layout& layout) {
+         MakeFolder(layout.Home(), std::filesystem::perms(0555));
+         GiveToOtherUser({layout.Home()});
+         return HomeOf(layout);
+       },
+       [](const Layout& layout) {
+         return "cannot make " + (layout.Home() / ".local").string() + ": Permission denied";
+       },
+       UnkeptCase::Start::kAsOtherUser},
+      {"a data home that is a file",
+       [](const Layout& layout) {
+         testing_support::WriteBytes(layout.folder / "data", {'x'});
+         return std::vector<std::string>{"HOME=" + layout.Home().string(),
+                                         "XDG_DATA_HOME=" + (layout.folder / "data").string()};
+       },
+       [](const Layout& layout) { return (layout.folder / "data").string() + " is not a folder"; },
+       UnkeptCase::Start::kAsRoot},
+      {"a data folder that links to the installed folder",
+       [](const Layout& layout) {
+         MakeFolder(layout.DataFolder().parent_path());
+         std::filesystem::create_directory_symlink(layout.usr / ("share/" + kName),
+                                                   layout.DataFolder());
+         return HomeOf(layout);
+       },
+       [](const Layout& layout) {
+         return layout.DataFolder().string() + " is inside " + Canonical(layout.usr) +
+                ", where the program is installed";
+       },
+       UnkeptCase::Start::kAsRoot},
+      {"a data home inside the installation",
+       [](const Layout& layout) {
+         return std::vector<std::string>{"HOME=" + layout.Home().string(),
+                                         "XDG_DATA_HOME=" + (layout.usr / "share").string()};
+       },
+       [](const Layout& layout) {
+         return (layout.usr / ("share/" + kName)).string() + " is inside " + Canonical(layout.usr) +
+                ", where the program is installed";
+       },
+       UnkeptCase::Start::kAsRoot},
+      {"a read-only data folder",
+       [](const Layout& layout) {
+         MakeFolder(layout.DataFolder(), std::filesystem::perms(0500));
+         GiveToOtherUser({layout.Home(), layout.Home() / ".local", layout.Home() / ".local/share",
+                          layout.DataFolder()});
+         return HomeOf(layout);
+       },
+       [](const Layout& layout) {
+         return "cannot write " + layout.Copy().string() + ": Permission denied";
+       },
+       UnkeptCase::Start::kAsOtherUser},
+      {"WP_INFO.MOD that is a folder",
+       [](const Layout& layout) {
+         MakeFolder(layout.Copy());
+         return HomeOf(layout);
+       },
+       [](const Layout& layout) { return layout.Copy().string() + " is a folder"; },
+       UnkeptCase::Start::kAsRoot},
+      {"a read-only WP_INFO.MOD",
+       [](const Layout& layout) {
+         MakeFolder(layout.DataFolder(), std::filesystem::perms(0700));
+         std::filesystem::copy_file(layout.usr / ("share/" + kName + "/WP_INFO.MOD"),
+                                    layout.Copy());
+         std::filesystem::permissions(layout.Copy(), std::filesystem::perms(0444));
+         return HomeOf(layout);
+       },
+       [](const Layout& layout) { return layout.Copy().string() + " is read-only"; },
+       UnkeptCase::Start::kAsRoot},
+      {"a full disk (a file-size limit below the module's size)",
+       [](const Layout& layout) {
+         MakeFolder(layout.DataFolder(), std::filesystem::perms(0700));
+         return HomeOf(layout);
+       },
+       [](const Layout& layout) {
+         return "cannot write " + layout.Copy().string() + ": File too large";
+       },
+       UnkeptCase::Start::kWithFileSizeLimit},
+      {"a data folder that links to another user's folder",
+       [](const Layout& layout) {
+         MakeFolder(layout.folder / "other", std::filesystem::perms(0777));
+         GiveToOtherUser({layout.folder / "other"});
+         MakeFolder(layout.DataFolder().parent_path());
+         std::filesystem::create_directory_symlink(layout.folder / "other", layout.DataFolder());
+         return HomeOf(layout);
+       },
+       [](const Layout& layout) {
+         return layout.DataFolder().string() + " belongs to nobody, not to root";
+       },
+       UnkeptCase::Start::kAsRoot},
+      {"a data folder that other users may write",
+       [](const Layout& layout) {
+         MakeFolder(layout.DataFolder(), std::filesystem::perms(0777));
+         return HomeOf(layout);
+       },
+       [](const Layout& layout) {
+         return layout.DataFolder().string() + " may be written by other users";
+       },
+       UnkeptCase::Start::kAsRoot},
+  };
+  RunEach(cases);
+}
+
+// Another user's folders, through a link or as `sudo -E` leaves HOME: root makes nothing of
+// its own there and replaces nothing of theirs.
+TEST_F(InstalledWithoutAKeptCopy, NothingOfAnotherUsersIsWritten) {
+  const Bytes theirs = [] {
+    Bytes module(64, 't');
+    module.back() = platform::pc::kCovox;
+    return module;
+  }();
+  const std::vector<UnkeptCase> cases = {
+      {"a link to another user's folder that everyone may write, their copy in it",
+       [theirs](const Layout& layout) {
+         MakeFolder(layout.folder / "other", std::filesystem::perms(0777));
+         testing_support::WriteBytes(layout.folder / "other/WP_INFO.MOD", theirs, 0666);
+         GiveToOtherUser({layout.folder / "other", layout.folder / "other/WP_INFO.MOD"});
+         MakeFolder(layout.DataFolder().parent_path());
+         std::filesystem::create_directory_symlink(layout.folder / "other", layout.DataFolder());
+         return HomeOf(layout);
+       },
+       [](const Layout& layout) {
+         return layout.DataFolder().string() + " belongs to nobody, not to root";
+       },
+       UnkeptCase::Start::kAsRoot},
+      {"sudo -E: another user's home and copy",
+       [theirs](const Layout& layout) {
+         MakeFolder(layout.DataFolder(), std::filesystem::perms(0700));
+         testing_support::WriteBytes(layout.Copy(), theirs, 0644);
+         GiveToOtherUser({layout.Home(), layout.Home() / ".local", layout.Home() / ".local/share",
+                          layout.DataFolder(), layout.Copy()});
+         return HomeOf(layout);
+       },
+       [](const Layout& layout) {
+         return layout.DataFolder().string() + " belongs to nobody, not to root";
+       },
+       UnkeptCase::Start::kAsRoot},
+      {"the user's copy left as root's by an earlier sudo -E",
+       [theirs](const Layout& layout) {
+         MakeFolder(layout.DataFolder(), std::filesystem::perms(0700));
+         testing_support::WriteBytes(layout.Copy(), theirs, 0644);
+         GiveToOtherUser({layout.Home(), layout.Home() / ".local", layout.Home() / ".local/share",
+                          layout.DataFolder()});
+         return HomeOf(layout);
+       },
+       [](const Layout& layout) {
+         return layout.Copy().string() + " belongs to root, not to nobody";
+       },
+       UnkeptCase::Start::kAsOtherUser},
+      {"sudo -E: another user's home without a data folder",
+       [](const Layout& layout) {
+         MakeFolder(layout.Home());
+         GiveToOtherUser({layout.Home()});
+         return HomeOf(layout);
+       },
+       [](const Layout& layout) {
+         return layout.Home().string() + " belongs to nobody, not to root";
+       },
+       UnkeptCase::Start::kAsRoot},
+      {"sudo -E: another user's data folder that links to a folder of root's, as /etc",
+       [](const Layout& layout) {
+         MakeFolder(layout.folder / "etc");
+         MakeFolder(layout.DataFolder().parent_path());
+         std::filesystem::create_directory_symlink(layout.folder / "etc", layout.DataFolder());
+         GiveToOtherUser({layout.Home(), layout.Home() / ".local", layout.Home() / ".local/share",
+                          layout.DataFolder()});
+         return HomeOf(layout);
+       },
+       [](const Layout& layout) {
+         return (layout.Home() / ".local/share").string() + " belongs to nobody, not to root";
+       },
+       UnkeptCase::Start::kAsRoot},
+  };
+  RunEach(cases);
 }
 
 }  // namespace
