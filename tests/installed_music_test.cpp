@@ -194,6 +194,24 @@ TEST_F(InstalledMusic, WithoutAPlaceForTheUserCopyTheInstalledModuleIsOnlyRead) 
   EXPECT_EQ(ReadBytes(Installed()), kInstalled);
 }
 
+// A data folder that its group may write: a private group of the user's alone may (root's,
+// for tests run as root), any other group stands for other users.
+TEST_F(InstalledMusic, ADataFolderThatItsGroupMayWriteIsTheUsersOnlyForAPrivateGroup) {
+  if (::geteuid() != 0) GTEST_SKIP() << "root's private group stands for the user's";
+  struct Case {
+    gid_t group;
+    MusicFile::Kind kind;
+  };
+  constexpr gid_t kOtherGroup = 65534;  // nogroup
+  for (const Case run :
+       {Case{0, MusicFile::Kind::kUserCopy}, Case{kOtherGroup, MusicFile::Kind::kReadOnly}}) {
+    fs::create_directories(UserCopy().parent_path());
+    ASSERT_EQ(::chown(UserCopy().parent_path().c_str(), 0, run.group), 0);
+    fs::permissions(UserCopy().parent_path(), fs::perms(0770));
+    EXPECT_EQ(FindInstalled().kind, run.kind) << "group " << run.group;
+  }
+}
+
 TEST_F(InstalledMusic, UserDataHomeFollowsTheXdgVariablesAndHome) {
   struct Case {
     const char* data_home;  // nullptr: unset
