@@ -260,7 +260,7 @@ MusicFile CopyIn(const fs::path& folder, const MusicSearch& search, const fs::pa
     return MusicFile{MusicFile::Kind::kReadOnly, installed_path, std::move(because)};
   };
   const fs::path copy = folder / search.file_name;
-  struct stat status;
+  struct stat status {};
   bool regular = false;
   if (::lstat(copy.c_str(), &status) == 0) {
     if (S_ISDIR(status.st_mode)) return read_only(copy.string() + " is a folder");
