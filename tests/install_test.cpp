@@ -476,33 +476,46 @@ class InstalledWithoutAKeptCopy : public InstalledInTerminal {
     return std::make_unique<testing_support::PtyTerminal>("/usr/bin/setpriv", options);
   }
 
-  // Two starts: the dialog each time, the music after it, the reason after the end.
-  void Run(const UnkeptCase& run) {
+  // A start: the dialog, the music after it, and `said` only after the end.
+  void HearWithoutKeeping(const UnkeptCase& run, const std::vector<std::string>& set,
+                          const std::string& said) {
+    std::filesystem::remove(Out() / "audio.raw");
+    const auto terminal = StartCase(run, set);
+    ASSERT_TRUE(terminal->WaitForText(8, "Konfiguracja")) << "no sound dialog";
+    EXPECT_EQ(Text(Out() / "stderr.txt"), "") << "said over the screen";
+    terminal->Press(Key::kDown);
+    terminal->Press(Key::kEnter);
+    EXPECT_TRUE(terminal->WaitUntil([&] {
+      const auto samples = testing_support::DiskAudioSamples(Out() / "audio.raw");
+      return std::any_of(samples.begin(), samples.end(), [](float s) { return s != 0; });
+    })) << "no music after the dialog";
+    terminal->Press(Key::kEsc);
+    EXPECT_EQ(terminal->WaitForExit(), 0);
+    EXPECT_EQ(Text(Out() / "stderr.txt"), said);
+  }
+
+  Layout LayFresh(const UnkeptCase& run) {
     const Layout layout = Lay();
     std::filesystem::remove_all(layout.folder);
     std::filesystem::remove_all(Out());
     MakeFolder(layout.folder);
     MakeFolder(Out());
     if (run.start == UnkeptCase::Start::kAsOtherUser) GiveToOtherUser({Out()});
+    return layout;
+  }
+
+  static std::string Said(const std::string& because) {
+    return kName + ": the sound device cannot be kept: " + because + "\n";
+  }
+
+  // Two starts, the dialog at each; nothing changed in the case's folders.
+  void Run(const UnkeptCase& run) {
+    const Layout layout = LayFresh(run);
     const std::vector<std::string> set = run.lay_out(layout);
     const std::vector<std::string> before = Snapshot(layout.folder);
-    const std::string said =
-        kName + ": the sound device cannot be kept: " + run.because(layout) + "\n";
     for (int start = 1; start <= 2; ++start) {
       SCOPED_TRACE("start " + std::to_string(start));
-      std::filesystem::remove(Out() / "audio.raw");
-      const auto terminal = StartCase(run, set);
-      ASSERT_TRUE(terminal->WaitForText(8, "Konfiguracja")) << "no sound dialog";
-      EXPECT_EQ(Text(Out() / "stderr.txt"), "") << "said over the screen";
-      terminal->Press(Key::kDown);
-      terminal->Press(Key::kEnter);
-      EXPECT_TRUE(terminal->WaitUntil([&] {
-        const auto samples = testing_support::DiskAudioSamples(Out() / "audio.raw");
-        return std::any_of(samples.begin(), samples.end(), [](float s) { return s != 0; });
-      })) << "no music after the dialog";
-      terminal->Press(Key::kEsc);
-      EXPECT_EQ(terminal->WaitForExit(), 0);
-      EXPECT_EQ(Text(Out() / "stderr.txt"), said);
+      HearWithoutKeeping(run, set, Said(run.because(layout)));
     }
     EXPECT_EQ(Snapshot(layout.folder), before) << "written in the case's folders";
     const auto installed = ReadBytes(InstalledModule());
@@ -707,6 +720,30 @@ TEST_F(InstalledWithoutAKeptCopy, NothingOfAnotherUsersIsWritten) {
        UnkeptCase::Start::kAsRoot},
   };
   RunEach(cases);
+}
+
+// A data home in a folder that everyone may write (as /tmp), where another user makes the
+// data folder between the viewer's check and its mkdir: the folder is checked again as made,
+// and nothing is written in it.
+TEST_F(InstalledWithoutAKeptCopy, AFolderThatAnotherUserMakesFirstIsRefusedAsMade) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can make a folder another user's";
+  const UnkeptCase run = {"squatted", nullptr, nullptr, UnkeptCase::Start::kAsRoot};
+  const Layout layout = LayFresh(run);
+  const path shared = layout.folder / "shared";
+  const path data_folder = shared / kName;
+  MakeFolder(layout.Home());
+  MakeFolder(shared, std::filesystem::perms(01777));
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const path log = Out() / "squat.log";
+  HearWithoutKeeping(
+      run,
+      {"HOME=" + layout.Home().string(), "XDG_DATA_HOME=" + shared.string(),
+       "LD_PRELOAD=" WPINFO_SQUATTER, "SQUAT_FOLDER=" + data_folder.string(),
+       "SQUAT_OWNER=" + std::to_string(kOtherUser), "SQUAT_LOG=" + log.string(),
+       std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":verify_asan_link_order=0"},
+      Said(data_folder.string() + " belongs to nobody, not to root"));
+  EXPECT_EQ(Text(log), "squatted\n") << "the other user did not come first";
+  EXPECT_TRUE(std::filesystem::is_empty(data_folder)) << "written in another user's folder";
 }
 
 }  // namespace
