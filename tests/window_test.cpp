@@ -858,6 +858,35 @@ TEST_F(WindowTarget, InstalledAndStartedFromHomeItPlaysTheUsersCopy) {
   EXPECT_EQ(stored->back(), pc::kPcSpeaker);
 }
 
+// Installed, with no home to keep a copy in: the dialog asks, the installed module plays,
+// and once the window is gone the program says why, in its own name.
+TEST_F(WindowTarget, InstalledWithoutAHomeSaysWhyTheDeviceIsNotKept) {
+  const std::filesystem::path root = directory_ / "root";
+  const std::string install = "DESTDIR='" + root.string() + "' '" WPINFO_CMAKE "' --install '" +
+                              WPINFO_BUILD_DIR + "' --prefix /usr >/dev/null";
+  ASSERT_EQ(std::system(install.c_str()), 0) << install;
+  const std::filesystem::path audio = directory_ / "audio.raw";
+  unsigned long window = Start(root / "usr/bin" / kProgram.filename(), directory_,
+                               {"HOME=relative", "XDG_DATA_HOME", "SDL_AUDIODRIVER=disk",
+                                "SDL_DISKAUDIOFILE=" + audio.string()});
+  ASSERT_NE(window, 0u);
+  const std::vector<Shown> dialog =
+      RunHeadless({pc::kEsc}, testing_support::DefaultModule(pc::kNoDevice));
+  ASSERT_FALSE(dialog.empty());
+  ASSERT_TRUE(WaitForPicture(window, kWholeWindow, dialog.front().Draw())) << "no sound dialog";
+  EXPECT_EQ(ReadFile(directory_ / "stderr.txt"), "") << "said while the window is open";
+  Keys(window, {"Down", "Return"});
+  EXPECT_TRUE(WaitFor([&] {
+    const std::vector<float> samples = testing_support::DiskAudioSamples(audio);
+    return std::any_of(samples.begin(), samples.end(), [](float s) { return s != 0; });
+  })) << "no music after the dialog";
+  Keys(window, {"Escape"});
+  EXPECT_EQ(ExitCode(), 0);
+  EXPECT_EQ(ReadFile(directory_ / "stderr.txt"),
+            kProgram.filename().string() +
+                ": the sound device cannot be kept: there is no home folder\n");
+}
+
 // Needs no X server. Without a display SDL would fall back to a driver that shows
 // nothing; that is a machine without VGA, unless the user names such a driver.
 struct NoDisplayCase {
