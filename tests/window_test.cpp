@@ -572,6 +572,13 @@ class WindowTarget : public ::testing::Test {
     ASSERT_EQ(display_->XdoTool(arguments), 0);
   }
 
+  // The build's programs and data under ROOT/usr, as a package puts them.
+  static void InstallInto(const std::filesystem::path& root) {
+    const std::string install = "DESTDIR='" + root.string() + "' '" WPINFO_CMAKE "' --install '" +
+                                WPINFO_BUILD_DIR + "' --prefix /usr >/dev/null";
+    ASSERT_EQ(std::system(install.c_str()), 0) << install;
+  }
+
   std::optional<int> ExitCode() { return program_->WaitForExit(kSettleLimit); }
   std::string Output() { return ReadFile(directory_ / "stdout.txt"); }
 
@@ -830,9 +837,7 @@ TEST_F(WindowTarget, ALostDisplayEndsAsABreak) {
 // module there: the dialog asks, the user's own copy plays and keeps the device.
 TEST_F(WindowTarget, InstalledAndStartedFromHomeItPlaysTheUsersCopy) {
   const std::filesystem::path root = directory_ / "root";
-  const std::string install = "DESTDIR='" + root.string() + "' '" WPINFO_CMAKE "' --install '" +
-                              WPINFO_BUILD_DIR + "' --prefix /usr >/dev/null";
-  ASSERT_EQ(std::system(install.c_str()), 0) << install;
+  ASSERT_NO_FATAL_FAILURE(InstallInto(root));
   const std::filesystem::path home = directory_ / "home";
   const std::filesystem::path audio = directory_ / "audio.raw";
   const std::filesystem::path copy = home / ".local/share" / WPINFO_NAME / "WP_INFO.MOD";
@@ -862,9 +867,7 @@ TEST_F(WindowTarget, InstalledAndStartedFromHomeItPlaysTheUsersCopy) {
 // and once the window is gone the program says why, in its own name.
 TEST_F(WindowTarget, InstalledWithoutAHomeSaysWhyTheDeviceIsNotKept) {
   const std::filesystem::path root = directory_ / "root";
-  const std::string install = "DESTDIR='" + root.string() + "' '" WPINFO_CMAKE "' --install '" +
-                              WPINFO_BUILD_DIR + "' --prefix /usr >/dev/null";
-  ASSERT_EQ(std::system(install.c_str()), 0) << install;
+  ASSERT_NO_FATAL_FAILURE(InstallInto(root));
   const std::filesystem::path audio = directory_ / "audio.raw";
   unsigned long window = Start(root / "usr/bin" / kProgram.filename(), directory_,
                                {"HOME=relative", "XDG_DATA_HOME", "SDL_AUDIODRIVER=disk",
