@@ -56,6 +56,8 @@ std::vector<std::uint8_t> MusicFileFor(std::span<const std::uint8_t> module,
     file.assign(module.begin(), module.begin() + static_cast<std::ptrdiff_t>(layout.module_bytes));
   } else {
     file.assign(module.begin(), module.end());
+    for (std::size_t byte = 0; byte < module_layout::kKitLengthBytes; ++byte)
+      file.push_back(static_cast<std::uint8_t>(module.size() >> (8 * byte)));
     file.insert(file.end(), module_layout::kKitSignature.begin(),
                 module_layout::kKitSignature.end());
   }

@@ -117,6 +117,9 @@ class MusicFilePlayer : public MusicPlayer {
   void Start(std::uint16_t& status, std::uint16_t device, std::uint16_t mixing_rate_hz,
              std::uint16_t volume_slide_switch, std::uint16_t end_of_song_mode,
              std::string_view file_name) override;
+  bool RecognisesModule(std::span<const std::uint8_t> module) override {
+    return player_.RecognisesModule(module);
+  }
   void Pause(bool paused) override { player_.Pause(paused); }
 
  private:

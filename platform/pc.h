@@ -193,6 +193,10 @@ enum StartStatus : std::uint16_t {
   kStartAlreadyPlaying = 2,
   kStartNoMemory = 4,
 };
+// The largest music file the player reads: four times the largest four-channel module
+// (about 4.1 MB), so that any module of another format that a demo would carry fits,
+// while a stray huge file is refused at once instead of filling memory.
+inline constexpr std::size_t kMostModuleFileBytes = 16 * 1024 * 1024;
 
 // INT 21h, AH=4Ch.
 enum ExitCode : int { kExitNormal = 0, kExitHeapOverflow = 203, kExitBreak = 255 };

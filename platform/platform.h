@@ -128,6 +128,9 @@ class MusicPlayer {
   virtual void Start(std::uint16_t& status, std::uint16_t device, std::uint16_t mixing_rate_hz,
                      std::uint16_t volume_slide_switch, std::uint16_t end_of_song_mode,
                      std::string_view file_name) = 0;
+  // Whether the player's libxmp knows `module` for a format it loads: its format test
+  // alone, nothing loaded or played.
+  virtual bool RecognisesModule(std::span<const std::uint8_t> module) = 0;
   // Holds the output while the program is stopped by job control (Ctrl+Z), and lets it go on.
   // Not a service of the PC: only the terminal target calls it; does nothing when nothing plays.
   virtual void Pause(bool /*paused*/) {}

@@ -145,11 +145,22 @@ void RemoveVolumeSlides(std::span<std::uint8_t> module, const ProTrackerLayout& 
 
 namespace module_layout {
 
-bool EndsWithKitTrailer(std::span<const std::uint8_t> file) {
-  if (file.size() < kKitSignature.size() + kTrailerBytes) return false;
-  const auto signature =
-      file.subspan(file.size() - kTrailerBytes - kKitSignature.size(), kKitSignature.size());
-  return std::equal(signature.begin(), signature.end(), kKitSignature.begin());
+std::optional<std::size_t> KitSignedModuleBytes(std::span<const std::uint8_t> tail,
+                                                std::size_t file_size) {
+  const auto signed_by = [&](const auto& signature) {
+    if (tail.size() < signature.size() + kTrailerBytes) return false;
+    const auto at = tail.last(signature.size() + kTrailerBytes).first(signature.size());
+    return std::equal(at.begin(), at.end(), signature.begin());
+  };
+  if (signed_by(kEarlierKitSignature))
+    return file_size - kEarlierKitSignature.size() - kTrailerBytes;
+  if (!signed_by(kKitSignature) || tail.size() < kKitTailBytes) return std::nullopt;
+  const auto length = tail.last(kKitTailBytes).first(kKitLengthBytes);
+  std::size_t module_bytes = 0;
+  for (std::size_t byte = kKitLengthBytes; byte-- > 0;)
+    module_bytes = module_bytes << 8 | length[byte];
+  if (module_bytes != file_size - kKitTailBytes) return std::nullopt;  // a length that lies
+  return module_bytes;
 }
 
 }  // namespace module_layout

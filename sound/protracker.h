@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 namespace module_layout {
@@ -43,13 +44,23 @@ void RemoveVolumeSlides(std::span<std::uint8_t> module, const ProTrackerLayout& 
 namespace module_layout {
 
 // What the content kit writes between a module of another format and the settings
-// trailer, so that the viewer can tell the file is its own. A ProTracker module whose
-// layout the check above reads needs none.
+// trailer, so that the viewer can tell the file is its own: the module's length in
+// bytes (32-bit little-endian), then the signature. A ProTracker module whose layout
+// the check above reads needs none.
 inline constexpr std::array<std::uint8_t, 8> kKitSignature = {'W', 'P', 'I', 'N',
-                                                              'F', 'O', 'K', 'T'};
+                                                              'F', 'O', 'K', 'L'};
+inline constexpr std::size_t kKitLengthBytes = 4;
+// What earlier kits wrote, with no length: the files they made stay the viewer's.
+inline constexpr std::array<std::uint8_t, 8> kEarlierKitSignature = {'W', 'P', 'I', 'N',
+                                                                     'F', 'O', 'K', 'T'};
 inline constexpr std::size_t kTrailerBytes = 3;  // line count (16-bit little-endian), device byte
+// The most bytes at a file's end that tell whether the kit signed it.
+inline constexpr std::size_t kKitTailBytes = kKitLengthBytes + kKitSignature.size() + kTrailerBytes;
 
-// Whether `file` ends with the kit's signature and a trailer.
-bool EndsWithKitTrailer(std::span<const std::uint8_t> file);
+// Where the module ends in a file of `file_size` bytes whose last bytes (up to
+// kKitTailBytes) are `tail`, when either signature comes before the trailer and a
+// recorded length is the module's; nullopt for any other file.
+std::optional<std::size_t> KitSignedModuleBytes(std::span<const std::uint8_t> tail,
+                                                std::size_t file_size);
 
 }  // namespace module_layout

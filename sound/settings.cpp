@@ -1,8 +1,12 @@
 #include "sound/settings.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <new>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "sound/protracker.h"
 
@@ -12,7 +16,6 @@ namespace {
 namespace pc = platform::pc;
 
 constexpr auto kTrailerBytes = static_cast<std::int64_t>(module_layout::kTrailerBytes);
-constexpr auto kSignatureBytes = static_cast<std::int64_t>(module_layout::kKitSignature.size());
 
 // INT 21h, 3Dh with access code 2: the music file, which is never created.
 std::optional<platform::FileHandle> OpenMusicFile(core::Program& program) {
@@ -52,15 +55,30 @@ bool HoldsModuleBefore(platform::Files& files, platform::FileHandle file,
          layout.module_bytes <= static_cast<std::uint64_t>(trailer_start);
 }
 
-// A module of another format that the kit gave a trailer carries its signature before it.
-bool HoldsKitSignatureBefore(platform::Files& files, platform::FileHandle file,
-                             std::int64_t trailer_start) {
-  std::array<std::uint8_t, module_layout::kKitSignature.size() + module_layout::kTrailerBytes> tail;
-  if (trailer_start < kSignatureBytes ||
-      !files.Seek(file, trailer_start - kSignatureBytes, platform::SeekFrom::kStart))
+// The module that the kit's signature says lies before the trailer, when the player's
+// own format test knows it: a file that merely ends like one (a text, say) is no module.
+bool HoldsKitSignedModule(core::Program& program, platform::FileHandle file,
+                          std::int64_t trailer_start) {
+  platform::Files& files = program.platform.files;
+  const auto file_bytes = static_cast<std::size_t>(trailer_start + kTrailerBytes);
+  std::array<std::uint8_t, module_layout::kKitTailBytes> tail;
+  const std::size_t tail_bytes = std::min(file_bytes, tail.size());
+  if (!files.Seek(file, static_cast<std::int64_t>(file_bytes - tail_bytes),
+                  platform::SeekFrom::kStart))
     return false;
-  const auto got = files.Read(file, tail);
-  return got && *got == tail.size() && module_layout::EndsWithKitTrailer(tail);
+  const auto got_tail = files.Read(file, std::span(tail).first(tail_bytes));
+  if (!got_tail || *got_tail != tail_bytes) return false;
+  const auto module_bytes =
+      module_layout::KitSignedModuleBytes(std::span(tail).first(tail_bytes), file_bytes);
+  if (!module_bytes || *module_bytes > pc::kMostModuleFileBytes) return false;
+  try {
+    std::vector<std::uint8_t> module(*module_bytes);
+    if (!files.Seek(file, 0, platform::SeekFrom::kStart)) return false;
+    const auto got = files.Read(file, module);
+    return got && *got == module.size() && program.platform.music.RecognisesModule(module);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
 }
 
 // A file that is not a module (a link to some other file among them) is never written.
@@ -68,7 +86,7 @@ void WriteDeviceByte(core::Program& program, platform::FileHandle file) {
   platform::Files& files = program.platform.files;
   const auto start = TrailerStart(files, file);
   if (!start ||
-      (!HoldsModuleBefore(files, file, *start) && !HoldsKitSignatureBefore(files, file, *start)) ||
+      (!HoldsModuleBefore(files, file, *start) && !HoldsKitSignedModule(program, file, *start)) ||
       !files.Seek(file, *start + kTrailerBytes - 1, platform::SeekFrom::kStart))
     return;
   const std::array<std::uint8_t, 1> device = {program.SoundDevice};

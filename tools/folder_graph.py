@@ -36,7 +36,8 @@ ALLOWED = {
     **{folder: CORE + ("data",) + INTERFACES for folder in CORE},
     "data": INTERFACES,
     "platform": PLATFORM,
-    "platform/headless": PLATFORM,
+    # The test machine answers the music player's format test as the desktop's does.
+    "platform/headless": PLATFORM + ("platform/music/module_engine.h",),
     "platform/keys": PLATFORM,
     "platform/music": PLATFORM + MODULE_LAYOUT,
     "platform/options": PLATFORM,

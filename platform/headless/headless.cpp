@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "platform/music/module_engine.h"
 #include "platform/pc.h"
 
 namespace platform::headless {
@@ -133,6 +134,10 @@ HeadlessMachine::~HeadlessMachine() {
   ::close(directory_fd_);
   std::error_code ignored;
   std::filesystem::remove_all(directory_, ignored);
+}
+
+bool RecordingMusicPlayer::RecognisesModule(std::span<const std::uint8_t> module) {
+  return music::ModuleEngine::RecognisesFormat(module);
 }
 
 }  // namespace platform::headless

@@ -112,6 +112,8 @@ class RecordingMusicPlayer : public MusicPlayer {
   void Start(std::uint16_t& status, std::uint16_t device, std::uint16_t mixing_rate_hz,
              std::uint16_t volume_slide_switch, std::uint16_t end_of_song_mode,
              std::string_view file_name) override;
+  // The desktop player's answer: libxmp's own format test.
+  bool RecognisesModule(std::span<const std::uint8_t> module) override;
 
   // Statuses the next starts report, in order; 0 once used up.
   std::deque<std::uint16_t> start_statuses;

@@ -46,6 +46,11 @@ std::variant<std::unique_ptr<ModuleEngine>, ModuleEngine::LoadError> ModuleEngin
   return engine;
 }
 
+bool ModuleEngine::RecognisesFormat(std::span<const std::uint8_t> module) {
+  xmp_test_info info;
+  return xmp_test_module_from_memory(module.data(), static_cast<long>(module.size()), &info) == 0;
+}
+
 ModuleEngine::ModuleEngine(std::unique_ptr<Context> context, bool repeat)
     : context_(std::move(context)), repeat_(repeat) {}
 

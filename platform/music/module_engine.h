@@ -21,6 +21,8 @@ class ModuleEngine {
   static std::variant<std::unique_ptr<ModuleEngine>, LoadError> Load(
       std::span<const std::uint8_t> module, int mixing_rate_hz, bool repeat,
       const ChannelVolumes& volumes);
+  // Whether libxmp's format test knows `module`, as a format of the loaders built in.
+  static bool RecognisesFormat(std::span<const std::uint8_t> module);
   ~ModuleEngine();
   ModuleEngine(const ModuleEngine&) = delete;
   ModuleEngine& operator=(const ModuleEngine&) = delete;

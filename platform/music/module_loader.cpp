@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
 #include <optional>
@@ -55,7 +56,7 @@ FileBytes ReadWholeFile(std::string_view name) {
     file.status = pc::kStartBadFile;
     return file;
   }
-  if (static_cast<std::uintmax_t>(about.st_size) > kMostModuleFileBytes) {
+  if (static_cast<std::uintmax_t>(about.st_size) > pc::kMostModuleFileBytes) {
     file.status = pc::kStartNoMemory;
     return file;
   }
@@ -74,9 +75,9 @@ LoadedModule LoadModuleBytes(std::span<const std::uint8_t> file, const ModuleOpt
     return Failed(pc::kStartBadFile);
   std::span<const std::uint8_t> module = file;
   std::vector<std::uint8_t> edited;
-  if (module_layout::EndsWithKitTrailer(file))
-    module = file.first(file.size() - module_layout::kKitSignature.size() -
-                        module_layout::kTrailerBytes);
+  const auto tail = file.last(std::min(file.size(), module_layout::kKitTailBytes));
+  if (const auto signed_bytes = module_layout::KitSignedModuleBytes(tail, file.size()))
+    module = file.first(*signed_bytes);
   if (layout.kind == module_layout::ProTrackerLayout::Kind::kComplete) {
     module = file.first(layout.module_bytes);  // the trailer and anything else after stays out
     if (options.ignore_volume_slides) {

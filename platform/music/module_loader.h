@@ -13,11 +13,6 @@
 
 namespace platform::music {
 
-// The largest file read: four times the largest four-channel module (about
-// 4.1 MB), so that any module of another format that a demo would carry fits,
-// while a stray huge file is refused at once instead of filling memory.
-inline constexpr std::size_t kMostModuleFileBytes = 16 * 1024 * 1024;
-
 struct ModuleOptions {
   int mixing_rate_hz = pc::kMixingRateHz;
   bool ignore_volume_slides = false;

@@ -169,6 +169,10 @@ class ModulePlayer : public MusicPlayer {
     }
   }
 
+  bool RecognisesModule(std::span<const std::uint8_t> module) override {
+    return ModuleEngine::RecognisesFormat(module);
+  }
+
  private:
   // The rest runs on the worker only.
   HostAudio& Host() {

@@ -2,8 +2,12 @@
 // ProTracker layout check, the settings trailer, the file read into the player,
 // libxmp's load from memory, and two seconds mixed and played through a device.
 // Any input as WP_INFO.MOD must keep its size and every byte but the last, which
-// stays as it was or, in a module, becomes FF; the device read is always a valid one.
+// stays as it was or, in a module (one that the layout check follows, or one that the
+// kit's signature vouches for), becomes FF; the device read is always a valid one.
 
+#include <xmp.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "core/program.h"
@@ -53,6 +58,31 @@ void CheckLayout(std::span<const std::uint8_t> file) {
   }
 }
 
+bool EndsWith(std::span<const std::uint8_t> bytes, std::string_view end) {
+  return bytes.size() >= end.size() &&
+         std::equal(end.begin(), end.end(), bytes.end() - static_cast<std::ptrdiff_t>(end.size()));
+}
+
+bool LibxmpKnows(std::span<const std::uint8_t> module) {
+  xmp_test_info info;
+  return xmp_test_module_from_memory(module.data(), static_cast<long>(module.size()), &info) == 0;
+}
+
+// The kit's signature before the trailer, over a module that libxmp's test knows: the
+// earlier kits' one alone, or today's with the module's length (32-bit little-endian).
+bool IsKitSignedModule(std::span<const std::uint8_t> before_trailer) {
+  constexpr std::size_t kSignatureBytes = 8;
+  if (EndsWith(before_trailer, "WPINFOKT"))
+    return LibxmpKnows(before_trailer.first(before_trailer.size() - kSignatureBytes));
+  if (!EndsWith(before_trailer, "WPINFOKL") || before_trailer.size() < kSignatureBytes + 4)
+    return false;
+  const auto length = before_trailer.last(kSignatureBytes + 4);
+  const std::size_t module_bytes =
+      length[0] | length[1] << 8 | length[2] << 16 | std::size_t{length[3]} << 24;
+  return module_bytes == before_trailer.size() - kSignatureBytes - 4 &&
+         LibxmpKnows(before_trailer.first(module_bytes));
+}
+
 platform::headless::HeadlessMachine& Machine() {
   static platform::headless::HeadlessMachine machine;
   return machine;
@@ -80,10 +110,12 @@ void CheckTrailer(std::span<const std::uint8_t> file) {
     return;
   }
   Require(std::equal(after.begin(), after.end() - 1, file.begin()));
-  if (after.back() != file.back()) {  // only a module ending before the trailer is written
+  if (after.back() != file.back()) {  // only a module before the trailer is written
     Require(after.back() == pc::kNoDevice && program.SoundDevice == pc::kNoDevice);
-    Require(module_layout::ReadProTrackerLayout(file.first(file.size() - 3)).kind ==
-            ProTrackerLayout::Kind::kComplete);
+    const auto before_trailer = file.first(file.size() - 3);
+    Require(module_layout::ReadProTrackerLayout(before_trailer).kind ==
+                ProTrackerLayout::Kind::kComplete ||
+            IsKitSignedModule(before_trailer));
   }
   Require(program.LineCount == (file[file.size() - 3] | file[file.size() - 2] << 8));
 }

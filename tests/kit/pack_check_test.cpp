@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 #include <xmp.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "compose/module_writer.h"
@@ -22,7 +24,6 @@
 #include "kit/texts.h"
 #include "platform/music/module_loader.h"
 #include "platform/pc.h"
-#include "sound/protracker.h"
 #include "support/device_spellings.h"
 #include "support/file_bytes.h"
 #include "support/headless_program.h"
@@ -46,6 +47,10 @@ std::string Repeated(const std::string& line, std::size_t times) {
   std::string text;
   for (std::size_t i = 0; i < times; ++i) text += line;
   return text;
+}
+
+Bytes SourceFile(const char* path) {
+  return *testing_support::ReadBytes(fs::path(WPINFO_SOURCE_DIR) / path);
 }
 
 const std::string kSevenAnsiRows = Repeated("\x1B[1;33;44m\xDB\xDB row\x1B[0m\r\n", 7);
@@ -299,8 +304,17 @@ struct ModuleFormat {
   bool signed_by_the_kit;
 };
 
-Bytes SourceFile(const char* path) {
-  return *testing_support::ReadBytes(fs::path(WPINFO_SOURCE_DIR) / path);
+// What follows a signed module, written out by hand: its length (32-bit little-endian)
+// where `signature` asks for one, the signature and the trailer.
+Bytes SignedTail(std::size_t module_bytes, std::string_view signature, const Bytes& trailer) {
+  Bytes tail;
+  if (signature == "WPINFOKL") {
+    for (int shift = 0; shift < 32; shift += 8)
+      tail.push_back(static_cast<std::uint8_t>(module_bytes >> shift));
+  }
+  tail.insert(tail.end(), signature.begin(), signature.end());
+  tail.insert(tail.end(), trailer.begin(), trailer.end());
+  return tail;
 }
 
 const ModuleFormat kModuleFormats[] = {
@@ -347,11 +361,13 @@ TEST_P(MusicFileFormats, PlayWithTheTrailerAndTakeTheDeviceByte) {
   EXPECT_STREQ(about.type, GetParam().libxmp_type);
 
   const auto file = kit::MusicFileFor(module, 42);
-  const std::size_t signature =
-      GetParam().signed_by_the_kit ? module_layout::kKitSignature.size() : 0;
-  ASSERT_EQ(file.size(), module.size() + signature + module_layout::kTrailerBytes);
+  const Bytes tail(file.begin() + static_cast<std::ptrdiff_t>(module.size()), file.end());
   EXPECT_TRUE(std::equal(module.begin(), module.end(), file.begin()));
-  EXPECT_EQ(module_layout::EndsWithKitTrailer(file), GetParam().signed_by_the_kit);
+  if (GetParam().signed_by_the_kit) {
+    EXPECT_EQ(tail, SignedTail(module.size(), "WPINFOKL", {42, 0, platform::pc::kNoDevice}));
+  } else {
+    EXPECT_EQ(tail, (Bytes{42, 0, platform::pc::kNoDevice}));
+  }
   EXPECT_EQ(kit::LibxmpRefuses(file), std::nullopt);
   EXPECT_EQ(platform::music::LoadModuleBytes(file, {}).status, platform::pc::kStartPlays);
 
@@ -379,6 +395,83 @@ TEST(MusicFileFormats, AnXmWithATrailerButNoSignatureIsLeftAlone) {
   EXPECT_EQ(run.program.SoundDevice, platform::pc::kSoundBlaster) << "the choice was made";
   EXPECT_EQ(*testing_support::ReadBytes(run.machine.PathOf("WP_INFO.MOD")), file);
 }
+
+// The device chosen is written only where the file's end vouches for a module before it
+// (the layout check's MOD, or the kit's signature over bytes that libxmp's format test
+// knows); any other file stays byte for byte as it was, at start-up and after the choice.
+struct SignedFileCase {
+  const char* name;
+  std::function<Bytes()> file;
+  bool written;
+};
+
+const std::string kNotes = "Notes for the party\nnothing here is a module\n";
+const Bytes kText(kNotes.begin(), kNotes.end());
+
+Bytes Followed(Bytes body, const Bytes& tail) {
+  body.insert(body.end(), tail.begin(), tail.end());
+  return body;
+}
+
+Bytes Xm() { return SourceFile("tests/second_pack/music.xm"); }
+
+const SignedFileCase kSignedFileCases[] = {
+    {"ProTrackerModule",
+     [] {
+       const auto module = compose::Serialise(compose::MinimalModule());
+       return Followed(Bytes(module.begin(), module.end()), {42, 0, platform::pc::kNoDevice});
+     },
+     true},
+    {"XmWithItsLength",
+     [] {
+       return Followed(Xm(), SignedTail(Xm().size(), "WPINFOKL", {42, 0, 0xFF}));
+     },
+     true},
+    {"XmOfAnEarlierKit",
+     [] {
+       return Followed(Xm(), SignedTail(0, "WPINFOKT", {42, 0, 0xFF}));
+     },
+     true},
+    {"XmWithALengthOneShort",
+     [] {
+       return Followed(Xm(), SignedTail(Xm().size() - 1, "WPINFOKL", {42, 0, 0xFF}));
+     },
+     false},
+    {"XmWithALengthOneLong",
+     [] {
+       return Followed(Xm(), SignedTail(Xm().size() + 1, "WPINFOKL", {42, 0, 0xFF}));
+     },
+     false},
+    // 'x' is no device: today's start-up would mend it to FF with no key pressed.
+    {"TextWithTheSignature",
+     [] {
+       return Followed(kText, SignedTail(kText.size(), "WPINFOKL", {42, 0, 'x'}));
+     },
+     false},
+    {"TextWithTheEarlierSignature",
+     [] {
+       return Followed(kText, SignedTail(0, "WPINFOKT", {42, 0, 'x'}));
+     },
+     false},
+};
+
+void PrintTo(const SignedFileCase& c, std::ostream* out) { *out << c.name; }
+
+class SignedFiles : public ::testing::TestWithParam<SignedFileCase> {};
+
+TEST_P(SignedFiles, TakeTheDeviceOnlyWhenTheyHoldAModule) {
+  const Bytes before = GetParam().file();
+  testing_support::HeadlessProgram run;
+  testing_support::WriteBytes(run.machine.PathOf("WP_INFO.MOD"), before);
+  ChooseSoundBlasterAtStart(run);
+  EXPECT_EQ(run.program.SoundDevice, platform::pc::kSoundBlaster) << "the choice was made";
+  Bytes expected = before;
+  if (GetParam().written) expected.back() = platform::pc::kSoundBlaster;
+  EXPECT_EQ(*testing_support::ReadBytes(run.machine.PathOf("WP_INFO.MOD")), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Viewer, SignedFiles, ::testing::ValuesIn(kSignedFileCases),
+                         [](const auto& param_info) { return param_info.param.name; });
 
 std::string AsString(const kit::Line& line) { return {line.begin(), line.end()}; }
 

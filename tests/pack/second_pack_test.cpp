@@ -18,7 +18,6 @@
 #include "data/codepage.h"
 #include "platform/music/module_loader.h"
 #include "platform/pc.h"
-#include "sound/protracker.h"
 #include "support/file_bytes.h"
 #include "support/golden_screen.h"
 #include "support/headless_program.h"
@@ -77,9 +76,14 @@ TEST(SecondPack, TheTrailerCountsThePacksLinesAndNoDeviceYet) {
 // An XM module is no ProTracker one: the kit's signature stands before the trailer.
 TEST(SecondPack, TheModuleCarriesTheKitsSignatureAndPlaysWithIt) {
   const Bytes file = *ReadBytes(kMusicFile);
-  EXPECT_TRUE(module_layout::EndsWithKitTrailer(file));
   const Bytes xm = *ReadBytes(kPackFolder / "music.xm");
+  ASSERT_EQ(file.size(), xm.size() + 4 + 8 + 3);
   EXPECT_TRUE(std::equal(xm.begin(), xm.end(), file.begin()));
+  const std::string signature(file.end() - 11, file.end() - 3);
+  EXPECT_EQ(signature, "WPINFOKL");
+  const std::size_t length = file[xm.size()] | file[xm.size() + 1] << 8 |
+                             file[xm.size() + 2] << 16 | std::size_t{file[xm.size() + 3]} << 24;
+  EXPECT_EQ(length, xm.size());
   const auto loaded = platform::music::LoadModuleBytes(file, {});
   EXPECT_EQ(loaded.status, pc::kStartPlays);
   EXPECT_NE(loaded.engine, nullptr);
