@@ -2,6 +2,8 @@
 
 #include <xmp.h>
 
+#include <algorithm>
+#include <array>
 #include <exception>
 
 #include "compose/score.h"
@@ -12,6 +14,27 @@ namespace kit {
 namespace {
 
 constexpr int kFramesPlayed = 50;  // a second of the song: its first rows and their effects
+
+// The loaders of the page's libxmp (build.sh keeps only these), named as libxmp's format
+// test names them. The full libxmp tries its loaders in the same order, so a module that
+// it gives to one of these is the page's too.
+constexpr std::array<std::string_view, 4> kLoadersEverywhere = {
+    "Fast Tracker II", "Amiga Protracker/Compatible", "Impulse Tracker", "Scream Tracker 3"};
+constexpr std::string_view kFormatsEverywhere =
+    "the formats that play everywhere are XM, IT, S3M and MOD with 31 instruments";
+
+// The reason that the page's player could not load `module`, which libxmp's test knows.
+std::optional<std::string> NotEverywhere(std::span<const std::uint8_t> module) {
+  xmp_test_info info;
+  if (xmp_test_module_from_memory(module.data(), static_cast<long>(module.size()), &info) != 0)
+    return std::nullopt;  // the load says why
+  const std::string_view loader = info.type;
+  if (std::find(kLoadersEverywhere.begin(), kLoadersEverywhere.end(), loader) !=
+      kLoadersEverywhere.end())
+    return std::nullopt;
+  return "a module of the " + std::string(loader) +
+         " kind plays on the desktop but not on the web page; " + std::string(kFormatsEverywhere);
+}
 
 }  // namespace
 
@@ -36,11 +59,22 @@ std::vector<std::uint8_t> ConvertMusic(std::span<const std::uint8_t> module,
     faults.Add(source, 1, 1, "the ProTracker module ends before its last sample");
     return {};
   }
+  std::vector<std::uint8_t> file = MusicFileFor(module, line_count);
+  if (file.size() > platform::pc::kMostModuleFileBytes) {
+    faults.Add(source, 1, 1,
+               "the music file would be " + std::to_string(file.size()) +
+                   " bytes, over the viewer's load limit of " +
+                   std::to_string(platform::pc::kMostModuleFileBytes));
+    return {};
+  }
+  if (const auto refusal = NotEverywhere(module)) {
+    faults.Add(source, 1, 1, *refusal);
+    return {};
+  }
   if (const auto refusal = LibxmpRefuses(module)) {
     faults.Add(source, 1, 1, "libxmp cannot play it: " + *refusal);
     return {};
   }
-  std::vector<std::uint8_t> file = MusicFileFor(module, line_count);
   // The viewer gives libxmp the module alone, but other players get the whole file.
   if (const auto refusal = LibxmpRefuses(file)) {
     faults.Add(source, 1, 1, "libxmp cannot play it with the trailer after it: " + *refusal);

@@ -248,6 +248,31 @@ const BrokenCase kBrokenCases[] = {
        Write(pack / "music.xm", "not a module at all");
      },
      {"music.xm:1:1: libxmp cannot play it: not a module format that libxmp knows"}},
+    {"FifteenInstrumentModule",
+     [](const fs::path& pack) {
+       const auto module = compose::Serialise(compose::MinimalModule());
+       testing_support::WriteBytes(pack / "music.mod", compose::WithFifteenInstruments(module));
+     },
+     {"music.mod:1:1: a module of the Soundtracker kind plays on the desktop but not on the web "
+      "page; the formats that play everywhere are XM, IT, S3M and MOD with 31 instruments"}},
+    {"StartrekkerModule",
+     [](const fs::path& pack) {
+       auto module = compose::Serialise(compose::MinimalModule());
+       std::copy_n("FLT4", 4, module.begin() + 1080);
+       testing_support::WriteBytes(pack / "music.mod", Bytes(module.begin(), module.end()));
+     },
+     {"music.mod:1:1: a module of the Startrekker kind plays on the desktop but not on the web "
+      "page; the formats that play everywhere are XM, IT, S3M and MOD with 31 instruments"}},
+    // Within the load limit on its own, over it with the length, signature and trailer.
+    {"ModuleOverTheViewersLimit",
+     [](const fs::path& pack) {
+       fs::remove(pack / "music.mod");
+       Bytes module = SourceFile("tests/second_pack/music.xm");
+       module.resize(16 * 1024 * 1024 - 4);
+       testing_support::WriteBytes(pack / "music.xm", module);
+     },
+     {"music.xm:1:1: the music file would be 16777227 bytes, over the viewer's load limit of "
+      "16777216"}},
     {"TruncatedProTrackerModule",
      [](const fs::path& pack) {
        const auto module = compose::Serialise(compose::MinimalModule());
