@@ -77,8 +77,8 @@ bool IsKitSignedModule(std::span<const std::uint8_t> before_trailer) {
   if (!EndsWith(before_trailer, "WPINFOKL") || before_trailer.size() < kSignatureBytes + 4)
     return false;
   const auto length = before_trailer.last(kSignatureBytes + 4);
-  const std::size_t module_bytes =
-      length[0] | length[1] << 8 | length[2] << 16 | std::size_t{length[3]} << 24;
+  std::size_t module_bytes = 0;
+  for (std::size_t byte = 4; byte-- > 0;) module_bytes = module_bytes << 8 | length[byte];
   return module_bytes == before_trailer.size() - kSignatureBytes - 4 &&
          LibxmpKnows(before_trailer.first(module_bytes));
 }

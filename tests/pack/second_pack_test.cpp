@@ -81,8 +81,8 @@ TEST(SecondPack, TheModuleCarriesTheKitsSignatureAndPlaysWithIt) {
   EXPECT_TRUE(std::equal(xm.begin(), xm.end(), file.begin()));
   const std::string signature(file.end() - 11, file.end() - 3);
   EXPECT_EQ(signature, "WPINFOKL");
-  const std::size_t length = file[xm.size()] | file[xm.size() + 1] << 8 |
-                             file[xm.size() + 2] << 16 | std::size_t{file[xm.size() + 3]} << 24;
+  std::size_t length = 0;
+  for (std::size_t byte = 4; byte-- > 0;) length = length << 8 | file[xm.size() + byte];
   EXPECT_EQ(length, xm.size());
   const auto loaded = platform::music::LoadModuleBytes(file, {});
   EXPECT_EQ(loaded.status, pc::kStartPlays);
