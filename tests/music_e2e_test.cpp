@@ -10,7 +10,9 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -126,6 +128,21 @@ struct LayoutCase {
 
 void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.name; }
 
+// An XM module as the content kit gives it a trailer: its length (32-bit little-endian)
+// where today's signature asks for one, the signature, and the trailer of `file`.
+testing_support::Bytes KitSignedXm(std::span<const std::uint8_t> file, std::string_view signature) {
+  testing_support::Bytes xm =
+      *testing_support::ReadBytes(fs::path(WPINFO_SOURCE_DIR) / "tests/second_pack/music.xm");
+  const std::size_t module_bytes = xm.size();
+  if (signature == "WPINFOKL") {
+    for (int shift = 0; shift < 32; shift += 8)
+      xm.push_back(static_cast<std::uint8_t>(module_bytes >> shift));
+  }
+  xm.insert(xm.end(), signature.begin(), signature.end());
+  xm.insert(xm.end(), file.end() - 3, file.end());
+  return xm;
+}
+
 class MusicInLayout : public MusicOnTerminal, public ::testing::WithParamInterface<LayoutCase> {};
 
 TEST_P(MusicInLayout, RemembersTheChosenDevice) {
@@ -156,17 +173,38 @@ TEST_P(MusicInLayout, RemembersTheChosenDevice) {
   EXPECT_EQ(terminal_->WaitForExit(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, MusicInLayout,
-                         testing::Values(LayoutCase{"six_channels",
-                                                    [](std::span<const std::uint8_t> f) {
-                                                      return compose::WithChannels(f, 6);
-                                                    }},
-                                         LayoutCase{"eight_channels",
-                                                    [](std::span<const std::uint8_t> f) {
-                                                      return compose::WithChannels(f, 8);
-                                                    }},
-                                         LayoutCase{"fifteen_instruments",
-                                                    &compose::WithFifteenInstruments}),
-                         [](const auto& param_info) { return std::string(param_info.param.name); });
+// A text that ends like a music file of the kit, its last byte no device: the viewer
+// asks for one, plays nothing and leaves the file byte for byte as it was.
+TEST_F(MusicOnTerminal, ATextEndingWithTheKitsSignatureIsNeverWritten) {
+  const std::string notes = "Notes for the party\nnothing here is a module\n";
+  testing_support::Bytes text(notes.begin(), notes.end());
+  for (int shift = 0; shift < 32; shift += 8)
+    text.push_back(static_cast<std::uint8_t>(notes.size() >> shift));
+  for (const char c : std::string_view("WPINFOKL")) text.push_back(static_cast<std::uint8_t>(c));
+  text.insert(text.end(), {0x5E, 0x02, 'x'});
+  testing_support::WriteBytes(directory_.MusicFile(), text);
+  StartViewer();
+  ASSERT_TRUE(terminal_->WaitForText(8, "Konfiguracja")) << "no sound dialog at the start";
+  terminal_->Press(Key::kDown);
+  terminal_->Press(Key::kEnter);
+  ASSERT_TRUE(terminal_->WaitForText(24, testing_support::kStatusRowText));
+  terminal_->Press(Key::kEsc);
+  ASSERT_EQ(terminal_->WaitForExit(), 0);
+  EXPECT_EQ(testing_support::ReadBytes(directory_.MusicFile()), text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, MusicInLayout,
+    testing::Values(
+        LayoutCase{"six_channels",
+                   [](std::span<const std::uint8_t> f) { return compose::WithChannels(f, 6); }},
+        LayoutCase{"eight_channels",
+                   [](std::span<const std::uint8_t> f) { return compose::WithChannels(f, 8); }},
+        LayoutCase{"fifteen_instruments", &compose::WithFifteenInstruments},
+        LayoutCase{"xm_signed_by_the_kit",
+                   [](std::span<const std::uint8_t> f) { return KitSignedXm(f, "WPINFOKL"); }},
+        LayoutCase{"xm_signed_by_an_earlier_kit",
+                   [](std::span<const std::uint8_t> f) { return KitSignedXm(f, "WPINFOKT"); }}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
