@@ -28,13 +28,64 @@ struct Feed {
   std::span<const std::uint8_t> file;
   std::size_t sequence_start = 0;  // the last escape's offset: libvterm reports at the end
   Faults* faults;
+  Placer placer{file};
   bool scrolled = false;
 
-  void Fault(std::string what) const {
-    const Place place = PlaceOf(file, sequence_start);
+  void Fault(std::string what) {
+    const Place place = placer.At(sequence_start);
     faults->Add(kAnsiBannerFile, place.line, place.column, std::move(what));
   }
 };
+
+// libvterm 0.1.4 keeps a CSI sequence's arguments in 16 longs without a bound: a 17th
+// argument overwrites the parser and a long run of digits overflows. No picture needs
+// more than these, so a sequence beyond them never reaches it.
+constexpr std::size_t kMostCsiArguments = 16;
+constexpr std::size_t kMostCsiDigits = 4;  // 9999: more than any screen's rows or columns
+constexpr std::size_t kMostCsiBytes = 96;
+
+// The controls that libvterm carries out inside a sequence without ending it.
+bool IsPassedControl(std::uint8_t byte) {
+  return byte == '\r' || byte == '\n' || byte == '\t' || byte == '\b';
+}
+
+struct CsiCheck {
+  std::size_t length = 0;  // up to its final byte or to where libvterm leaves it
+  std::string fault;       // empty when libvterm may have it
+};
+
+// ESC [ at the start of `rest`, measured as libvterm's parser reads it: parameter bytes
+// (digits, ; and :, the leaders < = > ?), intermediates and the controls above, up to a
+// final byte; an escape or any other byte ends it.
+CsiCheck CheckCsi(std::span<const std::uint8_t> rest) {
+  CsiCheck check;
+  std::size_t arguments = 1, digits = 0, longest_digits = 0;
+  std::size_t at = 2;
+  for (; at < rest.size(); ++at) {
+    const std::uint8_t byte = rest[at];
+    if (IsPassedControl(byte)) continue;
+    if (byte < 0x20 || byte > 0x3F) break;
+    if (byte >= '0' && byte <= '9') {
+      longest_digits = std::max(longest_digits, ++digits);
+    } else {
+      digits = 0;
+      if (byte == ';' || byte == ':') ++arguments;
+    }
+  }
+  const bool final_byte = at < rest.size() && rest[at] >= 0x40 && rest[at] <= 0x7E;
+  check.length = final_byte ? at + 1 : at;
+  if (arguments > kMostCsiArguments) {
+    check.fault = "an ANSI sequence of " + std::to_string(arguments) + " arguments; at most " +
+                  std::to_string(kMostCsiArguments) + " are understood";
+  } else if (longest_digits > kMostCsiDigits) {
+    check.fault = "an ANSI sequence with a number of " + std::to_string(longest_digits) +
+                  " digits; at most " + std::to_string(kMostCsiDigits) + " are understood";
+  } else if (check.length > kMostCsiBytes) {
+    check.fault = "an ANSI sequence of " + std::to_string(check.length) + " bytes; at most " +
+                  std::to_string(kMostCsiBytes) + " are understood";
+  }
+  return check;
+}
 
 int UnknownCsi(const char* leader, const long args[], int argcount, const char* intermed,
                char command, void* user) {
@@ -203,6 +254,13 @@ AnsiBanner ConvertAnsiBanner(std::span<const std::uint8_t> file, const data::Cod
   VTermPos saved{0, 0};
   for (std::size_t at = 0; at < feed.file.size(); ++at) {
     if (feed.file[at] == kEscape) feed.sequence_start = at;
+    if (feed.file[at] == kEscape && at + 1 < feed.file.size() && feed.file[at + 1] == '[') {
+      if (const CsiCheck csi = CheckCsi(feed.file.subspan(at)); !csi.fault.empty()) {
+        feed.Fault(csi.fault);
+        at += csi.length - 1;
+        continue;
+      }
+    }
     if (const std::size_t repeat = RepeatSequenceLength(feed.file.subspan(at))) {
       feed.Fault("ANSI sequence \"ESC [b\" (repeat) is not understood");
       at += repeat - 1;

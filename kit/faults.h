@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,15 +27,32 @@ class Faults {
 
  private:
   std::vector<Fault> list_;
+  std::map<std::string, std::size_t, std::less<>> in_file_;  // faults found, kept or not
 };
 
-// "file:line:column: what", the form editors jump to.
+// "file:line:column: what", the form editors jump to, with every control character
+// escaped: a pack's bytes never steer the organiser's terminal.
 std::string Describe(const Fault& fault);
+// `text` with C0 and C1 controls and DEL as \xNN (a C1 control as \u0080..\u009F).
+std::string Escaped(std::string_view text);
 
 // Where the byte at `offset` stands: its line and column, from 1.
 struct Place {
   std::size_t line, column;
 };
 Place PlaceOf(std::span<const std::uint8_t> bytes, std::size_t offset);
+
+// Places in one file asked for in rising order, each found from the last one: a file of
+// many faults is counted through once.
+class Placer {
+ public:
+  explicit Placer(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  Place At(std::size_t offset);
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+  std::size_t offset_ = 0;
+  Place place_{1, 1};
+};
 
 }  // namespace kit

@@ -1,8 +1,6 @@
 #include "kit/pack.h"
 
-#include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <array>
 #include <span>
 
 #include "data/blocks.h"
@@ -11,68 +9,79 @@
 #include "kit/font.h"
 #include "kit/info_text.h"
 #include "kit/music.h"
+#include "kit/pack_folder.h"
 #include "kit/texts.h"
+#include "platform/pc.h"
+#include "sound/protracker.h"
 
 namespace kit {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::optional<std::string> ReadWhole(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) return std::nullopt;
-  return bytes;
-}
-
 std::span<const std::uint8_t> Bytes(const std::string& text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-bool IsFile(const fs::path& path) {
-  std::error_code error;
-  return fs::is_regular_file(path, error);
-}
+// What each file may hold at most, from the largest one that passes.
+struct FileLimit {
+  std::string_view name;
+  std::size_t most_bytes;
+  std::string_view what;
+};
+constexpr std::size_t kMostSettingsBytes = 64 * 1024;
+// A 7-row picture with a sequence before each of its cells fills less than a tenth.
+constexpr std::size_t kMostAnsiBannerBytes = 1024 * 1024;
+constexpr std::size_t kMostScoreBytes = 1024 * 1024;
+constexpr std::array<FileLimit, 7> kFileLimits = {{
+    {kInfoFile, MostTextBytes(data::kMostTextLines, data::kTextColumns),
+     "32767 lines of 80 columns of UTF-8 need"},
+    {kBannerFile, MostTextBytes(data::kBannerRows, data::kTextColumns),
+     "7 lines of 80 columns of UTF-8 need"},
+    {kCreditsFile, MostTextBytes(data::kCreditLines, data::kInformationWidth),
+     "3 lines of 40 columns of UTF-8 need"},
+    {kFontFile, platform::pc::kFontBytes, "an 8x16 font has"},
+    {kSettingsFile, kMostSettingsBytes, "the settings, with comments, may have"},
+    {kAnsiBannerFile, kMostAnsiBannerBytes, "a banner's picture may have"},
+    {kScoreFile, kMostScoreBytes, "a score may have"},
+}};
 
-// The folder's entries named music.*, in name order.
-std::vector<std::string> MusicFiles(const fs::path& folder) {
-  std::vector<std::string> names;
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(folder, error)) {
-    const std::string name = entry.path().filename().string();
-    if (name.starts_with("music.") && entry.is_regular_file(error)) names.push_back(name);
+// A pack file read whole, within its limit; a module is any other file (music.*).
+std::optional<std::string> ReadFile(const PackFolder& folder, std::string_view name,
+                                    Faults& faults) {
+  for (const FileLimit& limit : kFileLimits) {
+    if (limit.name == name) return folder.Read(name, limit.most_bytes, limit.what, faults);
   }
-  std::sort(names.begin(), names.end());
-  return names;
+  // A module must leave room for the kit's signature and trailer as well, which its
+  // converter checks.
+  return folder.Read(name, platform::pc::kMostModuleFileBytes, "the viewer loads a music file of",
+                     faults);
 }
 
 // A file that must be there, read; a fault when it is missing or unreadable.
-std::optional<std::string> Required(const fs::path& folder, std::string_view name, Faults& faults) {
-  const fs::path path = folder / name;
-  if (!IsFile(path)) {
+std::optional<std::string> Required(const PackFolder& folder, std::string_view name,
+                                    Faults& faults) {
+  if (!folder.Has(name)) {
     faults.Add(name, 1, 1, "missing: the pack needs this file");
     return std::nullopt;
   }
-  auto bytes = ReadWhole(path);
-  if (!bytes) faults.Add(name, 1, 1, "cannot be read");
-  return bytes;
+  return ReadFile(folder, name, faults);
 }
 
-std::optional<std::string> Optional(const fs::path& folder, std::string_view name, Faults& faults) {
-  if (!IsFile(folder / name)) return std::nullopt;
-  return Required(folder, name, faults);
+std::optional<std::string> Optional(const PackFolder& folder, std::string_view name,
+                                    Faults& faults) {
+  if (!folder.Has(name)) return std::nullopt;
+  return ReadFile(folder, name, faults);
 }
 
-Settings ReadPackSettings(const fs::path& folder, Faults& faults) {
+Settings ReadPackSettings(const PackFolder& folder, Faults& faults) {
   const auto bytes = Optional(folder, kSettingsFile, faults);
   return bytes ? ReadSettings(*bytes, faults) : Settings{};
 }
 
-std::string PackName(const fs::path& folder, const Settings& settings, Faults& faults) {
+std::string PackName(const PackFolder& folder, const Settings& settings, Faults& faults) {
   if (!settings.name.empty()) return settings.name;
-  std::error_code error;
-  const std::string name = fs::weakly_canonical(folder, error).filename().string();
+  const std::string name = folder.real_path().filename().string();
   if (!IsPackName(name)) {
     faults.Add(kSettingsFile, 1, 1,
                "no name is set, and the folder's name \"" + name +
@@ -81,10 +90,10 @@ std::string PackName(const fs::path& folder, const Settings& settings, Faults& f
   return name;
 }
 
-void ReadBanner(const fs::path& folder, const Settings& settings, ConvertedPack& pack,
+void ReadBanner(const PackFolder& folder, const Settings& settings, ConvertedPack& pack,
                 Faults& faults) {
-  const bool plain = IsFile(folder / std::string(kBannerFile));
-  const bool ansi = IsFile(folder / std::string(kAnsiBannerFile));
+  const bool plain = folder.Has(kBannerFile);
+  const bool ansi = folder.Has(kAnsiBannerFile);
   if (plain && ansi) {
     faults.Add(kAnsiBannerFile, 1, 1, "the pack has both banner.txt and banner.ans; keep one");
     return;
@@ -105,17 +114,17 @@ void ReadBanner(const fs::path& folder, const Settings& settings, ConvertedPack&
   }
 }
 
-std::vector<Line> ReadCredits(const fs::path& folder, const Settings& settings, Faults& faults) {
+std::vector<Line> ReadCredits(const PackFolder& folder, const Settings& settings, Faults& faults) {
   if (const auto bytes = Optional(folder, kCreditsFile, faults))
     return ConvertCredits(*bytes, *settings.table, faults);
   return DefaultCredits(*settings.table, faults);
 }
 
 // The pack's one module, as a file or composed from its score; `source` names it.
-std::optional<std::vector<std::uint8_t>> ReadModule(const fs::path& folder, Faults& faults,
+std::optional<std::vector<std::uint8_t>> ReadModule(const PackFolder& folder, Faults& faults,
                                                     std::string& source) {
-  const std::vector<std::string> music = MusicFiles(folder);
-  const bool score = IsFile(folder / std::string(kScoreFile));
+  const std::vector<std::string> music = folder.Named("music.");
+  const bool score = folder.Has(kScoreFile);
   if (music.size() + (score ? 1 : 0) > 1) {
     faults.Add(music.back(), 1, 1, "the pack has more than one module (music.* or score.txt)");
     return std::nullopt;
@@ -132,7 +141,7 @@ std::optional<std::vector<std::uint8_t>> ReadModule(const fs::path& folder, Faul
   return std::vector<std::uint8_t>(bytes->begin(), bytes->end());
 }
 
-void ReadMusic(const fs::path& folder, ConvertedPack& pack, Faults& faults) {
+void ReadMusic(const PackFolder& folder, ConvertedPack& pack, Faults& faults) {
   std::string source;
   const auto module = ReadModule(folder, faults, source);
   if (!module) return;
@@ -142,9 +151,10 @@ void ReadMusic(const fs::path& folder, ConvertedPack& pack, Faults& faults) {
 
 }  // namespace
 
-ConvertedPack ReadPack(const fs::path& folder, Faults& faults) {
+ConvertedPack ReadPack(const fs::path& path, Faults& faults) {
   ConvertedPack pack;
-  if (!fs::is_directory(folder)) {
+  const PackFolder folder(path);
+  if (!folder.opened()) {
     faults.Add(".", 1, 1, "no such pack folder");
     return pack;
   }

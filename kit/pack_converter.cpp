@@ -6,9 +6,13 @@
 // Faults go to the standard error as file:line:column: what, and the exit code is 1;
 // OUTPUT_DIR is then left without any of these files.
 
+#include <stdlib.h>
+
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -41,29 +45,46 @@ void RemoveOutputs(const fs::path& output) {
   fs::remove(output / kNamesFile, error);
 }
 
-// Written beside OUTPUT_DIR and moved into it, so that no half of them is ever there.
-bool WriteOutputs(const kit::ConvertedPack& converted, const fs::path& output) {
-  const fs::path partial = output.string() + ".partial";
+// A folder of the converter's own beside OUTPUT_DIR, made anew under a name no one has.
+std::optional<fs::path> MakeFolderBeside(const fs::path& output) {
   std::error_code error;
-  fs::remove_all(partial, error);
-  fs::create_directories(partial / "data", error);
-  const std::string_view module(reinterpret_cast<const char*>(converted.music_file.data()),
-                                converted.music_file.size());
-  if (error || !WriteFile(partial / "data/pack.h", kit::PackHeader(converted)) ||
-      !WriteFile(partial / "WP_INFO.MOD", module) ||
-      !WriteFile(partial / kNamesFile, kit::PackNames(converted))) {
-    std::cerr << partial.string() << ": cannot be written\n";
-    fs::remove_all(partial, error);
+  if (output.has_parent_path()) fs::create_directories(output.parent_path(), error);
+  std::string name = output.string() + ".partial-XXXXXX";
+  if (::mkdtemp(name.data()) == nullptr) return std::nullopt;
+  return fs::path(name);
+}
+
+// Written beside OUTPUT_DIR and moved into it, so that no half of them is ever there;
+// only what it made is removed.
+bool WriteOutputs(const kit::ConvertedPack& converted, const fs::path& output) {
+  const std::optional<fs::path> partial = MakeFolderBeside(output);
+  if (!partial) {
+    std::cerr << kit::Escaped(output.string()) << ": no folder can be made beside it\n";
     return false;
   }
-  fs::create_directories(output / "data", error);
-  fs::rename(partial / "data/pack.h", output / "data/pack.h", error);
-  if (!error) fs::rename(partial / "WP_INFO.MOD", output / "WP_INFO.MOD", error);
-  if (!error)
-    fs::rename(partial / kNamesFile, output / kNamesFile, error);  // the last: it says done
-  if (error) std::cerr << output.string() << ": " << error.message() << '\n';
-  fs::remove_all(partial, error);
-  return !error;
+  const std::string_view module(reinterpret_cast<const char*>(converted.music_file.data()),
+                                converted.music_file.size());
+  const std::array<std::pair<const char*, std::string>, 3> files = {{
+      {"data/pack.h", kit::PackHeader(converted)},
+      {"WP_INFO.MOD", std::string(module)},
+      {kNamesFile.data(), kit::PackNames(converted)},  // the last: it says done
+  }};
+  std::error_code error;
+  fs::create_directory(*partial / "data", error);
+  bool written = !error;
+  for (const auto& [name, bytes] : files) written = written && WriteFile(*partial / name, bytes);
+  if (!written) std::cerr << kit::Escaped(partial->string()) << ": cannot be written\n";
+  if (written) fs::create_directories(output / "data", error);
+  for (const auto& [name, bytes] : files) {
+    if (written && !error) fs::rename(*partial / name, output / name, error);
+  }
+  if (written && error)
+    std::cerr << kit::Escaped(output.string()) << ": " << error.message() << '\n';
+  std::error_code ignored;
+  for (const auto& [name, bytes] : files) fs::remove(*partial / name, ignored);
+  fs::remove(*partial / "data", ignored);
+  fs::remove(*partial, ignored);
+  return written && !error;
 }
 
 void Summarise(const kit::ConvertedPack& converted) {
@@ -91,7 +112,7 @@ int main(int argc, char** argv) {
       std::cerr << kit::Describe(fault) << '\n';
     }
     std::cerr << faults.list().size() << (faults.list().size() == 1 ? " fault" : " faults")
-              << " in the pack " << folder.string() << '\n';
+              << " in the pack " << kit::Escaped(folder.string()) << '\n';
     if (!check) RemoveOutputs(argv[2]);
     return 1;
   }

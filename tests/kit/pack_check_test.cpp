@@ -2,9 +2,11 @@
 // make, through the real pack_converter, with and without --check.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <xmp.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -109,6 +111,56 @@ TEST_F(BrokenPack, TheUnbrokenPackPassesAndIsWritten) {
   EXPECT_NE(header.find("kInfoText"), std::string::npos);
   EXPECT_NE(Read(output_ / "pack.cmake").find("set(WPINFO_PACK_NAME \"party\")"),
             std::string::npos);
+}
+
+// A link that stays in the pack is followed, and so is a link to the pack folder itself.
+TEST_F(BrokenPack, LinksWithinThePackAreFollowed) {
+  fs::create_directories(pack_ / "texts");
+  fs::rename(pack_ / "info.txt", pack_ / "texts/info.txt");
+  fs::create_symlink("texts/info.txt", pack_ / "info.txt");
+  fs::create_symlink(pack_ / "texts/info.txt", pack_ / "credits.txt");
+  fs::create_symlink(pack_, root_ / "linked");
+  const Result linked = Convert("--check " + (root_ / "linked").string());
+  EXPECT_EQ(linked.exit_code, 0) << linked.errors;
+  ASSERT_EQ(Build().exit_code, 0) << Check().errors;
+  // "Hallo" as codes: the text read through the link.
+  EXPECT_NE(Read(output_ / "data/pack.h").find("72, 97, 108, 108, 111, 32,"), std::string::npos);
+}
+
+// The limits of libvterm's parser are reached, not passed.
+TEST_F(BrokenPack, AnAnsiSequenceAtTheParsersLimitsIsTaken) {
+  fs::remove(pack_ / "banner.txt");
+  Write(pack_ / "banner.ans", "\x1B[" + Repeated("0;", 15) + "0001m" + kSevenAnsiRows);
+  const Result check = Check();
+  EXPECT_EQ(check.exit_code, 0) << check.errors;
+}
+
+// Faults are placed counting through the file once: 250,000 unknown sequences in a
+// megabyte, placed one by one from the file's start, took over a minute.
+TEST_F(BrokenPack, AMegabyteOfUnknownSequencesIsCheckedInASecond) {
+  fs::remove(pack_ / "banner.txt");
+  Write(pack_ / "banner.ans", Repeated("\x1B[1q", 250000));
+  const auto start = std::chrono::steady_clock::now();
+  const Result check = Check();
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(check.exit_code, 1);
+  EXPECT_NE(check.errors.find("banner.ans:1:397: ANSI sequence \"ESC [1q\" is not understood"),
+            std::string::npos);
+  EXPECT_LT(took, std::chrono::seconds(1));
+}
+
+// The converter writes through a folder of its own; one of the old name is someone's.
+TEST_F(BrokenPack, AFolderBesideTheOutputIsLeftAsItIs) {
+  const fs::path partial = output_.string() + ".partial";
+  fs::create_directories(partial);
+  Write(partial / "notes.txt", "mine");
+  ASSERT_EQ(Build().exit_code, 0) << Check().errors;
+  EXPECT_TRUE(OutputLeft());
+  EXPECT_EQ(Read(partial / "notes.txt"), "mine");
+  for (const auto& entry : fs::directory_iterator(root_))
+    EXPECT_TRUE(entry.path() == pack_ || entry.path() == output_ || entry.path() == partial ||
+                entry.path().filename() == "errors.txt")
+        << entry.path() << " is left behind";
 }
 
 // A font of its own in another code page: the text converted into it, the font compiled in.
@@ -283,6 +335,98 @@ const BrokenCase kBrokenCases[] = {
      [](const fs::path& pack) { fs::remove(pack / "music.mod"); },
      {"music.mod:1:1: missing: the pack needs a module (music.mod, .s3m, .xm, .it) or a "
       "score.txt"}},
+    // libvterm 0.1.4 overwrites its parser on a 17th argument and overflows on long numbers.
+    {"AnsiSequenceOfSeventeenArguments",
+     [](const fs::path& pack) {
+       fs::remove(pack / "banner.txt");
+       Write(pack / "banner.ans", "\x1B[" + Repeated("1;", 16) + "1m" + kSevenAnsiRows);
+     },
+     {"banner.ans:1:1: an ANSI sequence of 17 arguments; at most 16 are understood"}},
+    {"AnsiSequenceOfEmptyArguments",
+     [](const fs::path& pack) {
+       fs::remove(pack / "banner.txt");
+       Write(pack / "banner.ans", "x\x1B[" + std::string(40, ':') + "H" + kSevenAnsiRows);
+     },
+     {"banner.ans:1:2: an ANSI sequence of 41 arguments; at most 16 are understood"}},
+    {"AnsiNumberOfManyDigits",
+     [](const fs::path& pack) {
+       fs::remove(pack / "banner.txt");
+       Write(pack / "banner.ans", kSevenAnsiRows + "\x1B[" + std::string(30, '9') + "C");
+     },
+     {"banner.ans:8:1: an ANSI sequence with a number of 30 digits; at most 4 are understood"}},
+    {"AnsiSequenceTooLong",
+     [](const fs::path& pack) {
+       fs::remove(pack / "banner.txt");
+       Write(pack / "banner.ans", "\x1B[" + std::string(100, '?') + "h" + kSevenAnsiRows);
+     },
+     {"banner.ans:1:1: an ANSI sequence of 103 bytes; at most 96 are understood"}},
+    // A link may lead anywhere in the pack, never out of it.
+    {"TextLinkedOutOfThePack",
+     [](const fs::path& pack) {
+       Write(pack.parent_path() / "shadow", "root:secret\n");
+       fs::remove(pack / "info.txt");
+       fs::create_symlink(pack.parent_path() / "shadow", pack / "info.txt");
+     },
+     {"info.txt:1:1: a link out of the pack; only files inside the pack folder are read"}},
+    {"CreditsLinkedOutOfThePackRelatively",
+     [](const fs::path& pack) {
+       Write(pack.parent_path() / "token", "secret\n");
+       fs::create_symlink("../token", pack / "credits.txt");
+     },
+     {"credits.txt:1:1: a link out of the pack; only files inside the pack folder are read"}},
+    {"ModuleLinkedOutOfThePack",
+     [](const fs::path& pack) {
+       fs::rename(pack / "music.mod", pack.parent_path() / "music.mod");
+       fs::create_symlink(pack.parent_path() / "music.mod", pack / "music.mod");
+     },
+     {"music.mod:1:1: a link out of the pack; only files inside the pack folder are read"}},
+    {"LinkToNothing",
+     [](const fs::path& pack) { fs::create_symlink("nowhere", pack / "credits.txt"); },
+     {"credits.txt:1:1: cannot be read: No such file or directory"}},
+    {"FolderForAFile",
+     [](const fs::path& pack) { fs::create_directory(pack / "credits.txt"); },
+     {"credits.txt:1:1: not a regular file"}},
+    {"FifoForAFile",  // read without waiting for a writer
+     [](const fs::path& pack) { ::mkfifo((pack / "credits.txt").c_str(), 0600); },
+     {"credits.txt:1:1: not a regular file"}},
+    // Each file's limit, from the largest that can pass, checked before it is read.
+    {"TextBeyondItsLargest",  // 3 + 32767 * (80 * 4 + 2)
+     [](const fs::path& pack) { fs::resize_file(pack / "info.txt", 10550978); },
+     {"info.txt:1:1: the file has 10550978 bytes; 32767 lines of 80 columns of UTF-8 need at "
+      "most 10550977"}},
+    {"PlainBannerBeyondItsLargest",  // 3 + 7 * (80 * 4 + 2)
+     [](const fs::path& pack) { fs::resize_file(pack / "banner.txt", 2258); },
+     {"banner.txt:1:1: the file has 2258 bytes; 7 lines of 80 columns of UTF-8 need at most "
+      "2257"}},
+    {"CreditsBeyondTheirLargest",  // 3 + 3 * (40 * 4 + 2)
+     [](const fs::path& pack) { Write(pack / "credits.txt", std::string(490, 'x')); },
+     {"credits.txt:1:1: the file has 490 bytes; 3 lines of 40 columns of UTF-8 need at most "
+      "489"}},
+    {"FontBeyondItsSize",
+     [](const fs::path& pack) { Write(pack / "font.f16", std::string(4097, 'x')); },
+     {"font.f16:1:1: the file has 4097 bytes; an 8x16 font has at most 4096"}},
+    {"SettingsBeyondTheirLargest",
+     [](const fs::path& pack) { Write(pack / "pack.ini", std::string(65537, ';')); },
+     {"pack.ini:1:1: the file has 65537 bytes; the settings, with comments, may have at most "
+      "65536"}},
+    {"AnsiBannerBeyondItsLargest",
+     [](const fs::path& pack) {
+       fs::remove(pack / "banner.txt");
+       Write(pack / "banner.ans", kSevenAnsiRows);
+       fs::resize_file(pack / "banner.ans", 1048577);
+     },
+     {"banner.ans:1:1: the file has 1048577 bytes; a banner's picture may have at most 1048576"}},
+    {"ModuleBeyondWhatTheViewerLoads",  // 16 MiB, not even read
+     [](const fs::path& pack) {
+       fs::rename(pack / "music.mod", pack / "music.xm");
+       fs::resize_file(pack / "music.xm", 16777217);
+     },
+     {"music.xm:1:1: the file has 16777217 bytes; the viewer loads a music file of at most "
+      "16777216"}},
+    // Nothing of a pack steers the organiser's terminal: a title and a clear screen here.
+    {"ControlCharactersInAnEchoedValue",
+     [](const fs::path& pack) { Write(pack / "pack.ini", "name = a\x1B]0;owned\x07\x1B[2J\n"); },
+     {"pack.ini:1:8: name \"a\\x1B]0;owned\\x07\\x1B[2J\" is not [a-z0-9][a-z0-9+.-]+"}},
     {"FaultsInSeveralFilesAtOnce",
      [](const fs::path& pack) {
        Write(pack / "info.txt", std::string(81, 'x') + "\n€\n");
