@@ -49,12 +49,27 @@ bool IsPassedControl(std::uint8_t byte) {
   return byte == '\r' || byte == '\n' || byte == '\t' || byte == '\b';
 }
 
+// What libvterm may pass over after an escape and still open a sequence at a [: the
+// controls above, intermediates, and the bytes that reach it as UTF-8 letters.
+bool KeepsEscapeOpen(std::uint8_t byte) {
+  return byte != kEscape && (IsPassedControl(byte) || byte < 0x30 || byte > 0x7E);
+}
+
+// The length from the escape at the start of `rest` to the [ that opens a sequence
+// after it, or 0.
+std::size_t CsiOpening(std::span<const std::uint8_t> rest) {
+  if (rest.empty() || rest[0] != kEscape) return 0;
+  std::size_t at = 1;
+  while (at < rest.size() && KeepsEscapeOpen(rest[at])) ++at;
+  return at < rest.size() && rest[at] == '[' ? at + 1 : 0;
+}
+
 struct CsiCheck {
   std::size_t length = 0;  // up to its final byte or to where libvterm leaves it
   std::string fault;       // empty when libvterm may have it
 };
 
-// ESC [ at the start of `rest`, measured as libvterm's parser reads it: parameter bytes
+// The sequence whose [ is rest[1], measured as libvterm's parser reads it: parameter bytes
 // (digits, ; and :, the leaders < = > ?), intermediates and the controls above, up to a
 // final byte; an escape or any other byte ends it.
 CsiCheck CheckCsi(std::span<const std::uint8_t> rest) {
@@ -254,10 +269,10 @@ AnsiBanner ConvertAnsiBanner(std::span<const std::uint8_t> file, const data::Cod
   VTermPos saved{0, 0};
   for (std::size_t at = 0; at < feed.file.size(); ++at) {
     if (feed.file[at] == kEscape) feed.sequence_start = at;
-    if (feed.file[at] == kEscape && at + 1 < feed.file.size() && feed.file[at + 1] == '[') {
-      if (const CsiCheck csi = CheckCsi(feed.file.subspan(at)); !csi.fault.empty()) {
+    if (const std::size_t open = CsiOpening(feed.file.subspan(at))) {
+      if (const CsiCheck csi = CheckCsi(feed.file.subspan(at + open - 2)); !csi.fault.empty()) {
         feed.Fault(csi.fault);
-        at += csi.length - 1;
+        at += open - 2 + csi.length - 1;
         continue;
       }
     }
