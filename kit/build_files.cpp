@@ -37,11 +37,12 @@ std::string Octal(std::string_view bytes) {
   return text;
 }
 
-// A name that CMake's set() takes as one argument.
+// A value that CMake's set() takes as one argument, as written: in quotes a ; divides
+// nothing, and \; would stay two characters.
 std::string Quoted(std::string_view text) {
   std::string quoted = "\"";
   for (const char c : text) {
-    if (c == '"' || c == '\\' || c == '$' || c == ';') quoted += '\\';
+    if (c == '"' || c == '\\' || c == '$') quoted += '\\';
     quoted += c;
   }
   return quoted + "\"";

@@ -8,6 +8,7 @@
 #include "kit/credits.h"
 #include "kit/font.h"
 #include "kit/info_text.h"
+#include "kit/installed_names.h"
 #include "kit/music.h"
 #include "kit/pack_folder.h"
 #include "kit/texts.h"
@@ -84,8 +85,8 @@ std::string PackName(const PackFolder& folder, const Settings& settings, Faults&
   const std::string name = folder.real_path().filename().string();
   if (!IsPackName(name)) {
     faults.Add(kSettingsFile, 1, 1,
-               "no name is set, and the folder's name \"" + name +
-                   "\" is not [a-z0-9][a-z0-9+.-]+; set name = ... in [pack]");
+               "no name is set, and the folder's name \"" + name + "\" " +
+                   std::string(kPackNameRule) + "; set name = ... in [pack]");
   }
   return name;
 }
@@ -160,6 +161,7 @@ ConvertedPack ReadPack(const fs::path& path, Faults& faults) {
   }
   pack.settings = ReadPackSettings(folder, faults);
   pack.name = PackName(folder, pack.settings, faults);
+  if (IsPackName(pack.name)) CheckNameIsFree(pack.name, pack.settings, faults);
   if (const auto text = Required(folder, kInfoFile, faults))
     pack.text = ConvertInfoText(*text, *pack.settings.table, faults);
   ReadBanner(folder, pack.settings, pack, faults);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <map>
 
 #include "data/blocks.h"
 #include "kit/lines.h"
@@ -29,10 +30,31 @@ bool IsVersion(std::string_view version) {
          });
 }
 
+// A comment starts at ; or # outside quotes, at the line's start or after a space or tab.
+bool StartsComment(std::string_view line, std::size_t at) {
+  return (line[at] == ';' || line[at] == '#') &&
+         (at == 0 || line[at - 1] == ' ' || line[at - 1] == '\t');
+}
+
+// The line without its comment, and whether a quote is left open.
+std::string_view WithoutComment(std::string_view line, bool& open_quote) {
+  open_quote = false;
+  for (std::size_t at = 0; at < line.size(); ++at) {
+    if (open_quote && line[at] == '\\') {
+      ++at;
+    } else if (line[at] == '"') {
+      open_quote = !open_quote;
+    } else if (!open_quote && StartsComment(line, at)) {
+      return line.substr(0, at);
+    }
+  }
+  return line;
+}
+
 // A value in double quotes keeps its spaces; \" and \\ stand for themselves.
 std::optional<std::string> Unquoted(std::string_view value) {
-  if (value.size() < 2 || value.front() != '"') return std::string(value);
-  if (value.back() != '"') return std::nullopt;
+  if (value.empty() || value.front() != '"') return std::string(value);
+  if (value.size() < 2 || value.back() != '"') return std::nullopt;
   std::string text;
   for (std::size_t i = 1; i + 1 < value.size(); ++i) {
     if (value[i] == '\\' && i + 2 < value.size()) ++i;
@@ -47,8 +69,9 @@ class SettingsReader {
 
   void Take(std::string_view line, std::size_t line_number) {
     line_ = line_number;
-    const std::string_view text = Trimmed(line);
-    if (text.empty() || text[0] == ';' || text[0] == '#') return;
+    bool open_quote = false;
+    const std::string_view text = Trimmed(WithoutComment(line, open_quote));
+    if (text.empty()) return;
     if (text.front() == '[') return TakeSection(line, text);
     const auto equals = text.find('=');
     if (equals == std::string_view::npos) {
@@ -57,8 +80,11 @@ class SettingsReader {
     const std::string_view key = Trimmed(text.substr(0, equals));
     const std::string_view raw = Trimmed(text.substr(equals + 1));
     const std::size_t value_column = raw.empty() ? line.size() + 1 : ColumnOf(line, raw);
-    const std::optional<std::string> value = Unquoted(raw);
-    if (!value) return Fault(value_column, "a quoted value without its closing quote");
+    const std::optional<std::string> value = open_quote ? std::nullopt : Unquoted(raw);
+    if (!value) {
+      return Fault(value_column, "a quoted value without its closing quote, or text after it");
+    }
+    if (!FirstTime(key, ColumnOf(line, key))) return;
     TakeValue(key, *value, ColumnOf(line, key), value_column);
   }
 
@@ -68,6 +94,15 @@ class SettingsReader {
   }
   void Fault(std::size_t column, std::string what) {
     faults_.Add(kSettingsFile, line_, column, std::move(what));
+  }
+
+  // A key set twice is a fault at the second: which one was meant is the organiser's.
+  bool FirstTime(std::string_view key, std::size_t column) {
+    const auto [first, inserted] = first_lines_.emplace(section_ + "." + std::string(key), line_);
+    if (inserted) return true;
+    Fault(column, "\"" + std::string(key) + "\" is set again in [" + section_ +
+                      "]; it was set on line " + std::to_string(first->second));
+    return false;
   }
 
   void TakeSection(std::string_view line, std::string_view text) {
@@ -86,7 +121,9 @@ class SettingsReader {
     if (section_ != "pack") return;  // already reported
     if (key == "name") {
       settings_.name = value;
-      if (!IsPackName(value)) Fault(column, "name \"" + value + "\" is not [a-z0-9][a-z0-9+.-]+");
+      settings_.name_line = line_;
+      settings_.name_column = column;
+      if (!IsPackName(value)) Fault(column, "name \"" + value + "\" " + std::string(kPackNameRule));
     } else if (key == "title") {
       settings_.title = value;
       if (value.empty()) Fault(column, "an empty title");
@@ -158,6 +195,7 @@ class SettingsReader {
   Faults& faults_;
   std::string section_ = "pack";
   std::size_t line_ = 0;
+  std::map<std::string, std::size_t> first_lines_;  // section.key: the line that set it
 };
 
 }  // namespace
@@ -167,12 +205,14 @@ bool IsPackName(std::string_view name) {
     return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
            (!first && (c == '+' || c == '.' || c == '-'));
   };
-  if (name.size() < 2 || !allowed(name[0], true)) return false;
+  if (name.size() < 2 || name.size() > kMostPackNameLength || !allowed(name[0], true)) return false;
   return std::all_of(name.begin() + 1, name.end(), [&](char c) { return allowed(c, false); });
 }
 
 Settings ReadSettings(std::string_view bytes, Faults& faults) {
   Settings settings;
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
   SettingsReader reader(settings, faults);
   ForEachLine(bytes, [&](std::string_view line, std::size_t number) { reader.Take(line, number); });
   return settings;

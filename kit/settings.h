@@ -16,7 +16,8 @@
 namespace kit {
 
 struct Settings {
-  std::string name;  // empty: the pack folder's
+  std::string name;                            // empty: the pack folder's
+  std::size_t name_line = 1, name_column = 1;  // where the name is set
   std::string title;
   std::string version;
   std::string code_page = "mazovia";
@@ -35,7 +36,11 @@ struct Settings {
 };
 inline constexpr std::string_view kSettingsFile = "pack.ini";
 Settings ReadSettings(std::string_view bytes, Faults& faults);
-// [a-z0-9][a-z0-9+.-]+: a Debian package's and a program's name alike.
+// A Debian package's and a program's name alike, short enough for every file named
+// after it: 2 to 40 of a-z 0-9 + - . starting with a letter or digit.
+inline constexpr std::size_t kMostPackNameLength = 40;
+inline constexpr std::string_view kPackNameRule =
+    "is not 2 to 40 of a-z 0-9 + - . starting with a letter or a digit";
 bool IsPackName(std::string_view name);
 
 }  // namespace kit

@@ -163,6 +163,66 @@ TEST_F(BrokenPack, AFolderBesideTheOutputIsLeftAsItIs) {
         << entry.path() << " is left behind";
 }
 
+// What pack.ini says, as the build reads it from the converter's pack.cmake: the
+// values exactly as written, whatever CMake makes of ; \ $ and ".
+struct WrittenSettings {
+  const char* name;
+  std::string ini;
+  std::string name_title_closing;  // as the build sees them, one a line
+};
+
+void PrintTo(const WrittenSettings& settings, std::ostream* out) { *out << settings.name; }
+
+class SettingsAsWritten : public BrokenPack,
+                          public ::testing::WithParamInterface<WrittenSettings> {};
+
+TEST_P(SettingsAsWritten, ReachTheBuildAsWritten) {
+  Write(pack_ / "pack.ini", GetParam().ini);
+  ASSERT_EQ(Build().exit_code, 0) << Check().errors;
+  const fs::path script = root_ / "read.cmake";
+  Write(script, "include(" + (output_ / "pack.cmake").string() +
+                    ")\nfile(WRITE ${OUT} \"${WPINFO_PACK_NAME}\\n${WPINFO_PACK_TITLE}\\n"
+                    "${WPINFO_PACK_CLOSING}\\n\")\n");
+  ASSERT_EQ(
+      std::system(
+          ("cmake -DOUT=" + (root_ / "seen.txt").string() + " -P " + script.string()).c_str()),
+      0);
+  EXPECT_EQ(Read(root_ / "seen.txt"), GetParam().name_title_closing);
+}
+
+const WrittenSettings kWrittenSettings[] = {
+    {"InlineComments",
+     "[pack]   ; the package\nname = myparty  ; its name\ntitle = My Party # the page's\n"
+     "[texts]\t; words\nclosing = Bye.\t; the end\n",
+     "myparty\nMy Party\nBye.\n"},
+    {"AByteOrderMark", "\xEF\xBB\xBFname = myparty\n", "myparty\nmyparty\n\n"},
+    {"SemicolonsAndHashesWithinAValue",
+     "title = Party;2027#1\n[texts]\nclosing = \"Bye; see you at #2 ; soon\" ; comment\n",
+     "party\nParty;2027#1\nBye; see you at #2 ; soon\n"},
+    {"CMakesOwnCharacters", "title = \"a \\\"b\\\" $c \\\\d ${e}\"\n[texts]\nclosing = ;x\n",
+     "party\na \"b\" $c \\d ${e}\n\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Kit, SettingsAsWritten, ::testing::ValuesIn(kWrittenSettings),
+                         [](const auto& param_info) { return param_info.param.name; });
+
+// The README's example pack.ini, as an organiser copies it.
+TEST_F(BrokenPack, TheReadmesSettingsPassAsWritten) {
+  const std::string readme = Read(fs::path(WPINFO_SOURCE_DIR) / "README.md");
+  const auto start = readme.find("```ini\n");
+  ASSERT_NE(start, std::string::npos);
+  const auto end = readme.find("```\n", start + 7);
+  ASSERT_NE(end, std::string::npos);
+  Write(pack_ / "pack.ini", readme.substr(start + 7, end - start - 7));
+  const Result check = Check();
+  EXPECT_EQ(check.exit_code, 0) << check.errors;
+  ASSERT_EQ(Build().exit_code, 0);
+  const std::string names = Read(output_ / "pack.cmake");
+  EXPECT_NE(names.find("set(WPINFO_PACK_NAME \"myparty\")"), std::string::npos) << names;
+  EXPECT_NE(names.find("set(WPINFO_PACK_TITLE \"My Party 2027\")"), std::string::npos) << names;
+  EXPECT_NE(names.find("set(WPINFO_PACK_AGAIN \"Start again\")"), std::string::npos) << names;
+}
+
 // A font of its own in another code page: the text converted into it, the font compiled in.
 TEST_F(BrokenPack, AFontInItsCodePageIsTaken) {
   const auto font = data::RomFont();
@@ -280,7 +340,8 @@ const BrokenCase kBrokenCases[] = {
      {"pack.ini:2:93: the text \"rejection\" is longer than the 80 columns it has"}},
     {"BadName",
      [](const fs::path& pack) { Write(pack / "pack.ini", "name = Party_2027\n"); },
-     {"pack.ini:1:8: name \"Party_2027\" is not [a-z0-9][a-z0-9+.-]+"}},
+     {"pack.ini:1:8: name \"Party_2027\" is not 2 to 40 of a-z 0-9 + - . starting with a letter or "
+      "a digit"}},
     {"UnknownSetting",
      [](const fs::path& pack) { Write(pack / "pack.ini", "\ncolour = red\n"); },
      {"pack.ini:2:1: unknown key \"colour\" in [pack]; known: name, title, version, code_page"}},
@@ -360,6 +421,12 @@ const BrokenCase kBrokenCases[] = {
        Write(pack / "banner.ans", "\x1B[" + std::string(100, '?') + "h" + kSevenAnsiRows);
      },
      {"banner.ans:1:1: an ANSI sequence of 103 bytes; at most 96 are understood"}},
+    {"AnsiSequenceOpenedAfterLetters",  // libvterm keeps the escape open over them
+     [](const fs::path& pack) {
+       fs::remove(pack / "banner.txt");
+       Write(pack / "banner.ans", kSevenAnsiRows + "\x1B\xFF\xFF\n[" + std::string(24, ':') + "H");
+     },
+     {"banner.ans:8:1: an ANSI sequence of 25 arguments; at most 16 are understood"}},
     // A link may lead anywhere in the pack, never out of it.
     {"TextLinkedOutOfThePack",
      [](const fs::path& pack) {
@@ -426,13 +493,49 @@ const BrokenCase kBrokenCases[] = {
     // Nothing of a pack steers the organiser's terminal: a title and a clear screen here.
     {"ControlCharactersInAnEchoedValue",
      [](const fs::path& pack) { Write(pack / "pack.ini", "name = a\x1B]0;owned\x07\x1B[2J\n"); },
-     {"pack.ini:1:8: name \"a\\x1B]0;owned\\x07\\x1B[2J\" is not [a-z0-9][a-z0-9+.-]+"}},
+     {"pack.ini:1:8: name \"a\\x1B]0;owned\\x07\\x1B[2J\" is not 2 to 40 of a-z 0-9 + - . starting "
+      "with a letter or a digit"}},
+    // pack.ini as organisers write it, and what it cannot take.
+    {"KeySetTwice",
+     [](const fs::path& pack) {
+       Write(pack / "pack.ini", "name = first\ntitle = T\n name = second\n");
+     },
+     {"pack.ini:3:2: \"name\" is set again in [pack]; it was set on line 1"}},
+    {"TextSetTwiceInItsSection",
+     [](const fs::path& pack) {
+       Write(pack / "pack.ini", "[texts]\nclosing = a\n[pack]\n[texts]\nclosing = b ; again\n");
+     },
+     {"pack.ini:5:1: \"closing\" is set again in [texts]; it was set on line 2"}},
+    {"NameOfFortyOneCharacters",
+     [](const fs::path& pack) {
+       Write(pack / "pack.ini", "name = " + std::string(41, 'a') + "\n");
+     },
+     {"pack.ini:1:8: name \"" + std::string(41, 'a') +
+      "\" is not 2 to 40 of a-z 0-9 + - . starting with a letter or a digit"}},
+    {"TextAfterTheClosingQuote",
+     [](const fs::path& pack) { Write(pack / "pack.ini", "title = \"My Party\" 2027\n"); },
+     {"pack.ini:1:9: a quoted value without its closing quote, or text after it"}},
+    {"QuoteLeftOpenBeforeASemicolon",
+     [](const fs::path& pack) { Write(pack / "pack.ini", "title = \"My Party ; 2027\n"); },
+     {"pack.ini:1:9: a quoted value without its closing quote, or text after it"}},
+    // The party's package never takes the place of one on the machine: dpkg's own here.
+    {"NameOfAnInstalledPackage",
+     [](const fs::path& pack) { Write(pack / "pack.ini", "title = T\nname = dpkg\n"); },
+     {"pack.ini:2:8: \"dpkg\" is the name of an installed package, which the party's package "
+      "would replace; choose another name",
+      "pack.ini:2:8: /usr/bin/dpkg is a file of the installed package dpkg; the party's "
+      "program would take its place"}},
+    {"ProgramThatIsAFileOfAnInstalledPackage",
+     [](const fs::path& pack) { Write(pack / "pack.ini", "name = dpkg-query\n"); },
+     {"pack.ini:1:8: /usr/bin/dpkg-query is a file of the installed package dpkg; the party's "
+      "program would take its place"}},
     {"FaultsInSeveralFilesAtOnce",
      [](const fs::path& pack) {
        Write(pack / "info.txt", std::string(81, 'x') + "\n€\n");
        Write(pack / "pack.ini", "name = -bad\n");
      },
-     {"pack.ini:1:8: name \"-bad\" is not [a-z0-9][a-z0-9+.-]+",
+     {"pack.ini:1:8: name \"-bad\" is not 2 to 40 of a-z 0-9 + - . starting with a letter or a "
+      "digit",
       "info.txt:1:81: line longer than 80 columns",
       "info.txt:2:1: '€' (U+20AC) is not in the font's code page"}},
 };
