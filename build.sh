@@ -163,7 +163,8 @@ build_kit() {  # pack folder
   out=$KIT_DIR/$name
   rm -rf "$out" "$work/result" "$work/native"/*.deb  # an earlier output is not this pack's
   mkdir -p "$work/result"
-  cmake --preset viewer -B "$work/native" -DWPINFO_PACK="$pack" >/dev/null
+  cmake --preset viewer -B "$work/native" -DWPINFO_PACK="$pack" -DWPINFO_PACK_CHECKER="$converter" \
+    >/dev/null
   cmake --build "$work/native"
   (cd "$work/native" && cpack -G DEB >/dev/null)
   prepare_web

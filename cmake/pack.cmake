@@ -5,17 +5,27 @@
 set(WPINFO_PACK "" CACHE PATH "A content pack folder to build from instead of data/")
 set(WPINFO_PACK_DATA "" CACHE PATH "What pack_converter wrote for the pack, for the browser")
 
-# pack_converter checks the name again; here it only names the programs and the package.
-function(wpinfo_pack_setting pack key result)
-  set(value "")
-  if(EXISTS ${pack}/pack.ini)
-    file(STRINGS ${pack}/pack.ini lines REGEX "^[ \t]*${key}[ \t]*=")
-    if(lines)
-      list(GET lines 0 line)
-      string(REGEX REPLACE "^[ \t]*${key}[ \t]*=[ \t]*\"?([^\"]*)\"?[ \t]*$" "\\1" value "${line}")
-    endif()
+set(WPINFO_PACK_CHECKER "" CACHE FILEPATH
+    "A built pack_converter for the pack's names at configure time (empty: built in pack-converter/)")
+
+# The programs and the package are named at configure time, as the converter reads the
+# pack: pack.ini has one reader. Without a converter given, one is built first.
+function(wpinfo_pack_converter result)
+  if(WPINFO_PACK_CHECKER)
+    set(${result} ${WPINFO_PACK_CHECKER} PARENT_SCOPE)
+    return()
   endif()
-  set(${result} "${value}" PARENT_SCOPE)
+  set(tools ${CMAKE_BINARY_DIR}/pack-converter)
+  execute_process(COMMAND ${CMAKE_COMMAND} -S ${CMAKE_SOURCE_DIR} -B ${tools} -G ${CMAKE_GENERATOR}
+                          -DBUILD_TESTING=OFF RESULT_VARIABLE failed OUTPUT_QUIET)
+  if(NOT failed)
+    execute_process(COMMAND ${CMAKE_COMMAND} --build ${tools} --target pack_converter
+                    RESULT_VARIABLE failed OUTPUT_QUIET)
+  endif()
+  if(failed)
+    message(FATAL_ERROR "The content kit's pack_converter cannot be built in ${tools}")
+  endif()
+  set(${result} ${tools}/kit/pack_converter PARENT_SCOPE)
 endfunction()
 
 if(WPINFO_PACK_DATA)
@@ -24,15 +34,15 @@ if(WPINFO_PACK_DATA)
 elseif(WPINFO_PACK)
   get_filename_component(WPINFO_PACK ${WPINFO_PACK} ABSOLUTE)
   set(WPINFO_PACK_OUTPUT ${CMAKE_BINARY_DIR}/pack)
-  wpinfo_pack_setting(${WPINFO_PACK} name WPINFO_PACK_NAME)
-  wpinfo_pack_setting(${WPINFO_PACK} title WPINFO_PACK_TITLE)
-  wpinfo_pack_setting(${WPINFO_PACK} version WPINFO_PACK_VERSION)
-  if(NOT WPINFO_PACK_NAME)
-    get_filename_component(WPINFO_PACK_NAME ${WPINFO_PACK} NAME)
+  wpinfo_pack_converter(converter)
+  execute_process(COMMAND ${converter} ${WPINFO_PACK} ${WPINFO_PACK_OUTPUT}
+                  RESULT_VARIABLE failed OUTPUT_QUIET)
+  if(failed)
+    message(FATAL_ERROR "The pack ${WPINFO_PACK} has faults (above)")
   endif()
-  if(NOT WPINFO_PACK_TITLE)
-    set(WPINFO_PACK_TITLE ${WPINFO_PACK_NAME})
-  endif()
+  include(${WPINFO_PACK_OUTPUT}/pack.cmake)
+  # A name set anew is taken at once.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${WPINFO_PACK}/pack.ini)
 endif()
 if(WPINFO_PACK_NAME)
   set(WPINFO_NAME ${WPINFO_PACK_NAME})
