@@ -69,6 +69,10 @@ struct CsiCheck {
   std::string fault;       // empty when libvterm may have it
 };
 
+// libvterm 0.1.4 loops without end on a repeat before any character; the scene's editors
+// do not write it.
+constexpr std::uint8_t kRepeat = 'b';
+
 // The sequence whose [ is rest[1], measured as libvterm's parser reads it: parameter bytes
 // (digits, ; and :, the leaders < = > ?), intermediates and the controls above, up to a
 // final byte; an escape or any other byte ends it.
@@ -89,7 +93,9 @@ CsiCheck CheckCsi(std::span<const std::uint8_t> rest) {
   }
   const bool final_byte = at < rest.size() && rest[at] >= 0x40 && rest[at] <= 0x7E;
   check.length = final_byte ? at + 1 : at;
-  if (arguments > kMostCsiArguments) {
+  if (final_byte && rest[at] == kRepeat) {
+    check.fault = "ANSI sequence \"ESC [b\" (repeat) is not understood";
+  } else if (arguments > kMostCsiArguments) {
     check.fault = "an ANSI sequence of " + std::to_string(arguments) + " arguments; at most " +
                   std::to_string(kMostCsiArguments) + " are understood";
   } else if (longest_digits > kMostCsiDigits) {
@@ -148,15 +154,6 @@ std::string AsUtf8(std::uint8_t byte) {
   }
   text += static_cast<char>(0x80 | (letter & 0x3F));
   return text;
-}
-
-// The length of ESC [ <digits and ;> b at the start of `rest`, or 0. libvterm 0.1.4 loops
-// without end on a repeat before any character; the scene's editors do not write it.
-std::size_t RepeatSequenceLength(std::span<const std::uint8_t> rest) {
-  if (rest.size() < 3 || rest[0] != kEscape || rest[1] != '[') return 0;
-  std::size_t at = 2;
-  while (at < rest.size() && ((rest[at] >= '0' && rest[at] <= '9') || rest[at] == ';')) ++at;
-  return at < rest.size() && rest[at] == 'b' ? at + 1 : 0;
 }
 
 // 's' or 'u' when `rest` starts with ESC [ s or ESC [ u.
@@ -275,11 +272,6 @@ AnsiBanner ConvertAnsiBanner(std::span<const std::uint8_t> file, const data::Cod
         at += open - 2 + csi.length - 1;
         continue;
       }
-    }
-    if (const std::size_t repeat = RepeatSequenceLength(feed.file.subspan(at))) {
-      feed.Fault("ANSI sequence \"ESC [b\" (repeat) is not understood");
-      at += repeat - 1;
-      continue;
     }
     if (const auto own = CursorSaveOrRestore(feed.file.subspan(at))) {
       // ANSI.SYS's save and restore of the cursor, which libvterm does not know.

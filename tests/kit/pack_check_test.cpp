@@ -289,6 +289,12 @@ const BrokenCase kBrokenCases[] = {
        Write(pack / "banner.ans", "\x1B[5b" + kSevenAnsiRows);
      },
      {"banner.ans:1:1: ANSI sequence \"ESC [b\" (repeat) is not understood"}},
+    {"AnsiRepeatWithAControlInside",  // the pack fuzzer's hang
+     [](const fs::path& pack) {
+       fs::remove(pack / "banner.txt");
+       Write(pack / "banner.ans", "\x1B[;1;1\r5b" + kSevenAnsiRows);
+     },
+     {"banner.ans:1:1: ANSI sequence \"ESC [b\" (repeat) is not understood"}},
     {"AnsiBannerTallerThanSevenRows",
      [](const fs::path& pack) {
        fs::remove(pack / "banner.txt");
@@ -461,6 +467,9 @@ const BrokenCase kBrokenCases[] = {
      [](const fs::path& pack) { fs::resize_file(pack / "info.txt", 10550978); },
      {"info.txt:1:1: the file has 10550978 bytes; 32767 lines of 80 columns of UTF-8 need at "
       "most 10550977"}},
+    {"TextOfLineEndsAtItsLargest",  // converted only as far as it can be shown
+     [](const fs::path& pack) { Write(pack / "info.txt", std::string(10550977, '\n')); },
+     {"info.txt:32768:1: the text has 10550977 lines; at most 32767 can be shown"}},
     {"PlainBannerBeyondItsLargest",  // 3 + 7 * (80 * 4 + 2)
      [](const fs::path& pack) { fs::resize_file(pack / "banner.txt", 2258); },
      {"banner.txt:1:1: the file has 2258 bytes; 7 lines of 80 columns of UTF-8 need at most "
