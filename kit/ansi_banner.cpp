@@ -163,6 +163,13 @@ std::optional<char> CursorSaveOrRestore(std::span<const std::uint8_t> rest) {
   return static_cast<char>(rest[2]);
 }
 
+// A sequence left out must not leave libvterm an escape before it open, which the
+// bytes after it would finish: CAN closes whatever it has begun.
+void CancelEscape(VTerm* vt) {
+  constexpr char kCancel = 0x18;
+  vterm_input_write(vt, &kCancel, 1);
+}
+
 struct CellColours {
   std::optional<std::uint8_t> attribute;
   std::string fault;
@@ -270,6 +277,7 @@ AnsiBanner ConvertAnsiBanner(std::span<const std::uint8_t> file, const data::Cod
       if (const CsiCheck csi = CheckCsi(feed.file.subspan(at + open - 2)); !csi.fault.empty()) {
         feed.Fault(csi.fault);
         at += open - 2 + csi.length - 1;
+        CancelEscape(vt.get());
         continue;
       }
     }
@@ -277,6 +285,7 @@ AnsiBanner ConvertAnsiBanner(std::span<const std::uint8_t> file, const data::Cod
       // ANSI.SYS's save and restore of the cursor, which libvterm does not know.
       if (*own == 's') {
         vterm_state_get_cursorpos(state, &saved);
+        CancelEscape(vt.get());
       } else {
         const std::string move =
             "\x1b[" + std::to_string(saved.row + 1) + ";" + std::to_string(saved.col + 1) + "H";

@@ -433,6 +433,14 @@ const BrokenCase kBrokenCases[] = {
        Write(pack / "banner.ans", kSevenAnsiRows + "\x1B\xFF\xFF\n[" + std::string(24, ':') + "H");
      },
      {"banner.ans:8:1: an ANSI sequence of 25 arguments; at most 16 are understood"}},
+    {"AnsiSequenceAfterARefusedOne",  // the escape before the refused one stays no one's
+     [](const fs::path& pack) {
+       fs::remove(pack / "banner.txt");
+       Write(pack / "banner.ans",
+             kSevenAnsiRows + "\x1B\x1B[99999\xFF\n[" + std::string(24, ':') + "H");
+     },
+     {"banner.ans:8:2: an ANSI sequence with a number of 5 digits; at most 4 are understood",
+      "banner.ans:8:1: picture cell: the picture is taller than the banner's 7 rows"}},
     // A link may lead anywhere in the pack, never out of it.
     {"TextLinkedOutOfThePack",
      [](const fs::path& pack) {
