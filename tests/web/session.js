@@ -12,8 +12,10 @@ const { serveSite } = require('./server.js');
 
 const kSource = path.resolve(__dirname, '..', '..');
 const kSite = path.join(kSource, 'build-web', 'site');
-const kRenderScreen = path.join(kSource, 'build', 'tools', 'render_screen');
-const kExportText = path.join(kSource, 'build', 'tools', 'export_text');
+// The desktop renderer and exporter, from the web build's own native build.
+const kNativeTools = path.join(kSource, 'build-web', 'native', 'tools');
+const kRenderScreen = path.join(kNativeTools, 'render_screen');
+const kExportText = path.join(kNativeTools, 'export_text');
 const kWaitMs = 20000;  // a busy machine; every wait is for a condition
 
 function findChromium() {
