@@ -11,7 +11,7 @@ get_filename_component(WPINFO_KIT_PACK ${WPINFO_KIT_PACK} ABSOLUTE)
 get_filename_component(kit_dir ${CMAKE_BINARY_DIR} DIRECTORY)
 
 add_custom_target(kit_check COMMAND pack_converter --check ${WPINFO_KIT_PACK}
-                  USES_TERMINAL VERBATIM)
+                  COMMENT "Checking the pack ${WPINFO_KIT_PACK}" USES_TERMINAL VERBATIM)
 function(wpinfo_kit_step target step)
   add_custom_target(${target}
     COMMAND ${CMAKE_COMMAND} -DSTEP=${step} -DPACK=${WPINFO_KIT_PACK}
