@@ -75,9 +75,14 @@ explore_fuzz() {
 
 # The web preset fetches libxmp's Debian source and builds it for WebAssembly; its
 # tests install playwright-core with npm and make a native build of their own.
-install_web_tests() {
-  install_missing "${WEB_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}"
+install_web() {
+  install_missing "${WEB_PACKAGES[@]}"
   command -v npm >/dev/null || install_missing npm  # Node.js from elsewhere may bring its own
+}
+
+install_web_tests() {
+  install_web
+  install_missing "${WEB_TEST_PACKAGES[@]}"
 }
 
 # The content kit's run is the kit preset's (cmake/kit.cmake), in build-kit/tools/: its
@@ -121,7 +126,7 @@ case "${1:-}" in
     NODE_PATH="$PWD/build-web/node_modules" node tests/web/run.js --bench "${@:2}"
     ;;
   web)  # the site alone, without what its tests need
-    install_web_tests
+    install_web
     configure_and_build web --target wpinfo_web_site wpinfo_web_compressed
     ;;
   kit)
