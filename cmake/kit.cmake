@@ -16,7 +16,8 @@ function(wpinfo_kit_step target step)
   add_custom_target(${target}
     COMMAND ${CMAKE_COMMAND} -DSTEP=${step} -DPACK=${WPINFO_KIT_PACK}
             -DCONVERTER=$<TARGET_FILE:pack_converter> -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
-            -DKIT_DIR=${kit_dir} -DNAME_FILE=${CMAKE_BINARY_DIR}/kit_pack_name.txt
+            -DKIT_DIR=${kit_dir} -DRUNNER_DIR=${CMAKE_BINARY_DIR}
+            -DNAME_FILE=${CMAKE_BINARY_DIR}/kit_pack_name.txt
             -P ${CMAKE_SOURCE_DIR}/cmake/kit_step.cmake
     USES_TERMINAL VERBATIM)
   add_dependencies(${target} ${ARGN})

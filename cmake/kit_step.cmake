@@ -1,8 +1,10 @@
 # One step of the content kit's run (cmake/kit.cmake): cmake -DSTEP=native|web|result
 # -DPACK=... -DCONVERTER=pack_converter -DSOURCE_DIR=... -DKIT_DIR=build-kit
-# -DNAME_FILE=... -P kit_step.cmake. Everything is made under KIT_DIR/work/<name>/ and
-# moved to KIT_DIR/<name>/ only when all of it is there: a folder of that name is always a
-# whole one.
+# -DRUNNER_DIR=build-kit/tools -DNAME_FILE=... -P kit_step.cmake. Everything is made under
+# KIT_DIR/work/<name>/ and moved to KIT_DIR/<name>/ only when all of it is there: a folder
+# of that name is always a whole one.
+
+cmake_minimum_required(VERSION 3.25)
 
 function(run)
   execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${SOURCE_DIR} RESULT_VARIABLE result)
@@ -20,6 +22,12 @@ function(check_and_name_pack)
   run(${CONVERTER} ${PACK} ${names} OUTPUT_QUIET)
   include(${names}/pack.cmake)
   file(REMOVE_RECURSE ${names})
+  get_filename_component(runner ${RUNNER_DIR} NAME)
+  set(kit_folders work ${runner})
+  if(WPINFO_PACK_NAME IN_LIST kit_folders)
+    message(FATAL_ERROR "${PACK}: a pack named ${WPINFO_PACK_NAME} would take the place of the "
+                        "kit's own folder ${KIT_DIR}/${WPINFO_PACK_NAME}; set another name")
+  endif()
   file(WRITE ${NAME_FILE} "${WPINFO_PACK_NAME}")
 endfunction()
 
@@ -45,7 +53,7 @@ elseif(STEP STREQUAL web)
   # The page from what the native build's pack_converter wrote, with libxmp for
   # WebAssembly built once for every pack's page.
   run(${CMAKE_COMMAND} --preset web -B ${work}/web -DBUILD_TESTING=OFF
-      -DWPINFO_PACK_DATA=${work}/native/pack -DWPINFO_WEB_XMP=${KIT_DIR}/libxmp-lite OUTPUT_QUIET)
+      -DWPINFO_PACK_DATA=${work}/native/pack -DWPINFO_WEB_XMP=${RUNNER_DIR}/libxmp-lite OUTPUT_QUIET)
   run(${CMAKE_COMMAND} --build ${work}/web)
 elseif(STEP STREQUAL result)
   file(REMOVE_RECURSE ${work}/result)
