@@ -15,9 +15,9 @@ namespace {
 
 constexpr int kFramesPlayed = 50;  // a second of the song: its first rows and their effects
 
-// The loaders of the page's libxmp (build.sh keeps only these), named as libxmp's format
-// test names them. The full libxmp tries its loaders in the same order, so a module that
-// it gives to one of these is the page's too.
+// The loaders of the page's libxmp (cmake/libxmp-lite-loaders.patch keeps only these), named
+// as libxmp's format test names them. The full libxmp tries its loaders in the same order, so
+// a module that it gives to one of these is the page's too.
 constexpr std::array<std::string_view, 4> kLoadersEverywhere = {
     "Fast Tracker II", "Amiga Protracker/Compatible", "Impulse Tracker", "Scream Tracker 3"};
 constexpr std::string_view kFormatsEverywhere =
