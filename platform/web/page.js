@@ -26,8 +26,10 @@
     keyWaits: 0,
     audioGaps: 0,
     keyDownMs: null,
-    keyToPictureMs: [],
+    keyToPictureMs: [],  // to the picture drawn and the text layer in step
+    keyToFrameMs: [],  // to the browser's frame that shows it
     firstPictureMs: null,
+    firstFrameMs: null,
     lastDrawMs: null,
     stored: 0,
     ended: null,
@@ -646,6 +648,12 @@
     canvas.focus();
   }
 
+  // Once the browser has styled, laid out and painted the next frame: a task
+  // posted from its animation frame runs after that frame's work.
+  function afterNextFrame(then) {
+    requestAnimationFrame(function () { setTimeout(then, 0); });
+  }
+
   Module.web = {
     audio: audio,
     draw(at, width, height) {
@@ -659,11 +667,16 @@
       watch.draws += 1;
       watch.lastDrawMs = performance.now();
       text.update();
-      if (watch.keyDownMs !== null) watch.keyToPictureMs.push(watch.lastDrawMs - watch.keyDownMs);
+      if (watch.keyDownMs !== null) {
+        const keyDownMs = watch.keyDownMs;
+        watch.keyToPictureMs.push(watch.lastDrawMs - keyDownMs);
+        afterNextFrame(function () { watch.keyToFrameMs.push(performance.now() - keyDownMs); });
+      }
       watch.keyDownMs = null;
       if (watch.firstPictureMs === null) {
         watch.firstPictureMs = watch.lastDrawMs;
         showFirstPicture();
+        afterNextFrame(function () { watch.firstFrameMs = performance.now(); });
       }
     },
     // Resolves at the next key event, or once `timeoutMs` has passed if it is given.

@@ -25,27 +25,78 @@ function siteSize() {
   return size;
 }
 
-// Navigation start to the first picture on the canvas, each in a fresh context.
-async function pageLoads(browser, site, count) {
-  const loads = [];
-  for (let load = 0; load < count; ++load) {
-    const { context, page } = await s.openPage(browser, site);
-    loads.push(await page.evaluate(() => wpinfoPage.watch.firstPictureMs));
-    await context.close();
-  }
-  return loads;
+// A plain page of the same text, for the browser's own pace: the text in one
+// <pre>, and the moment after the first frame that shows it, as the viewer's
+// page takes its own.
+function plainPage(lines) {
+  const escaped = lines.join('\n').replace(/&/g, '&amp;').replace(/</g, '&lt;');
+  return '<!doctype html><html lang="pl"><head><meta charset="utf-8"><title>plain</title></head>' +
+    '<body style="margin:0;background:#000;color:#aaa"><pre>' + escaped + '</pre><script>' +
+    'requestAnimationFrame(function () { setTimeout(function () { window.firstFrameMs = performance.now(); }, 0); });' +
+    '</script></body></html>';
 }
 
-// The key event to the canvas drawn anew, for Down and Up in turn (a silent viewer).
-async function keyToPicture(browser, site, presses) {
-  site.replace('/WP_INFO.MOD', null);
-  const { context, page } = await s.openPage(browser, site);
-  for (let press = 0; press < presses; ++press) {
-    await s.press(page, press % 2 === 0 ? 'ArrowDown' : 'ArrowUp');
+// Each site's page and a plain page of its text, in a fresh context, one after
+// another in turn (a busy machine slows all alike): navigation start to the first
+// frame that shows the picture (or the text).
+async function pageLoads(browser, sites, rounds) {
+  const loads = sites.map(() => ({ page: [], plain: [] }));
+  const plainSites = [];
+  for (const site of sites) {
+    const { context, page } = await s.openPage(browser, site.server);
+    const lines = await page.evaluate(() => Array.from(document.querySelectorAll('#lines > div > div'))
+      .map((line) => line.textContent));
+    await context.close();
+    const folder = fs.mkdtempSync(path.join(require('node:os').tmpdir(), 'wpinfo-plain-'));
+    fs.writeFileSync(path.join(folder, 'index.html'), plainPage(lines));
+    plainSites.push({ folder, server: await s.serveSite(folder), lines: lines.length });
   }
-  const latencies = await page.evaluate(() => wpinfoPage.watch.keyToPictureMs);
-  await context.close();
-  site.restore();
+  const firstFrame = async (server, reached) => {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    await page.goto(server.url);
+    await page.waitForFunction(reached, null, { timeout: s.kWaitMs * 3 });
+    const ms = await page.evaluate(reached);
+    await context.close();
+    return ms;
+  };
+  for (let round = 0; round < rounds; ++round) {
+    for (const [at, site] of sites.entries()) {
+      loads[at].page.push(await firstFrame(site.server, () => window.wpinfoPage && wpinfoPage.watch.firstFrameMs));
+      loads[at].plain.push(await firstFrame(plainSites[at].server, () => window.firstFrameMs));
+    }
+  }
+  for (const plain of plainSites) {
+    await plain.server.close();
+    fs.rmSync(plain.folder, { recursive: true, force: true });
+  }
+  return loads.map((load, at) => ({ ...load, lines: plainSites[at].lines }));
+}
+
+// The key event to the canvas drawn anew and to the frame that shows it, for Down
+// and Up in turn (a silent viewer), the sites in turn every 20 presses.
+async function keyToPicture(browser, sites, presses) {
+  const opened = [];
+  for (const site of sites) {
+    site.server.replace('/WP_INFO.MOD', null);
+    opened.push(await s.openPage(browser, site.server));
+  }
+  for (let done = 0; done < presses; done += 20) {
+    for (const { page } of opened) {
+      for (let press = done; press < Math.min(presses, done + 20); ++press) {
+        await s.press(page, press % 2 === 0 ? 'ArrowDown' : 'ArrowUp');
+      }
+    }
+  }
+  const latencies = [];
+  for (const { context, page } of opened) {
+    await page.waitForFunction((count) => wpinfoPage.watch.keyToFrameMs.length >= count, presses,
+                               { timeout: s.kWaitMs });
+    latencies.push(await page.evaluate(() => ({ picture: wpinfoPage.watch.keyToPictureMs,
+                                                frame: wpinfoPage.watch.keyToFrameMs })));
+    await context.close();
+  }
+  for (const site of sites) site.server.restore();
   return latencies;
 }
 
@@ -80,22 +131,43 @@ async function hiddenGaps(browser, site, seconds) {
   return gaps;
 }
 
+// The sites measured: the default pack's, and a kit's page of the kit's longest text
+// where `./build.sh bench` built one (WPINFO_LONG_SITE).
+async function benchSites() {
+  const sites = [{ name: 'default pack', server: await s.serveSite(s.kSite, { compressed: true }) }];
+  const long = process.env.WPINFO_LONG_SITE;
+  if (long && fs.existsSync(long)) sites.push({ name: 'long pack', server: await s.serveSite(long, { compressed: true }) });
+  return sites;
+}
+
 async function runBench(short) {
   const browser = await s.launchBrowser();
-  const site = await s.serveSite(s.kSite, { compressed: true });
+  const sites = await benchSites();
+  const site = sites[0].server;
   try {
-    const loads = await pageLoads(browser, site, short ? 3 : 11);
-    const keys = await keyToPicture(browser, site, short ? 20 : 200);
+    const loads = await pageLoads(browser, sites, short ? 3 : 11);
+    const keys = await keyToPicture(browser, sites, short ? 20 : 200);
     const music = await musicCost(browser, site, short ? 1 : 10);
     const hiddenSeconds = short ? 10 : 120;
     const gaps = await hiddenGaps(browser, site, hiddenSeconds);
     const size = siteSize();
     const ms = (value) => `${value.toFixed(1)} ms`;
+    const spread = (values) => `${ms(percentile(values, 0.5))} [${ms(Math.min(...values))}-${ms(Math.max(...values))}]`;
     console.log(`\nwpinfo-web, headless chromium, site on 127.0.0.1 with its precompressed files${short ? ' (short run)' : ''}`);
-    console.log(`  page load to first picture, median of ${loads.length} [min-max]: ` +
-                `${ms(percentile(loads, 0.5))} [${ms(Math.min(...loads))}-${ms(Math.max(...loads))}] (at most 150 ms)`);
-    console.log(`  key to changed canvas, p50 / p99 of ${keys.length}: ` +
-                `${ms(percentile(keys, 0.5))} / ${ms(percentile(keys, 0.99))} (p99 at most 8 ms)`);
+    console.log('  the machine is shared: each figure beside its peer was measured in turn with it');
+    for (const [at, load] of loads.entries()) {
+      const ratio = percentile(load.page, 0.5) / percentile(load.plain, 0.5);
+      console.log(`  ${sites[at].name}, ${load.lines} lines: page load to the first frame with the picture, ` +
+                  `median of ${load.page.length} [min-max]: ${spread(load.page)}; a plain <pre> page of the ` +
+                  `same text ${spread(load.plain)}: ${ratio.toFixed(2)}x (at most 2x)`);
+    }
+    for (const [at, key] of keys.entries()) {
+      const ratio = percentile(key.frame, 0.99) / percentile(keys[0].frame, 0.99);
+      console.log(`  ${sites[at].name}: key to changed canvas, p50 / p99 of ${key.picture.length}: ` +
+                  `${ms(percentile(key.picture, 0.5))} / ${ms(percentile(key.picture, 0.99))}; to the frame ` +
+                  `that shows it ${ms(percentile(key.frame, 0.5))} / ${ms(percentile(key.frame, 0.99))}` +
+                  (at > 0 ? `: p99 ${ratio.toFixed(2)}x the default pack's (at most 1.2x)` : ''));
+    }
     const kib = (bytes) => `${(bytes / 1024).toFixed(1)} KiB`;
     console.log(`  the whole site with the module: ${kib(size.bytes)}, gzip -9 ${kib(size.gzipped)} ` +
                 `(at most 220 KiB), Brotli ${kib(size.brotli)}`);
@@ -103,7 +175,7 @@ async function runBench(short) {
     console.log(`  audio gaps in ${hiddenSeconds} s, the tab hidden and the CPU throttled x6: ${gaps} (none)`);
   } finally {
     await browser.close();
-    await site.close();
+    for (const each of sites) await each.server.close();
   }
 }
 
