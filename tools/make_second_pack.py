@@ -5,7 +5,10 @@ module in the FastTracker 2 format (XM); and the same tune as Scream Tracker 3
 (S3M) and Impulse Tracker (IT) modules, for the tests of each format. Run from
 the repository's top folder:
     tools/make_second_pack.py tests/second_pack tests/modules
-The other files of the pack (pack.ini, credits.txt) are edited by hand."""
+The other files of the pack (pack.ini, credits.txt) are edited by hand.
+    tools/make_second_pack.py --lines 32767 FOLDER
+writes a whole pack of the same party with a text of that many lines (the
+kit's limit, for the figures), named pixelsommer-long."""
 
 import math
 import struct
@@ -21,7 +24,7 @@ DAYS = ["Freitag", "Samstag", "Sonntag"]
 TOPICS = ["Grafik", "Musik", "Demo", "Intro (4 KB)", "Pixelkunst", "Wild", "Textkunst"]
 
 
-def text_lines():
+def text_lines(count=LINES):
     lines = [
         "\u2554" + "\u2550" * 78 + "\u2557",
         "\u2551" + f"{NAME} - Sommer-Demoparty am Hafen".center(78) + "\u2551",
@@ -34,19 +37,19 @@ def text_lines():
         "",
     ]
     section = 0
-    while len(lines) < LINES - 2:
+    while len(lines) < count - 2:
         section += 1
         day = DAYS[section % len(DAYS)]
         lines += ["", "\u2588" * 4 + f" Abschnitt {section}: {day} " + "\u2580" * 20, ""]
         for hour in range(10, 24):
-            if len(lines) >= LINES - 2:
+            if len(lines) >= count - 2:
                 break
             topic = TOPICS[(section + hour) % len(TOPICS)]
             lines.append(f"  {hour:02d}:00\t{topic:<16}\tAbgabe bis {hour - 1:02d}:30, Bühne {section % 3 + 1}")
-            if hour % 4 == 0 and len(lines) < LINES - 2:
+            if hour % 4 == 0 and len(lines) < count - 2:
                 lines.append("\t\u2591\u2592\u2593 Grüße an alle Gäste aus Köln, Lübeck und Århus \u2593\u2592\u2591")
     lines += ["", "Ende der Information. Viel Spaß auf der Party!"]
-    assert len(lines) == LINES, len(lines)
+    assert len(lines) == count, len(lines)
     return lines
 
 
@@ -203,13 +206,29 @@ def it_module():
             sample + pattern + bytes(value & 0xFF for value in WAVE))
 
 
-def main():
-    folder = Path(sys.argv[1])
+def write_pack_files(folder, lines):
     folder.mkdir(parents=True, exist_ok=True)
-    (folder / "info.txt").write_text("\n".join(text_lines()) + "\n", encoding="utf-8")
+    (folder / "info.txt").write_text("\n".join(text_lines(lines)) + "\n", encoding="utf-8")
     picture = banner_bytes()
     (folder / "banner.ans").write_bytes(picture + sauce_record(len(picture)))
     (folder / "music.xm").write_bytes(xm_module())
+
+
+# The second pack's hand-edited files beside the long text, under a name of its own.
+def write_long_pack(folder, lines):
+    write_pack_files(folder, lines)
+    second_pack = Path(__file__).resolve().parent.parent / "tests" / "second_pack"
+    ini = (second_pack / "pack.ini").read_text(encoding="utf-8")
+    (folder / "pack.ini").write_text(ini.replace("name = pixelsommer\n", "name = pixelsommer-long\n"),
+                                     encoding="utf-8")
+    (folder / "credits.txt").write_bytes((second_pack / "credits.txt").read_bytes())
+
+
+def main():
+    if sys.argv[1] == "--lines":
+        write_long_pack(Path(sys.argv[3]), int(sys.argv[2]))
+        return
+    write_pack_files(Path(sys.argv[1]), LINES)
     modules = Path(sys.argv[2])
     modules.mkdir(parents=True, exist_ok=True)
     (modules / "tune.s3m").write_bytes(s3m_module())

@@ -434,16 +434,22 @@
   // The screen as text over the picture, in step with it: selectable (a selection
   // on the picture copies the characters under it), read by a screen reader, and
   // the whole information text for the browser's find. The text window's rows are
-  // the text's own lines, each once: the lines out of view are hidden until found,
-  // and a line found brings the view to it. Rows that show anything else (the
-  // banner, the status row, a dialog over the text) are mirrored as they are.
+  // the text's own lines, each once, in blocks of a page: a block out of view is
+  // hidden until found, and so is a line out of view, so that the browser lays out
+  // and styles only the blocks in view and a scroll touches only the lines that
+  // came and went. A line found brings the view to it. Rows that show anything
+  // else (the banner, the status row, a dialog over the text) are mirrored as
+  // they are. Sizes come from the stylesheet, through the custom properties on
+  // the layer.
   const text = {
+    layer: document.getElementById('text'),
     above: document.getElementById('above'),
     lines: document.getElementById('lines'),
     over: document.getElementById('over'),
     below: document.getElementById('below'),
     rows: [],  // the mirrored rows, by screen row
     lineElements: [],
+    revealed: new Set(),  // the blocks and lines not hidden now, by us or by the browser's find
     shownTop: -1,
     rowHeight: 0,
     across: 1,
@@ -474,56 +480,75 @@
       }
       this.over.setAttribute('role', 'dialog');
       this.over.hidden = true;
+      this.lines.style.setProperty('--block-lines', pc.pageLines);
+      // One listener for every line: the browser reveals the line, then its block.
+      this.lines.addEventListener('beforematch', (event) => {
+        this.revealed.add(event.target);
+        if (event.target.wpinfoLine !== undefined) showLine(event.target.wpinfoLine);
+      });
     },
     makeLines() {
       const count = Module._wpinfo_web_text_lines();
+      const blocks = document.createDocumentFragment();
+      let block = null;
       for (let index = 0; index < count; ++index) {
+        if (index % pc.pageLines === 0) {
+          block = document.createElement('div');
+          block.setAttribute('hidden', 'until-found');
+          blocks.appendChild(block);
+        }
         const element = document.createElement('div');
         element.textContent = this.lineText(index);
         element.setAttribute('hidden', 'until-found');
-        element.addEventListener('beforematch', () => showLine(index));
-        this.place(element, index);
-        this.lines.appendChild(element);
+        element.wpinfoLine = index;
+        block.appendChild(element);
         this.lineElements.push(element);
       }
+      this.lines.appendChild(blocks);
     },
     // Sizes from the picture's: a row's height, and 80 characters across its width.
     layOut(width, height) {
       if (this.rows.length === 0) this.makeRows();
-      this.rowHeight = height / pc.rows;
+      const rowHeight = height / pc.rows;
       const probe = document.createElement('span');
-      probe.style.fontSize = this.rowHeight + 'px';
+      probe.style.fontSize = rowHeight + 'px';
       probe.textContent = 'M'.repeat(pc.columns);
       this.above.appendChild(probe);
-      this.across = width / probe.getBoundingClientRect().width;
+      const across = width / probe.getBoundingClientRect().width;
       probe.remove();
-      this.rows.forEach((element, row) => this.place(element, row));
-      this.lineElements.forEach((element, index) => this.place(element, index));
+      this.layer.style.setProperty('--row', rowHeight + 'px');
+      this.layer.style.setProperty('--across', across);
+      this.rowHeight = rowHeight;
+      this.across = across;
       this.placeLines();
     },
-    place(element, row) {
-      element.style.top = row * this.rowHeight + 'px';
-      element.style.fontSize = this.rowHeight + 'px';
-      element.style.height = this.rowHeight + 'px';
-      element.style.transform = `scaleX(${this.across})`;
-    },
+    // Set on the lines' box itself: a property that every line inherited would
+    // have the browser style all of them again at each scroll.
     placeLines() {
-      this.lines.style.transform = `translateY(${(pc.textRow - this.shownTop) * this.rowHeight}px)`;
+      this.lines.style.transform =
+        `translateY(${(pc.textRow - this.shownTop) * this.rowHeight}px) scaleX(${this.across})`;
+    },
+    // Only the lines of the old view and of the new one, and their blocks, change.
+    showLines(top) {
+      const shown = new Set();
+      for (let index = top; index < Math.min(top + pc.pageLines, this.lineElements.length); ++index) {
+        const element = this.lineElements[index];
+        shown.add(element).add(element.parentElement);
+      }
+      for (const element of this.revealed) {
+        if (!shown.has(element)) element.setAttribute('hidden', 'until-found');
+      }
+      for (const element of shown) element.removeAttribute('hidden');
+      this.revealed = shown;
+      this.shownTop = top;
+      this.placeLines();
     },
     // After each picture: the lines in view, and the rows that show something else.
     update() {
       if (this.lineElements.length === 0 && Module._wpinfo_web_text()) this.makeLines();
       const screen = HEAPU8.subarray(Module._wpinfo_web_screen(), Module._wpinfo_web_screen() + pc.screenBytes);
       const top = Module._wpinfo_web_top_line();
-      if (top !== this.shownTop) {
-        this.lineElements.forEach((element, index) => {
-          const inView = index >= top && index < top + pc.pageLines;
-          if (inView) element.removeAttribute('hidden');
-          else if (element.getAttribute('hidden') !== 'until-found') element.setAttribute('hidden', 'until-found');
-        });
-        this.shownTop = top;
-        this.placeLines();
-      }
+      if (top !== this.shownTop) this.showLines(top);
       let covered = false;
       for (let row = 0; row < pc.rows; ++row) {
         let shown = this.screenRow(screen, row);
@@ -531,7 +556,7 @@
         if (row >= pc.textRow && row < pc.textRow + pc.pageLines) {
           const element = this.lineElements[line];
           const own = element !== undefined && shown === element.textContent;
-          if (element) element.style.visibility = own ? '' : 'hidden';
+          if (element) element.classList.toggle('covered', !own);
           if (own) shown = '';
           else covered = true;
         }

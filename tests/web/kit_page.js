@@ -13,6 +13,28 @@ async function expectPicture(page, png) {
   assert.ok(await s.canvasEquals(page, expected), `the canvas is not ${png}`);
 }
 
+// A link to the text's last line of its own (the browser's find for a text
+// fragment) brings the view there from the first page: the text layer holds every line.
+async function expectFarLineFound(page, count) {
+  const texts = await page.evaluate(() => Array.from(document.querySelectorAll('#lines > div > div'))
+    .map((line) => line.textContent));
+  assert.equal(texts.length, count, 'the text layer does not hold every line');
+  const index = texts.findLastIndex((line) => line.trim() && texts.indexOf(line) === texts.lastIndexOf(line));
+  if (index < 17) return;  // a text of a page: nothing to find out of view
+  await page.evaluate((text) => {
+    const link = document.createElement('a');
+    link.id = 'find';
+    link.href = '#:~:text=' + encodeURIComponent(text);
+    link.textContent = 'find';
+    Object.assign(link.style, { position: 'fixed', left: 0, top: 0, zIndex: 1 });
+    document.body.appendChild(link);
+  }, texts[index].trim());
+  await page.click('#find');
+  await page.waitForFunction((line) => wpinfoPage.topLine() <= line && line < wpinfoPage.topLine() + 17, index,
+                             { timeout: s.kWaitMs });
+  await page.evaluate(() => document.getElementById('find').remove());
+}
+
 async function main(output) {
   const module = fs.readFileSync(path.join(output, 'site', 'WP_INFO.MOD'));
   const lines = module[module.length - 3] | module[module.length - 2] << 8;
@@ -27,6 +49,8 @@ async function main(output) {
     await expectPicture(page, path.join(output, 'sound-dialog.png'));
     await s.press(page, 'Escape');
     await expectPicture(page, path.join(output, 'first-screen.png'));
+    await s.press(page, 'Home');
+    await expectFarLineFound(page, lines);
     await s.press(page, 'End');
     assert.equal(await page.evaluate(() => wpinfoPage.topLine()), Math.max(0, lines - 17));
     assert.deepEqual(errors, []);

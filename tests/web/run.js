@@ -48,7 +48,13 @@ async function waitForAudioTime(page, until) {
 
 // The information text as the page's text layer holds it, line by line.
 async function textLines(page) {
-  return page.evaluate(() => Array.from(document.querySelectorAll('#lines > div')).map((line) => line.textContent));
+  return page.evaluate(() => Array.from(document.querySelectorAll('#lines > div > div')).map((line) => line.textContent));
+}
+
+// The lines that the text layer shows: neither they nor their block hidden.
+async function shownLines(page) {
+  return page.evaluate(() => Array.from(document.querySelectorAll('#lines > div:not([hidden]) > div:not([hidden])'))
+    .map((line) => line.textContent));
 }
 
 // A click on a link to `text` in this page, as a search result or a shared link brings a
@@ -679,11 +685,10 @@ const tests = {
     await followTextLink(page, phrase);
     await page.waitForFunction((line) => wpinfoPage.topLine() <= line && line < wpinfoPage.topLine() + 17, index,
                                { timeout: s.kWaitMs });
-    await expectTextAt(page, await page.evaluate(() => wpinfoPage.topLine()));
+    const top = await page.evaluate(() => wpinfoPage.topLine());
+    await expectTextAt(page, top);
     // The line found is shown where the picture shows it, and the lines out of view are hidden again.
-    const hidden = await page.evaluate(() => Array.from(document.querySelectorAll('#lines > div'))
-      .filter((line) => line.getAttribute('hidden') !== 'until-found').length);
-    assert.equal(hidden, 17);
+    assert.deepEqual(await shownLines(page), lines.slice(top, top + 17));
   },
 
   async 'a line found just below or just above the view brings the view one line on'(browser, site) {
