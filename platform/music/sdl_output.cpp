@@ -2,7 +2,13 @@
 #include <SDL.h>
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
 #include <optional>
+#include <span>
+#include <string_view>
 
 #include "platform/music/audio_output.h"
 #include "platform/music/device_emulation.h"
@@ -24,6 +30,7 @@ struct SdlAudio {
   decltype(&SDL_CloseAudioDevice) CloseAudioDevice;
   decltype(&SDL_TLSCleanup) TLSCleanup;
   decltype(&SDL_LogSetPriority) LogSetPriority;
+  decltype(&SDL_GetCurrentAudioDriver) GetCurrentAudioDriver;
 };
 
 template <typename Function>
@@ -46,7 +53,8 @@ std::optional<SdlAudio> LoadSdlAudio() {
                      Bind(library, "SDL_PauseAudioDevice", sdl.PauseAudioDevice) &&
                      Bind(library, "SDL_CloseAudioDevice", sdl.CloseAudioDevice) &&
                      Bind(library, "SDL_TLSCleanup", sdl.TLSCleanup) &&
-                     Bind(library, "SDL_LogSetPriority", sdl.LogSetPriority);
+                     Bind(library, "SDL_LogSetPriority", sdl.LogSetPriority) &&
+                     Bind(library, "SDL_GetCurrentAudioDriver", sdl.GetCurrentAudioDriver);
   if (!bound) return std::nullopt;
   return sdl;
 }
@@ -73,6 +81,29 @@ const std::optional<SdlAudio>& Sdl() {
 //    768: 0.014 / 0.035     1536: 0.009 / 0.024     3072: 0.006 / 0.012
 constexpr Uint16 kBufferFrames = 1536;
 
+// A sound server (PulseAudio, or PipeWire in its place) would keep only one
+// SDL buffer queued, and wake every few milliseconds to keep it: told to keep
+// 200 ms (a user's own PULSE_LATENCY_MSEC stands), it wakes a few times as
+// often as a player of its own defaults. The queue carries the music over a
+// busy machine; a stop still silences at once, since closing the output drops
+// the queue, and SDL's close first waits out two of its buffers: small ones
+// there. Measured through PulseAudio (./build.sh bench), wake-ups a second of
+// the viewer and the server together: 1536 frames alone 706-769; 200 ms with
+// 512 frames 146-201, with 1024 frames 151; xmp at its defaults 146-230. With
+// 200 ms and 512 frames, beside a busy process on every core: no dropout in
+// 120 s, Enter to sound 6 ms, F3 to silence 25 ms (medians of 11).
+constexpr char kServerQueueMs[] = "200";
+constexpr Uint16 kServerBufferFrames = 512;
+
+// Set before any thread starts, as the environment must be.
+[[maybe_unused]] const bool server_queue_set =
+    ::setenv("PULSE_LATENCY_MSEC", kServerQueueMs, 0) == 0;
+
+bool ServerKeepsTheQueue() {
+  const char* driver = Sdl()->GetCurrentAudioDriver();
+  return driver != nullptr && std::string_view(driver) == "pulseaudio";
+}
+
 // The sound libraries write their complaints (a machine without a sound card, for
 // one) to standard error: the user's terminal, under the viewer's screen. Each is
 // silenced through its own hook, since standard error is the whole process's and
@@ -97,13 +128,15 @@ SDL_AudioSpec WantedSpec() {
   wanted.freq = kPreferredOutputRateHz;
   wanted.format = AUDIO_F32SYS;
   wanted.channels = 1;  // every one of the devices is mono; SDL spreads it over the speakers
-  wanted.samples = kBufferFrames;
+  wanted.samples = ServerKeepsTheQueue() ? kServerBufferFrames : kBufferFrames;
   return wanted;
 }
 
 class SdlOutput : public AudioOutput {
  public:
-  // Opens the default output, paused; false when there is none.
+  // Opens the default output, playing; false when there is none. Its first
+  // callback waits for the music: a server's queue would otherwise fill with
+  // silence ahead of it.
   bool Open() {
     // The device's own rate where the emulation holds at it, so that nothing is converted.
     device_ = OpenDevice(SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
@@ -111,18 +144,17 @@ class SdlOutput : public AudioOutput {
       Sdl()->CloseAudioDevice(device_);
       device_ = OpenDevice(0);  // SDL converts from the preferred rate
     }
+    if (device_ != 0) Sdl()->PauseAudioDevice(device_, 0);
     return device_ != 0;
   }
   // SDL_CloseAudioDevice waits for a callback that runs to finish, then out
   // SDL's drain of two buffers: the player closes on a thread of its own.
   ~SdlOutput() override {
+    SetFill({});  // a callback still waiting gives silence and returns
     if (device_ != 0) Sdl()->CloseAudioDevice(device_);
   }
   int rate_hz() const override { return rate_hz_; }
-  void Start(FillOutput fill) override {
-    fill_ = std::move(fill);
-    Sdl()->PauseAudioDevice(device_, 0);
-  }
+  void Start(FillOutput fill) override { SetFill(std::move(fill)); }
   void Pause(bool paused) override { Sdl()->PauseAudioDevice(device_, paused ? 1 : 0); }
 
  private:
@@ -138,14 +170,33 @@ class SdlOutput : public AudioOutput {
     return device;
   }
 
+  void SetFill(FillOutput fill) {
+    {
+      std::lock_guard lock(mutex_);
+      fill_ = std::move(fill);
+      fill_set_ = true;
+    }
+    fill_set_changed_.notify_all();
+  }
+
   static void Callback(void* self, Uint8* stream, int bytes) {
     auto& output = *static_cast<SdlOutput*>(self);
-    output.fill_(
-        {reinterpret_cast<float*>(stream), static_cast<std::size_t>(bytes) / sizeof(float)});
+    const std::span<float> samples(reinterpret_cast<float*>(stream),
+                                   static_cast<std::size_t>(bytes) / sizeof(float));
+    std::unique_lock lock(output.mutex_);
+    output.fill_set_changed_.wait(lock, [&output] { return output.fill_set_; });
+    if (output.fill_) {
+      output.fill_(samples);
+    } else {
+      std::fill(samples.begin(), samples.end(), 0.0f);
+    }
   }
 
   SDL_AudioDeviceID device_ = 0;
   int rate_hz_ = 0;
+  std::mutex mutex_;  // between SDL's audio thread and the player's worker
+  std::condition_variable fill_set_changed_;
+  bool fill_set_ = false;
   FillOutput fill_;
 };
 
