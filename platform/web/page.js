@@ -150,7 +150,7 @@
             this.at = 0;
             this.playing = false;
             this.dry = false;
-            this.port.postMessage({ played: this.played, gaps: this.gaps });
+            this.port.postMessage({ played: this.played, gaps: this.gaps, stopped: true });
           }
         };
       }
@@ -226,9 +226,16 @@
     rate() { return this.context ? this.context.sampleRate : 48000; },
     canPlay() { return this.context !== null; },
     // Browsers let a page sound only after a key or a tap, and after an interruption
-    // (a call, another app's sound) again only after one.
+    // (a call, another app's sound) again only after one. Without music to be
+    // heard (silence chosen, or none started yet) the output stays suspended, as
+    // the desktop viewer closes its own: the system's sound server then rests.
     resume() {
-      if (this.context && this.context.state !== 'running') this.context.resume().catch(function () {});
+      if (this.context && this.context.state !== 'running' && this.playing && !this.silent) {
+        this.context.resume().catch(function () {});
+      }
+    },
+    suspend() {
+      if (this.context && this.context.state === 'running') this.context.suspend().catch(function () {});
     },
     // A background tab's timers run once a second: it keeps more ahead.
     leadSeconds() { return document.hidden ? 2.5 : 0.5; },
@@ -239,11 +246,14 @@
       this.silentSince = performance.now();
       this.silentFrames = 0;
       this.timer = setInterval(() => this.pump(), 20);
+      if (!silent) this.resume();
     },
+    // Nothing is heard after a stop: the output is suspended once it holds nothing.
     stop() {
       this.playing = false;
       clearInterval(this.timer);
       if (this.worklet) this.worklet.port.postMessage({ stop: true });
+      else this.suspend();
       for (const source of this.sources) source.stop();
       this.sources.clear();
     },
@@ -251,6 +261,7 @@
       this.playedFrames = report.played;
       watch.audioGaps += report.gaps - this.workletGaps;
       this.workletGaps = report.gaps;
+      if (report.stopped && !this.playing) this.suspend();
       this.pump();
     },
     pull(frames) {

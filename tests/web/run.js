@@ -292,14 +292,14 @@ const tests = {
     }
     await s.press(page, 'F3');
     await chooseDevice(page, kDevices.silence);
-    // What was queued before has played out after a moment of the audio clock.
-    await waitForAudioTime(page, (await audioTime(page)) + 0.5);
-    const peaks = [];
-    for (let look = 0; look < 5; ++look) {
-      await waitForAudioTime(page, (await audioTime(page)) + 0.05);
-      peaks.push(await page.evaluate(() => wpinfoPage.audioPeakNow()));
-    }
-    assert.deepEqual(peaks, [0, 0, 0, 0, 0]);
+    // Silence suspends the output, as the desktop viewer closes its own.
+    await page.waitForFunction(() => wpinfoPage.audioState() === 'suspended', null, { timeout: s.kWaitMs })
+      .catch(async () => assert.fail(`the output is ${await page.evaluate(() => wpinfoPage.audioState())} in silence`));
+    await s.press(page, 'ArrowDown');  // a key does not wake the output of silence
+    assert.equal(await page.evaluate(() => wpinfoPage.audioState()), 'suspended');
+    await s.press(page, 'F3');
+    await chooseDevice(page, kDevices.covox);
+    await expectSound(page, kDevices.covox);
   },
 
   async 'without an audio output the song plays on silently'(browser, site) {
@@ -793,10 +793,9 @@ const tests = {
     assert.ok(played >= seconds - 3, `${played} s of music sent in ${seconds} s`);
     assert.equal(await page.evaluate(() => wpinfoPage.watch.audioGaps), 0, 'the music had gaps');
     await expectSound(page, kDevices.covox);
-    // F3 stops the music: what the worklet held is not heard.
+    // F3 stops the music: the worklet empties, and the output is suspended once it has.
     await s.press(page, 'F3');
-    await waitForAudioTime(page, (await audioTime(page)) + 0.1);
-    assert.equal(await page.evaluate(() => wpinfoPage.audioPeakNow()), 0, 'the worklet played on after a stop');
+    await page.waitForFunction(() => wpinfoPage.audioState() === 'suspended', null, { timeout: s.kWaitMs });
     await chooseDevice(page, kDevices.soundBlaster);
     await expectSound(page, kDevices.soundBlaster);
     assert.deepEqual(errors, []);
