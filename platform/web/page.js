@@ -670,10 +670,18 @@
 
   // The site kept for the next visit without a network; browsers allow this over
   // https and on localhost only.
+  // The music file, fetched already, is handed to the worker of a first visit
+  // instead of fetched again.
   function keepSite() {
-    if ('serviceWorker' in navigator && window.isSecureContext) {
-      navigator.serviceWorker.register('sw.js').catch(function () {});
-    }
+    if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+    const firstVisit = navigator.serviceWorker.controller === null;
+    navigator.serviceWorker.register('sw.js').catch(function () {});
+    if (!firstVisit) return;
+    Promise.all([navigator.serviceWorker.ready, musicFile]).then(function (ready) {
+      const registration = ready[0];
+      const bytes = ready[1];
+      if (bytes && registration.active) registration.active.postMessage({ musicFile: bytes.slice(0) });
+    });
   }
 
   function showFirstPicture() {

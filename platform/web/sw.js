@@ -4,16 +4,23 @@
 'use strict';
 /* the PC's facts */
 const kKept = 'wpinfo-site';
-const kSiteFiles = ['./', 'wpinfo-web.js', 'wpinfo-web.wasm', wpinfoPc.musicFile,
-  'manifest.webmanifest', 'icon.svg'];
+// The music file comes from the page, which has fetched it on the first visit.
+const kSiteFiles = ['./', 'wpinfo-web.js', 'wpinfo-web.wasm', 'manifest.webmanifest', 'icon.svg'];
 
-// The first visit was not ours to see: the whole site is fetched once now.
+// The first visit was not ours to see: the rest of the site is fetched once now.
 self.addEventListener('install', function (event) {
   event.waitUntil(caches.open(kKept)
     .then(function (kept) {
       return kept.addAll(kSiteFiles.map(function (name) { return new Request(name, { cache: 'no-cache' }); }));
     })
     .then(function () { return self.skipWaiting(); }));
+});
+
+self.addEventListener('message', function (event) {
+  const message = event.data;
+  if (!message || !(message.musicFile instanceof ArrayBuffer)) return;
+  const key = new URL(wpinfoPc.musicFile, self.location).href;
+  event.waitUntil(caches.open(kKept).then(function (kept) { return kept.put(key, new Response(message.musicFile)); }));
 });
 
 self.addEventListener('activate', function (event) { event.waitUntil(self.clients.claim()); });

@@ -753,6 +753,23 @@ const tests = {
     assert.ok(fs.existsSync(path.join(s.kSite, manifest.icons[0].src)));
   },
 
+  async 'a first visit fetches the music file once, and the next visit without a network still has it'(browser, site) {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    await page.goto(site.url);
+    await s.waitForPicture(page);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.waitForFunction(async () => (await caches.match('WP_INFO.MOD')) !== undefined, null,
+                               { timeout: s.kWaitMs, polling: 100 });
+    assert.equal(site.requests(kMusicFile), 1, 'the music file was fetched more than once');
+    await context.setOffline(true);
+    await page.reload();
+    await s.waitForPicture(page);
+    const running = Buffer.from(await page.evaluate(() => Array.from(FS.readFile('WP_INFO.MOD'))));
+    assert.ok(running.equals(siteModule()), 'offline, the kept module is not the site\'s');
+    await context.close();
+  },
+
   async 'a server that sends the precompressed files gives the same page'(browser) {
     const site = await s.serveSite(s.kSite, { compressed: true });
     try {

@@ -29,9 +29,11 @@ function precompressed(root, name, request) {
 
 async function serveSite(root, options = {}) {
   const replaced = new Map();  // URL path -> bytes, or null for a missing file
+  const requests = new Map();  // URL path -> how often it was asked for
   const server = http.createServer((request, response) => {
     let name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
     if (name === '/') name = '/index.html';
+    requests.set(name, (requests.get(name) || 0) + 1);
     const headers = { 'Content-Type': kTypes[path.extname(name)] || 'application/octet-stream',
       'Cache-Control': 'no-store' };
     const packed = options.compressed && !replaced.has(name) ? precompressed(root, name, request) : null;
@@ -58,6 +60,7 @@ async function serveSite(root, options = {}) {
     url: `http://127.0.0.1:${server.address().port}/`,
     replace(name, bytes) { replaced.set(name, bytes); },
     restore() { replaced.clear(); },
+    requests(name) { return requests.get(name) || 0; },
     // Kept-alive connections of a browser still open end too, so that closing never waits on them.
     close() {
       return new Promise((resolve) => {
