@@ -60,6 +60,7 @@ struct Settings {
   int latency_presses;
   double music_seconds;
   double playback_seconds;
+  int music_rounds;     // of the music through the server, wpinfo's and xmp's in turn
   int restarts;         // more sessions of a second each, for the start and stop delays
   double pace_seconds;  // each run at a venue pace, and at rest
 };
@@ -271,11 +272,17 @@ struct MusicCost {
   long peak_kib = 0;
   double audio_thread_cpu_per_second = 0;  // SDL's audio thread: its backend and our device
   double server_cpu_per_second = 0;        // the sound server's work for the player
+  double wakeups_per_second = 0;           // the player's threads' context switches
+  double server_wakeups_per_second = 0;    // the sound server's, for the player
 };
 
 // CPU seconds of the sound server so far, or 0 without one.
 double ServerCpuSeconds(const bench::SoundServer* server) {
   return server ? testing_support::CpuSeconds(server->pid()).value_or(0) : 0;
+}
+
+long ServerSwitches(const bench::SoundServer* server) {
+  return server ? testing_support::ContextSwitches(server->pid()) : 0;
 }
 
 // The Sound Blaster stored: no dialog, the music starts at once.
@@ -289,22 +296,31 @@ MusicCost WpinfoMusic(const PtyOptions& options, double seconds,
   const double cpu_before = testing_support::CpuSeconds(terminal.pid()).value_or(0);
   const double audio_before = testing_support::ThreadsCpuSeconds(terminal.pid(), "SDLAudio");
   const double server_before = ServerCpuSeconds(server);
+  const long switches_before = testing_support::ContextSwitches(terminal.pid());
+  const long server_switches_before = ServerSwitches(server);
   const auto start = Clock::now();
   terminal.WaitUntil([] { return false; },
                      std::chrono::milliseconds(static_cast<int>(seconds * 1000)));
   const double cpu_after = testing_support::CpuSeconds(terminal.pid()).value_or(0);
   const double audio_after = testing_support::ThreadsCpuSeconds(terminal.pid(), "SDLAudio");
   const double server_after = ServerCpuSeconds(server);
+  const long switches_after = testing_support::ContextSwitches(terminal.pid());
+  const long server_switches_after = ServerSwitches(server);
   const double played = Milliseconds(Clock::now() - start) / 1000;
   const long peak = testing_support::PeakResidentKib(terminal.pid()).value_or(0);
   terminal.Press(Key::kEsc);
   terminal.WaitForExit();
   fs::remove(directory / "WP_INFO.MOD");
-  return {(cpu_after - cpu_before) / played, peak, (audio_after - audio_before) / played,
-          (server_after - server_before) / played};
+  return {(cpu_after - cpu_before) / played,
+          peak,
+          (audio_after - audio_before) / played,
+          (server_after - server_before) / played,
+          static_cast<double>(switches_after - switches_before) / played,
+          static_cast<double>(server_switches_after - server_switches_before) / played};
 }
 
-// xmp mixes the same file at the same rate and width: into /dev/null as fast as
+// xmp mixes the same file at the rate of our output, 48 kHz, in its own 16-bit
+// stereo (the same bytes a second as our float mono): into /dev/null as fast as
 // it can, or, given a server, to it at real time.
 std::optional<MusicCost> XmpMusic(const fs::path& xmp, double seconds,
                                   const bench::SoundServer* server = nullptr) {
@@ -317,13 +333,15 @@ std::optional<MusicCost> XmpMusic(const fs::path& xmp, double seconds,
   } else {
     arguments.insert(arguments.end(), {"file", "-o", "/dev/null"});
   }
-  arguments.insert(arguments.end(), {"-f", "16384", "-b", "8", "-m", "-l", "-t", time, module});
+  arguments.insert(arguments.end(),
+                   {"-f", std::to_string(bench::kServerRateHz), "-l", "-t", time, module});
   testing_support::Launch launch(xmp, arguments);
   if (server) {
     launch.environment = testing_support::ChangedEnvironment({"PULSE_SERVER=" + server->address()});
   }
   launch.streams[1] = launch.streams[2] = testing_support::Stream::Null();
   const double server_before = ServerCpuSeconds(server);
+  const long server_switches_before = ServerSwitches(server);
   const pid_t child = testing_support::Spawn(launch);
   int status = 0;
   rusage usage = {};
@@ -334,7 +352,29 @@ std::optional<MusicCost> XmpMusic(const fs::path& xmp, double seconds,
   const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                      static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   const double server_cpu = ServerCpuSeconds(server) - server_before;
-  return MusicCost{cpu / whole_seconds, usage.ru_maxrss, 0, server_cpu / whole_seconds};
+  const double server_switches =
+      static_cast<double>(ServerSwitches(server) - server_switches_before);
+  return MusicCost{cpu / whole_seconds,
+                   usage.ru_maxrss,
+                   0,
+                   server_cpu / whole_seconds,
+                   static_cast<double>(usage.ru_nvcsw + usage.ru_nivcsw) / whole_seconds,
+                   server_switches / whole_seconds};
+}
+
+// The mean of several runs' costs.
+MusicCost Mean(const std::vector<MusicCost>& costs) {
+  MusicCost mean;
+  const auto count = static_cast<double>(std::max<std::size_t>(1, costs.size()));
+  for (const MusicCost& cost : costs) {
+    mean.cpu_per_music_second += cost.cpu_per_music_second / count;
+    mean.peak_kib = std::max(mean.peak_kib, cost.peak_kib);
+    mean.audio_thread_cpu_per_second += cost.audio_thread_cpu_per_second / count;
+    mean.server_cpu_per_second += cost.server_cpu_per_second / count;
+    mean.wakeups_per_second += cost.wakeups_per_second / count;
+    mean.server_wakeups_per_second += cost.server_wakeups_per_second / count;
+  }
+  return mean;
 }
 
 // ---- Instruction count ---------------------------------------------------------
@@ -519,8 +559,8 @@ void ReportMusic(const Settings& settings, const Peers& peers, const fs::path& d
       peers.xmp ? XmpMusic(*peers.xmp, settings.music_seconds) : std::nullopt;
   const MusicCost theirs = xmp.value_or(MusicCost{});
   std::printf(
-      "\nmusic, default module, 16384 Hz 8-bit, %.0f s (wpinfo: SDL dummy output; xmp: to a "
-      "file)\n",
+      "\nmusic, default module, 48 kHz, %.0f s (wpinfo: SDL dummy output, float mono; xmp: "
+      "16-bit stereo to a file)\n",
       settings.music_seconds);
   Row("CPU s per s of music", Format("%.4f", ours.cpu_per_music_second),
       xmp ? "xmp " + Format("%.4f", theirs.cpu_per_music_second) : "xmp missing",
@@ -529,12 +569,24 @@ void ReportMusic(const Settings& settings, const Peers& peers, const fs::path& d
   Row("peak resident memory", kib(ours.peak_kib), xmp ? "xmp " + kib(theirs.peak_kib) : "-",
       Ratio(static_cast<double>(ours.peak_kib), static_cast<double>(theirs.peak_kib)));
   if (!server) return Row("CPU through a sound server", "no sound server", "", "");
-  const MusicCost heard =
-      WpinfoMusic(ServerOptions(directory, *server), settings.music_seconds, server);
-  const std::optional<MusicCost> xmp_heard =
-      peers.xmp ? XmpMusic(*peers.xmp, settings.music_seconds, server) : std::nullopt;
-  const MusicCost xmp_cost = xmp_heard.value_or(MusicCost{});
-  std::printf("the same through the sound server (PulseAudio, 48 kHz float null sink)\n");
+  // In turn, so that what else the machine does weighs on both alike.
+  std::vector<MusicCost> heard_runs, xmp_runs;
+  for (int round = 0; round < settings.music_rounds; ++round) {
+    heard_runs.push_back(
+        WpinfoMusic(ServerOptions(directory, *server), settings.music_seconds, server));
+    if (peers.xmp) {
+      if (const auto cost = XmpMusic(*peers.xmp, settings.music_seconds, server)) {
+        xmp_runs.push_back(*cost);
+      }
+    }
+  }
+  const MusicCost heard = Mean(heard_runs);
+  const bool xmp_heard = !xmp_runs.empty();
+  const MusicCost xmp_cost = Mean(xmp_runs);
+  std::printf(
+      "the same through the sound server (PulseAudio, 48 kHz float mono null sink; wpinfo "
+      "float mono, xmp 16-bit stereo), mean of %d runs each, in turn\n",
+      settings.music_rounds);
   Row("CPU s per s of music", Format("%.4f", heard.cpu_per_music_second),
       xmp_heard ? "xmp " + Format("%.4f", xmp_cost.cpu_per_music_second) : "xmp missing",
       Ratio(heard.cpu_per_music_second, xmp_cost.cpu_per_music_second));
@@ -544,6 +596,23 @@ void ReportMusic(const Settings& settings, const Peers& peers, const fs::path& d
   Row("the server's CPU s for it", Format("%.4f", heard.server_cpu_per_second),
       xmp_heard ? "xmp " + Format("%.4f", xmp_cost.server_cpu_per_second) : "-",
       Ratio(heard.server_cpu_per_second, xmp_cost.server_cpu_per_second));
+  Row("CPU s, player and server",
+      Format("%.4f", heard.cpu_per_music_second + heard.server_cpu_per_second),
+      xmp_heard
+          ? "xmp " + Format("%.4f", xmp_cost.cpu_per_music_second + xmp_cost.server_cpu_per_second)
+          : "-",
+      Ratio(heard.cpu_per_music_second + heard.server_cpu_per_second,
+            xmp_cost.cpu_per_music_second + xmp_cost.server_cpu_per_second));
+  Row("wake-ups a second, the player", Format("%.0f", heard.wakeups_per_second),
+      xmp_heard ? "xmp " + Format("%.0f", xmp_cost.wakeups_per_second) : "-",
+      Ratio(heard.wakeups_per_second, xmp_cost.wakeups_per_second));
+  Row("  the server's for it", Format("%.0f", heard.server_wakeups_per_second),
+      xmp_heard ? "xmp " + Format("%.0f", xmp_cost.server_wakeups_per_second) : "-",
+      Ratio(heard.server_wakeups_per_second, xmp_cost.server_wakeups_per_second));
+  const double ours_total = heard.wakeups_per_second + heard.server_wakeups_per_second;
+  const double theirs_total = xmp_cost.wakeups_per_second + xmp_cost.server_wakeups_per_second;
+  Row("  both together", Format("%.0f", ours_total),
+      xmp_heard ? "xmp " + Format("%.0f", theirs_total) : "-", Ratio(ours_total, theirs_total));
 }
 
 void ReportInstructions(const Peers& peers) {
@@ -850,8 +919,8 @@ void ReportPace(const Settings& settings, const fs::path& directory) {
 
 int main(int argc, char** argv) {
   const bool short_mode = argc > 1 && std::string(argv[1]) == "--short";
-  const Settings settings =
-      short_mode ? Settings{3, 10, 1.0, 2.0, 1, 1.0} : Settings{21, 200, 10.0, 120.0, 10, 10.0};
+  const Settings settings = short_mode ? Settings{3, 10, 1.0, 2.0, 1, 1, 1.0}
+                                       : Settings{21, 200, 10.0, 120.0, 3, 10, 10.0};
   const testing_support::ScratchDirectory scratch("bench");
   const Peers peers;
   const fs::path export_file = MakeExportInUtf8(scratch.path());

@@ -112,6 +112,22 @@ std::optional<char> MainThreadState(pid_t pid) {
   return process->first;
 }
 
+long ContextSwitches(pid_t pid) {
+  long switches = 0;
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator(ProcPath(pid) / "task", error)) {
+    std::ifstream status(task.path() / "status");
+    std::string line;
+    while (std::getline(status, line)) {
+      const std::size_t colon = line.find(':');
+      if (colon != std::string::npos && line.substr(0, colon).ends_with("ctxt_switches")) {
+        switches += std::stol(line.substr(colon + 1));
+      }
+    }
+  }
+  return switches;
+}
+
 std::optional<long long> BytesRead(pid_t pid) {
   const std::optional<std::string> io = ProcFile(pid, "io");
   if (!io || io->rfind("rchar:", 0) != 0) return std::nullopt;

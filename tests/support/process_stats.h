@@ -23,5 +23,8 @@ bool ProcessGroupStopped(pid_t group);
 std::optional<long> MainThreadWakeups(pid_t pid);
 // The main thread's state letter: R running, S asleep, T stopped, ...
 std::optional<char> MainThreadState(pid_t pid);
+// Context switches so far, voluntary and not, summed over the threads running
+// now: each time one of them slept and woke, or was preempted.
+long ContextSwitches(pid_t pid);
 
 }  // namespace testing_support
