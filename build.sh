@@ -123,7 +123,11 @@ case "${1:-}" in
     configure_and_build default
     build/bench/wpinfo_bench "${@:2}"
     configure_and_build web
-    NODE_PATH="$PWD/build-web/node_modules" node tests/web/run.js --bench "${@:2}"
+    # A kit's page at the kit's limit, 32,767 lines, beside the default one.
+    python3 tools/make_second_pack.py --lines 32767 build-kit/long-pack
+    kit kit build-kit/long-pack >/dev/null
+    WPINFO_LONG_SITE="$PWD/build-kit/pixelsommer-long/site" NODE_PATH="$PWD/build-web/node_modules" \
+      node tests/web/run.js --bench "${@:2}"
     ;;
   web)  # the site alone, without what its tests need
     install_web
