@@ -159,14 +159,15 @@ async function runBench(short) {
       const ratio = percentile(load.page, 0.5) / percentile(load.plain, 0.5);
       console.log(`  ${sites[at].name}, ${load.lines} lines: page load to the first frame with the picture, ` +
                   `median of ${load.page.length} [min-max]: ${spread(load.page)}; a plain <pre> page of the ` +
-                  `same text ${spread(load.plain)}: ${ratio.toFixed(2)}x (at most 2x)`);
+                  `same text ${spread(load.plain)}: ${ratio.toFixed(2)}x` +
+                  (at === 0 ? ' (at most 150 ms)' : ' (at most 2x)'));
     }
     for (const [at, key] of keys.entries()) {
       const ratio = percentile(key.frame, 0.99) / percentile(keys[0].frame, 0.99);
       console.log(`  ${sites[at].name}: key to changed canvas, p50 / p99 of ${key.picture.length}: ` +
                   `${ms(percentile(key.picture, 0.5))} / ${ms(percentile(key.picture, 0.99))}; to the frame ` +
                   `that shows it ${ms(percentile(key.frame, 0.5))} / ${ms(percentile(key.frame, 0.99))}` +
-                  (at > 0 ? `: p99 ${ratio.toFixed(2)}x the default pack's (at most 1.2x)` : ''));
+                  (at > 0 ? `: p99 ${ratio.toFixed(2)}x the default pack's (at most 1.2x)` : ' (p99 at most 8 ms)'));
     }
     const kib = (bytes) => `${(bytes / 1024).toFixed(1)} KiB`;
     console.log(`  the whole site with the module: ${kib(size.bytes)}, gzip -9 ${kib(size.gzipped)} ` +
