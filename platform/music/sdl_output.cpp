@@ -83,16 +83,17 @@ constexpr Uint16 kBufferFrames = 1536;
 
 // A sound server (PulseAudio, or PipeWire in its place) would keep only one
 // SDL buffer queued, and wake every few milliseconds to keep it: told to keep
-// 200 ms (a user's own PULSE_LATENCY_MSEC stands), it wakes a few times as
-// often as a player of its own defaults. The queue carries the music over a
-// busy machine; a stop still silences at once, since closing the output drops
-// the queue, and SDL's close first waits out two of its buffers: small ones
-// there. Measured through PulseAudio (./build.sh bench), wake-ups a second of
-// the viewer and the server together: 1536 frames alone 706-769; 200 ms with
-// 512 frames 146-201, with 1024 frames 151; xmp at its defaults 146-230. With
-// 200 ms and 512 frames, beside a busy process on every core: no dropout in
-// 120 s, Enter to sound 6 ms, F3 to silence 25 ms (medians of 11).
-constexpr char kServerQueueMs[] = "200";
+// 500 ms (a user's own PULSE_LATENCY_MSEC stands), it wakes about as often as
+// for a player of its own defaults. The queue carries the music over a busy
+// machine; a stop still silences at once, since closing the output drops the
+// queue, and SDL's close first waits out two of its buffers: small ones there.
+// Measured through PulseAudio (./build.sh bench), wake-ups a second of the
+// viewer and the server together, against xmp's at its defaults in turn:
+// 1536 frames alone 655 / 205; 512 frames with 200 ms 146 / 230, with 500 ms
+// 118 / 142. With 500 ms, beside a busy process on every core: no dropout in
+// 120 s, Enter to sound 10 ms, F3 to silence 25 ms (medians of 11). Only a
+// pause (Ctrl+Z) plays out what is queued.
+constexpr char kServerQueueMs[] = "500";
 constexpr Uint16 kServerBufferFrames = 512;
 
 // Set before any thread starts, as the environment must be.
