@@ -16,7 +16,7 @@ TEST_PACKAGES=(libgtest-dev libgmock-dev libvterm-dev libxdamage-dev xvfb xdotoo
   desktop-file-utils locales ncurses-bin lintian dpkg-dev file)
 BENCH_PACKAGES=(less xmp valgrind pulseaudio pulseaudio-utils)
 WEB_PACKAGES=(emscripten dpkg-dev cmake ninja-build make)
-WEB_TEST_PACKAGES=(chromium)
+WEB_TEST_PACKAGES=(chromium firefox-esr)
 KIT_PACKAGES=(libvterm-dev dpkg-dev)
 JOBS=${JOBS:-$(nproc)}  # fewer on a shared machine: JOBS=6 ./build.sh ...
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$JOBS}  # every build, the kit's too
@@ -144,7 +144,7 @@ case "${1:-}" in
   kit-page)  # the page of a kit's output folder in headless chromium, against its pictures
     [ $# -eq 2 ] || { echo "usage: $0 kit-page build-kit/<name>" >&2; exit 2; }
     install_web_tests
-    configure_and_build web --target web_test_playwright
+    configure_and_build web --target web_test_drivers
     NODE_PATH="$PWD/build-web/node_modules" node tests/web/kit_page.js "$2"
     ;;
   *)

@@ -1,8 +1,9 @@
 'use strict';
-// The browser tests of wpinfo-web, in headless chromium against the site on
-// 127.0.0.1, each with its own browser and server; `--bench` measures the figures
-// instead, `--screenshot` writes the README's pictures.
-//   node tests/web/run.js [--list | --only <test name> | test name...]
+// The browser tests of wpinfo-web, in headless chromium and firefox-esr against the
+// site on 127.0.0.1, each with its own browser and server, and named after the
+// browser ("firefox.F2 hands..."); `--bench` measures the figures instead,
+// `--screenshot` writes the README's pictures.
+//   node tests/web/run.js [--list | --only <browser.test name> | browser.test name...]
 //   node tests/web/run.js --bench [--short] | --screenshot <folder>
 const assert = require('node:assert/strict');
 const { execFileSync } = require('node:child_process');
@@ -627,7 +628,7 @@ const tests = {
     }
   },
 
-  async 'the screen is text too: read by a screen reader, a dialog as a dialog, and a selection copies the characters under it'(browser, site) {
+  async 'the screen is text too: read by a screen reader, and a dialog as a dialog'(browser, site) {
     site.replace(kMusicFile, null);
     const { page } = await s.openPage(browser, site);
     const cdp = await page.context().newCDPSession(page);
@@ -653,6 +654,12 @@ const tests = {
     assert.ok((await readable()).some((node) => node.role.value === 'dialog'), 'the information box is no dialog');
     await s.press(page, 'Escape');
     assert.ok(!(await readable()).some((node) => node.role.value === 'dialog'));
+  },
+
+  async 'a drag over the picture selects the characters under it, and presses nothing'(browser, site) {
+    site.replace(kMusicFile, null);
+    const { page } = await s.openPage(browser, site);
+    await s.press(page, 'PageDown');
     // A drag over "PgUp, PgDn" on the status row selects those characters.
     const box = await page.locator('#view').boundingBox();
     const status = await page.evaluate(() => wpinfoPage.screen().filter((_, i) => i % 2 === 0).slice(24 * 80));
@@ -819,43 +826,93 @@ const tests = {
   },
 };
 
-// One test with its own browser and server, so that no test leans on another.
-async function runTest(name) {
-  const browser = await s.launchBrowser();
+// Each case runs in both browsers but for these, which say why not in Firefox.
+const kNoSound = 'headless firefox-esr has no sound output here: its AudioContext stays suspended';
+const kNoTouch = 'a touch screen and a phone are emulated over Chromium\'s DevTools protocol alone';
+const kNotInFirefox = {
+  'libxmp in WebAssembly renders the music file under Node': 'it runs under Node alone, as the chromium case does',
+  'the device chosen is there after a reload, without the dialog': kNoSound,
+  'the music waits for the first key, then each device sounds and "Cisza" is silent': kNoSound,
+  'a hidden and busy tab plays on from the worklet without a gap, and a stop empties the worklet at once':
+    `${kNoSound}; and a busy tab is Chromium's CPU throttling`,
+  'a tap answers the sound dialog on a phone, and the music has no gap while keys come': kNoTouch,
+  'on a touch screen a swipe scrolls a line per text row and a tap on a key name presses it': kNoTouch,
+  'on a phone a bar of the viewer keys, each the size of a finger, under the picture reaches F1, F2, F3 and Esc':
+    kNoTouch,
+  'on a phone two quick taps on a key name are two presses, two fingers are a pinch, and full screen is a key of the bar':
+    kNoTouch,
+  'the screen is text too: read by a screen reader, and a dialog as a dialog':
+    'it reads Chromium\'s accessibility tree over its DevTools protocol',
+  'a loading line in the text-mode look shows from the first byte until the first picture':
+    'it holds a response back with playwright-core\'s routes, which firefox.js leaves out',
+  'a visitor who opened the page once reads it again offline, and a new version of the site replaces the kept one':
+    'under firefox-esr\'s emulated offline (WebDriver BiDi) the page starts without its music file: not yet known '
+    + 'whether the emulation or the page is at fault',
+  'over file://, on a failed fetch and without JavaScript a line says what is wrong':
+    'firefox-esr\'s WebDriver BiDi cannot turn JavaScript off for one page (no emulation.setScriptingEnabled)',
+};
+
+// A case as listed, run and skipped: its browser, a dot, its name.
+function listedName(kind, name) {
+  return `${kind}.${name}`;
+}
+
+function listed() {
+  return s.kBrowsers.flatMap((kind) => Object.keys(tests).map((name) => listedName(kind, name)));
+}
+
+function caseOf(listedCase) {
+  const dot = listedCase.indexOf('.');
+  return { kind: listedCase.slice(0, dot), name: listedCase.slice(dot + 1) };
+}
+
+// One test with its own browser and server, so that no test leans on another; a
+// test that cannot run in the browser is skipped with the reason.
+async function runTest(listedCase) {
+  const { kind, name } = caseOf(listedCase);
+  if (kind === 'firefox' && kNotInFirefox[name]) {
+    console.log(`[ SKIPPED  ] ${listedCase}: ${kNotInFirefox[name]}`);
+    return 'skipped';
+  }
+  const browser = await s.launchBrowser(kind);
   const site = await s.serveSite(s.kSite);
   const began = Date.now();
   try {
     await tests[name](browser, site);
-    console.log(`[  PASSED  ] ${name} (${Date.now() - began} ms)`);
-    return true;
+    console.log(`[  PASSED  ] ${listedCase} (${Date.now() - began} ms)`);
+    return 'passed';
   } catch (error) {
-    console.log(`[  FAILED  ] ${name}\n${error.stack}`);
-    return false;
+    console.log(`[  FAILED  ] ${listedCase}\n${error.stack}`);
+    return 'failed';
   } finally {
     await browser.close().catch(() => {});
     await site.close();
   }
 }
 
+const kSkipped = 77;  // CTest's SKIP_RETURN_CODE for these tests
+
 async function runTests(names) {
-  const unknown = names.filter((name) => !tests[name]);
+  const known = new Set(listed());
+  const unknown = names.filter((name) => !known.has(name));
   for (const name of unknown) console.error(`no test ${name}`);
-  const chosen = names.length ? names.filter((name) => tests[name]) : Object.keys(tests);
-  let passed = 0;
-  for (const name of chosen) passed += (await runTest(name)) ? 1 : 0;
-  console.log(`${passed} of ${chosen.length} browser tests passed`);
-  return passed === chosen.length && unknown.length === 0;
+  const chosen = names.length ? names.filter((name) => known.has(name)) : [...known];
+  const counts = { passed: 0, failed: 0, skipped: 0 };
+  for (const name of chosen) counts[await runTest(name)] += 1;
+  console.log(`${counts.passed} passed, ${counts.failed} failed, ${counts.skipped} skipped`);
+  if (counts.failed || unknown.length) return 1;
+  return counts.skipped === chosen.length && chosen.length ? kSkipped : 0;
 }
 
 async function main() {
   const args = process.argv.slice(2);
   if (args[0] === '--list') {
-    for (const name of Object.keys(tests)) console.log(name);
+    for (const name of listed()) console.log(name);
     return;
   }
   if (args[0] === '--only') {
     if (args.length !== 2) throw new Error('--only takes one test name');
-    if (!(await runTests([args[1]]))) process.exitCode = 1;
+    process.exitCode = await runTests([args[1]]);
     return;
   }
   if (args[0] === '--bench') {
@@ -867,13 +924,13 @@ async function main() {
     await takeScreenshots(args[1]);
     return;
   }
-  const unknown = args.filter((name) => !tests[name]);
+  const unknown = args.filter((name) => !listed().includes(name));
   if (unknown.length) {
     console.error(`no such test: ${unknown.join(', ')}`);
     process.exitCode = 2;
     return;
   }
-  if (!(await runTests(args))) process.exitCode = 1;
+  process.exitCode = await runTests(args);
 }
 
 // The page at its first visit, as the README shows it: on a desktop at 720x540, and

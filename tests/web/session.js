@@ -1,11 +1,11 @@
 'use strict';
-// Headless Debian chromium under playwright-core, the site on 127.0.0.1, and
-// what a test reads from the page: the canvas, the core's screen, the files.
+// Headless Debian chromium under playwright-core (or firefox-esr, see firefox.js),
+// the site on 127.0.0.1, and what a test reads from the page: the canvas, the
+// core's screen, the files.
 const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const { chromium } = require('playwright-core');
 const { areaScaledRgb } = require('./area_scale.js');
 const { decodePng } = require('./png.js');
 const { serveSite } = require('./server.js');
@@ -18,21 +18,20 @@ const kRenderScreen = path.join(kNativeTools, 'render_screen');
 const kExportText = path.join(kNativeTools, 'export_text');
 const kWaitMs = 20000;  // a busy machine; every wait is for a condition
 
-function findChromium() {
-  for (const name of ['chromium', 'chromium-browser']) {
-    for (const folder of (process.env.PATH || '').split(':')) {
-      const candidate = path.join(folder, name);
-      if (fs.existsSync(candidate)) return candidate;
-    }
-  }
-  throw new Error('no chromium on PATH');
-}
+const kBrowsers = ['chromium', 'firefox'];
 
-async function launchBrowser() {
+// A browser of `kind`, with its kind written on it.
+async function launchBrowser(kind = 'chromium') {
+  if (kind === 'firefox') return require('./firefox.js').launchFirefox();
+  const { chromium } = require('playwright-core');
+  const { findOnPath } = require('./firefox.js');
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  return chromium.launch({ executablePath: findChromium(), args, headless: true });
+  const browser = await chromium.launch({ executablePath: findOnPath(['chromium', 'chromium-browser']), args,
+                                          headless: true });
+  browser.kind = 'chromium';
+  return browser;
 }
 
 // A tab in the background, as far as the page can tell: hidden, and its timers
@@ -129,7 +128,7 @@ function desktopExport() {
 }
 
 module.exports = {
-  kSite, kSource, kWaitMs, kPhone, hiddenTab, launchBrowser, serveSite, openPage, waitForPicture, press,
+  kSite, kSource, kWaitMs, kPhone, kBrowsers, hiddenTab, launchBrowser, serveSite, openPage, waitForPicture, press,
   canvasPicture, areaScaledRgb, canvasEquals, rendererAtLine, rendererOfReported, desktopExport,
   decodePng,
 };
