@@ -25,12 +25,20 @@ self.addEventListener('message', function (event) {
 
 self.addEventListener('activate', function (event) { event.waitUntil(self.clients.claim()); });
 
+// Past the browser's HTTP cache, which may keep a file by its age when the server sends
+// no cache header (a plain static server): the server says whether it changed. A
+// navigation's request takes no cache mode; its URL does. The page's no-store stands.
+function revalidated(request) {
+  const cache = request.cache === 'no-store' ? 'no-store' : 'no-cache';
+  return fetch(request.mode === 'navigate' ? request.url : request, { cache: cache });
+}
+
 self.addEventListener('fetch', function (event) {
   const request = event.request;
   const url = new URL(request.url);
   if (request.method !== 'GET' || url.origin !== self.location.origin) return;
   const key = url.origin + url.pathname;
-  event.respondWith(fetch(request)
+  event.respondWith(revalidated(request)
     .then(function (response) {
       const copy = response.clone();
       // A file the site no longer has is not played from the kept copy either.

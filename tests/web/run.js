@@ -8,6 +8,7 @@
 const assert = require('node:assert/strict');
 const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
+const os = require('node:os');
 const path = require('node:path');
 const s = require('./session.js');
 
@@ -775,6 +776,48 @@ const tests = {
     const running = Buffer.from(await page.evaluate(() => Array.from(FS.readFile('WP_INFO.MOD'))));
     assert.ok(running.equals(siteModule()), 'offline, the kept module is not the site\'s');
     await context.close();
+  },
+
+  // A static server without cache headers lets the browser keep a file by its age (a
+  // tenth of the time since it changed): files days old would be shown for hours.
+  async 'a changed site on a server without cache headers reaches a returning visitor on the next visit'(browser) {
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'wpinfo-plain-'));
+    const dateFiles = (daysAgo) => {
+      const date = new Date(Date.now() - daysAgo * 24 * 3600 * 1000);
+      for (const name of fs.readdirSync(folder)) fs.utimesSync(path.join(folder, name), date, date);
+    };
+    fs.cpSync(s.kSite, folder, { recursive: true });
+    dateFiles(10);
+    const site = await s.servePlainly(folder);
+    try {
+      const context = await browser.newContext();
+      const visit = async () => {
+        const page = await context.newPage();
+        await page.goto(site.url);
+        await s.waitForPicture(page);
+        return page;
+      };
+      const first = await visit();
+      await first.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: s.kWaitMs });
+      await first.close();
+      // The new site: its page, its script and its module, written two days ago.
+      const edit = (name, change) => fs.writeFileSync(path.join(folder, name), change(fs.readFileSync(path.join(folder, name))));
+      edit('index.html', (bytes) => Buffer.from(bytes.toString('utf8').replace(/<title>[^<]*</, '<title>Nowa strona<')));
+      edit('wpinfo-web.js', (bytes) => Buffer.concat([bytes, Buffer.from('\nwindow.siteEdition = 2;\n')]));
+      const module = Buffer.from(siteModule());
+      module.write('new song', 0, 'latin1');
+      fs.writeFileSync(path.join(folder, 'WP_INFO.MOD'), module);
+      dateFiles(2);
+      const next = await visit();
+      assert.equal(await next.evaluate(() => document.title), 'Nowa strona', 'the kept page was shown');
+      assert.equal(await next.evaluate(() => window.siteEdition), 2, 'the kept script was run');
+      const running = Buffer.from(await next.evaluate(() => Array.from(FS.readFile('WP_INFO.MOD'))));
+      assert.ok(running.equals(module), 'the kept module was played');
+      await context.close();
+    } finally {
+      await site.close();
+      fs.rmSync(folder, { recursive: true, force: true });
+    }
   },
 
   async 'a server that sends the precompressed files gives the same page'(browser) {

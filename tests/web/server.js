@@ -3,6 +3,7 @@
 // `compressed`, it sends the site's precompressed .br or .gz files as a web
 // server set up as the README says does.
 'use strict';
+const { spawn } = require('node:child_process');
 const http = require('node:http');
 const fs = require('node:fs');
 const path = require('node:path');
@@ -71,4 +72,30 @@ async function serveSite(root, options = {}) {
   };
 }
 
-module.exports = { serveSite };
+// The folder as `python3 -m http.server` serves it: each file with its Last-Modified and
+// no cache header, as a plain static server does.
+async function servePlainly(root) {
+  const server = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '--directory', root, '0'],
+                       { stdio: ['ignore', 'pipe', 'ignore'] });
+  const port = await new Promise((resolve, reject) => {
+    let said = '';
+    server.stdout.on('data', (bytes) => {
+      said += bytes;
+      const port = /port (\d+)/.exec(said);
+      if (port) resolve(port[1]);
+    });
+    server.on('exit', () => reject(new Error(`python3 -m http.server ended: ${said}`)));
+  });
+  return {
+    url: `http://127.0.0.1:${port}/`,
+    close() {
+      return new Promise((resolve) => {
+        if (server.exitCode !== null || server.signalCode !== null) return resolve();
+        server.on('exit', resolve);
+        server.kill();
+      });
+    },
+  };
+}
+
+module.exports = { serveSite, servePlainly };

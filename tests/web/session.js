@@ -8,7 +8,7 @@ const os = require('node:os');
 const path = require('node:path');
 const { areaScaledRgb } = require('./area_scale.js');
 const { decodePng } = require('./png.js');
-const { serveSite } = require('./server.js');
+const { serveSite, servePlainly } = require('./server.js');
 
 const kSource = path.resolve(__dirname, '..', '..');
 const kSite = path.join(kSource, 'build-web', 'site');
@@ -128,7 +128,7 @@ function desktopExport() {
 }
 
 module.exports = {
-  kSite, kSource, kWaitMs, kPhone, kBrowsers, hiddenTab, launchBrowser, serveSite, openPage, waitForPicture, press,
+  kSite, kSource, kWaitMs, kPhone, kBrowsers, hiddenTab, launchBrowser, serveSite, servePlainly, openPage, waitForPicture, press,
   canvasPicture, areaScaledRgb, canvasEquals, rendererAtLine, rendererOfReported, desktopExport,
   decodePng,
 };
