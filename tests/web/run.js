@@ -746,7 +746,10 @@ const tests = {
     const running = async () => Buffer.from(await page.evaluate(() => Array.from(FS.readFile('WP_INFO.MOD'))));
     assert.ok((await running()).equals(module), 'the new module was not fetched');
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: s.kWaitMs });
-    await context.setOffline(true);
+    // Firefox's forced offline (WebDriver BiDi's, as the browser's "Work Offline") refuses a
+    // no-store fetch before the service worker sees it; a network that is down does not.
+    if (browser.kind === 'firefox') await site.close();
+    else await context.setOffline(true);
     await page.reload();
     await s.waitForPicture(page);
     await expectCanvas(page, await s.rendererOfReported(page), 'the page offline');
@@ -870,7 +873,8 @@ const tests = {
 };
 
 // Each case runs in both browsers but for these, which say why not in Firefox.
-const kNoSound = 'headless firefox-esr has no sound output here: its AudioContext stays suspended';
+const kNoSound = 'headless firefox-esr starts no audio here: AudioContext.resume() never settles, '
+  + 'a null audio back end and autoplay allowed too';
 const kNoTouch = 'a touch screen and a phone are emulated over Chromium\'s DevTools protocol alone';
 const kNotInFirefox = {
   'libxmp in WebAssembly renders the music file under Node': 'it runs under Node alone, as the chromium case does',
@@ -888,9 +892,6 @@ const kNotInFirefox = {
     'it reads Chromium\'s accessibility tree over its DevTools protocol',
   'a loading line in the text-mode look shows from the first byte until the first picture':
     'it holds a response back with playwright-core\'s routes, which firefox.js leaves out',
-  'a visitor who opened the page once reads it again offline, and a new version of the site replaces the kept one':
-    'under firefox-esr\'s emulated offline (WebDriver BiDi) the page starts without its music file: not yet known '
-    + 'whether the emulation or the page is at fault',
   'over file://, on a failed fetch and without JavaScript a line says what is wrong':
     'firefox-esr\'s WebDriver BiDi cannot turn JavaScript off for one page (no emulation.setScriptingEnabled)',
 };
