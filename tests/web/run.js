@@ -569,9 +569,7 @@ const tests = {
   async 'a loading line in the text-mode look shows from the first byte until the first picture'(browser, site) {
     const context = await browser.newContext();
     const page = await context.newPage();
-    let release;
-    const held = new Promise((resolve) => { release = resolve; });
-    await page.route('**/wpinfo-web.wasm', async (route) => { await held; await route.continue(); });
+    const release = site.hold('/wpinfo-web.wasm');
     await page.goto(site.url);
     const line = page.locator('#status');
     assert.equal(await line.textContent(), 'Wczytywanie…');
@@ -584,7 +582,7 @@ const tests = {
     assert.equal(await page.isVisible('#screen'), true);
   },
 
-  async 'over file://, on a failed fetch and without JavaScript a line says what is wrong'(browser, site) {
+  async 'over file:// and on a failed fetch a line says what is wrong'(browser, site) {
     const cases = [
       ['file', 'file://'], ['/wpinfo-web.wasm', 'wpinfo-web.wasm (HTTP 404)'], ['/wpinfo-web.js', 'wpinfo-web.js'],
     ];
@@ -607,6 +605,9 @@ const tests = {
       assert.deepEqual(errors, [], missing);
       await context.close();
     }
+  },
+
+  async 'without JavaScript a line says what is wrong'(browser, site) {
     const context = await browser.newContext({ javaScriptEnabled: false });
     const page = await context.newPage();
     await page.goto(site.url);
@@ -890,9 +891,7 @@ const kNotInFirefox = {
     kNoTouch,
   'the screen is text too: read by a screen reader, and a dialog as a dialog':
     'it reads Chromium\'s accessibility tree over its DevTools protocol',
-  'a loading line in the text-mode look shows from the first byte until the first picture':
-    'it holds a response back with playwright-core\'s routes, which firefox.js leaves out',
-  'over file://, on a failed fetch and without JavaScript a line says what is wrong':
+  'without JavaScript a line says what is wrong':
     'firefox-esr\'s WebDriver BiDi cannot turn JavaScript off for one page (no emulation.setScriptingEnabled)',
 };
 

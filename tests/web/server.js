@@ -1,5 +1,6 @@
 // A tiny static server for the site folder on 127.0.0.1, with files that a
-// test can replace or hide (a damaged or missing music file); with
+// test can replace or hide (a damaged or missing music file) or hold back until
+// it lets them go (a slow network); with
 // `compressed`, it sends the site's precompressed .br or .gz files as a web
 // server set up as the README says does.
 'use strict';
@@ -31,10 +32,12 @@ function precompressed(root, name, request) {
 async function serveSite(root, options = {}) {
   const replaced = new Map();  // URL path -> bytes, or null for a missing file
   const requests = new Map();  // URL path -> how often it was asked for
-  const server = http.createServer((request, response) => {
+  const held = new Map();  // URL path -> the promise of its release
+  const server = http.createServer(async (request, response) => {
     let name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
     if (name === '/') name = '/index.html';
     requests.set(name, (requests.get(name) || 0) + 1);
+    if (held.has(name)) await held.get(name);
     const headers = { 'Content-Type': kTypes[path.extname(name)] || 'application/octet-stream',
       'Cache-Control': 'no-store' };
     const packed = options.compressed && !replaced.has(name) ? precompressed(root, name, request) : null;
@@ -60,6 +63,15 @@ async function serveSite(root, options = {}) {
   return {
     url: `http://127.0.0.1:${server.address().port}/`,
     replace(name, bytes) { replaced.set(name, bytes); },
+    // Answers for `name` wait until the function returned is called.
+    hold(name) {
+      let release;
+      held.set(name, new Promise((resolve) => { release = resolve; }));
+      return () => {
+        held.delete(name);
+        release();
+      };
+    },
     restore() { replaced.clear(); },
     requests(name) { return requests.get(name) || 0; },
     // Kept-alive connections of a browser still open end too, so that closing never waits on them.
