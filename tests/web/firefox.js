@@ -20,11 +20,14 @@ function findOnPath(names) {
   throw new Error(`none of ${names.join(', ')} on PATH`);
 }
 
-// The files of the folder that are whole: Firefox writes into NAME.part beside an empty NAME.
+// The files of the folder once no download is under way: Firefox writes into a
+// NAME.part of a name of its own, makes an empty file of the name given, then
+// moves the part over it.
 function wholeFiles(folder) {
+  if (!fs.existsSync(folder)) return [];  // the browser has closed
   const names = fs.readdirSync(folder);
-  return names.filter((name) => !name.endsWith('.part') && !names.includes(name + '.part') &&
-                                fs.statSync(path.join(folder, name)).size > 0);
+  if (names.some((name) => name.endsWith('.part'))) return [];
+  return names.filter((name) => fs.statSync(path.join(folder, name), { throwIfNoEntry: false })?.size > 0);
 }
 
 // Calls `handler` with each file that becomes whole in the folder, once.
