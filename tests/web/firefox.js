@@ -52,10 +52,8 @@ function locator(page, selector) {
       const box = element.getBoundingClientRect();
       return { x: box.x, y: box.y, width: box.width, height: box.height };
     }),
-    getAttribute: (name) => inPage((element, attribute) => element.getAttribute(attribute), name),
     textContent: () => inPage((element) => element.textContent),
     evaluate: (fn, arg) => inPage(fn, arg),
-    evaluateAll: (fn, arg) => page.$$eval(selector, fn, arg),
     isVisible: async () => {
       if (!(await page.$(selector))) return false;
       return inPage((element) => {
@@ -78,11 +76,9 @@ async function pressCombination(keyboard, combination) {
 // `watches` collects the stops of the page's download watchers, for the browser's close.
 function wrapPage(page, context, downloads, watches) {
   const wrapped = {
-    raw: page,
     context: () => context,
     goto: (url) => page.goto(url),
     reload: () => page.reload(),
-    title: () => page.title(),
     waitForNavigation: () => page.waitForNavigation(),
     evaluate: (fn, arg) => (arg === undefined ? page.evaluate(fn) : page.evaluate(fn, arg)),
     waitForFunction: (fn, arg, options = {}) => page.waitForFunction(
@@ -95,8 +91,6 @@ function wrapPage(page, context, downloads, watches) {
     screenshot: () => page.screenshot(),
     keyboard: {
       press: (combination) => pressCombination(page.keyboard, combination),
-      down: (key) => page.keyboard.down(key),
-      up: (key) => page.keyboard.up(key),
     },
     mouse: {
       move: (x, y, options) => page.mouse.move(x, y, options),
@@ -154,21 +148,16 @@ async function launchFirefox() {
     async newContext(options = {}) {
       const context = await browser.createBrowserContext();
       const scripts = [];
-      const pages = [];
       const wrapped = {
         addInitScript: async (script) => { scripts.push(script); },
-        setOffline: async (offline) => { for (const page of pages) await page.raw.setOfflineMode(offline); },
         newCDPSession: () => { throw new Error('firefox has no CDP'); },
         async newPage() {
           const page = await context.newPage();
           for (const script of scripts) await page.evaluateOnNewDocument(script);
-          if (options.javaScriptEnabled === false) await page.setJavaScriptEnabled(false);
           if (options.viewport) {
             await page.setViewport({ ...options.viewport, deviceScaleFactor: options.deviceScaleFactor ?? 1 });
           }
-          const one = wrapPage(page, wrapped, downloads, watches);
-          pages.push(one);
-          return one;
+          return wrapPage(page, wrapped, downloads, watches);
         },
         close: () => context.close(),
       };
