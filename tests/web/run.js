@@ -112,6 +112,13 @@ async function waitForTopLine(page, condition, what, timeout = s.kWaitMs) {
   });
 }
 
+// Firefox's forced offline (WebDriver BiDi's, as the browser's "Work Offline") refuses a
+// no-store fetch before the service worker sees it; a network that is down does not.
+async function goOffline(browser, context, site) {
+  if (browser.kind === 'firefox') await site.close();
+  else await context.setOffline(true);
+}
+
 const tests = {
   // The player compiled for the browser, under Node.
   async 'libxmp in WebAssembly renders the music file under Node'() {
@@ -747,10 +754,7 @@ const tests = {
     const running = async () => Buffer.from(await page.evaluate(() => Array.from(FS.readFile('WP_INFO.MOD'))));
     assert.ok((await running()).equals(module), 'the new module was not fetched');
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: s.kWaitMs });
-    // Firefox's forced offline (WebDriver BiDi's, as the browser's "Work Offline") refuses a
-    // no-store fetch before the service worker sees it; a network that is down does not.
-    if (browser.kind === 'firefox') await site.close();
-    else await context.setOffline(true);
+    await goOffline(browser, context, site);
     await page.reload();
     await s.waitForPicture(page);
     await expectCanvas(page, await s.rendererOfReported(page), 'the page offline');
@@ -774,7 +778,7 @@ const tests = {
     await page.waitForFunction(async () => (await caches.match('WP_INFO.MOD')) !== undefined, null,
                                { timeout: s.kWaitMs, polling: 100 });
     assert.equal(site.requests(kMusicFile), 1, 'the music file was fetched more than once');
-    await context.setOffline(true);
+    await goOffline(browser, context, site);
     await page.reload();
     await s.waitForPicture(page);
     const running = Buffer.from(await page.evaluate(() => Array.from(FS.readFile('WP_INFO.MOD'))));
