@@ -9,24 +9,12 @@
 #include <cstring>
 #include <system_error>
 
+#include "platform/file_descriptor.h"
+
 namespace kit {
 namespace {
 
 namespace fs = std::filesystem;
-
-class OpenFile {
- public:
-  explicit OpenFile(int fd) : fd_(fd) {}
-  ~OpenFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // What the opened file really is: the kernel's name for it, so that no link swapped in
 // between the check and the read can send it elsewhere.
@@ -98,7 +86,7 @@ std::vector<std::string> PackFolder::Named(std::string_view prefix) const {
 std::optional<std::string> PackFolder::Read(std::string_view name, std::size_t most_bytes,
                                             std::string_view what, Faults& faults) const {
   // Without waiting: a FIFO put under the name would hold the open.
-  const OpenFile file(
+  const platform::FileDescriptor file(
       ::openat(fd_, std::string(name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (file.get() < 0) {
     faults.Add(name, 1, 1, std::string("cannot be read: ") + std::strerror(errno));

@@ -51,7 +51,7 @@ ALLOWED = {
     "platform/web/page_facts.cpp": CORE,  # the page's facts, the core's among them
     # The composer stands alone; the kit converts a pack into data/'s blocks and a module.
     "compose": (),
-    "kit": ("data", "compose", "platform/pc.h") + MODULE_LAYOUT,
+    "kit": ("data", "compose", "platform/pc.h", "platform/file_descriptor.h") + MODULE_LAYOUT,
     # The generators see only data/; each developer's helper what it runs.
     "tools": ("data",),
     "tools/export_text.cpp": CORE + ("platform/headless", "platform/pc.h"),

@@ -11,24 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_descriptor.h"
 #include "sound/protracker.h"
 
 namespace platform::music {
 namespace {
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // The whole file, or the status that says why it cannot be had.
 struct FileBytes {
@@ -49,7 +36,7 @@ bool ReadFully(int fd, std::span<std::uint8_t> into) {
 FileBytes ReadWholeFile(std::string_view name) {
   FileBytes file;
   // Without waiting: a FIFO put under the name would hold the open; it is no module anyway.
-  const FileDescriptor fd(
+  const platform::FileDescriptor fd(
       ::open(std::string(name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   struct stat about;
   if (fd.get() < 0 || ::fstat(fd.get(), &about) != 0 || !S_ISREG(about.st_mode)) {
