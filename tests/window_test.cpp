@@ -572,6 +572,22 @@ class WindowTarget : public ::testing::Test {
     ASSERT_EQ(display_->XdoTool(arguments), 0);
   }
 
+  // The sound dialog at the start, as a program with no device stored shows it.
+  void WaitForTheSoundDialog(unsigned long window) {
+    const std::vector<Shown> dialog =
+        RunHeadless({pc::kEsc}, testing_support::DefaultModule(pc::kNoDevice));
+    ASSERT_FALSE(dialog.empty());
+    ASSERT_TRUE(WaitForPicture(window, kWholeWindow, dialog.front().Draw())) << "no sound dialog";
+  }
+
+  // Whether SDL's disk output has written a sample that is not silence.
+  static bool HearsMusic(const std::filesystem::path& audio) {
+    return WaitFor([&] {
+      const std::vector<float> samples = testing_support::DiskAudioSamples(audio);
+      return std::any_of(samples.begin(), samples.end(), [](float s) { return s != 0; });
+    });
+  }
+
   // The build's programs and data under ROOT/usr, as a package puts them.
   static void InstallInto(const std::filesystem::path& root) {
     const std::string install = "DESTDIR='" + root.string() + "' '" WPINFO_CMAKE "' --install '" +
@@ -846,16 +862,10 @@ TEST_F(WindowTarget, InstalledAndStartedFromHomeItPlaysTheUsersCopy) {
                                {"HOME=" + home.string(), "XDG_DATA_HOME", "SDL_AUDIODRIVER=disk",
                                 "SDL_DISKAUDIOFILE=" + audio.string()});
   ASSERT_NE(window, 0u);
-  const std::vector<Shown> dialog =
-      RunHeadless({pc::kEsc}, testing_support::DefaultModule(pc::kNoDevice));
-  ASSERT_FALSE(dialog.empty());
-  ASSERT_TRUE(WaitForPicture(window, kWholeWindow, dialog.front().Draw())) << "no sound dialog";
+  ASSERT_NO_FATAL_FAILURE(WaitForTheSoundDialog(window));
   ASSERT_TRUE(std::filesystem::exists(copy)) << "no copy of the music";
   Keys(window, {"Down", "Return"});  // the PC speaker, from the dialog at the start
-  EXPECT_TRUE(WaitFor([&] {
-    const std::vector<float> samples = testing_support::DiskAudioSamples(audio);
-    return std::any_of(samples.begin(), samples.end(), [](float s) { return s != 0; });
-  })) << "no music after the dialog";
+  EXPECT_TRUE(HearsMusic(audio)) << "no music after the dialog";
   Keys(window, {"Escape"});
   EXPECT_EQ(ExitCode(), 0) << "stderr: " << ReadFile(home / "stderr.txt");
   const auto stored = testing_support::ReadBytes(copy);
@@ -873,16 +883,10 @@ TEST_F(WindowTarget, InstalledWithoutAHomeSaysWhyTheDeviceIsNotKept) {
                                {"HOME=relative", "XDG_DATA_HOME", "SDL_AUDIODRIVER=disk",
                                 "SDL_DISKAUDIOFILE=" + audio.string()});
   ASSERT_NE(window, 0u);
-  const std::vector<Shown> dialog =
-      RunHeadless({pc::kEsc}, testing_support::DefaultModule(pc::kNoDevice));
-  ASSERT_FALSE(dialog.empty());
-  ASSERT_TRUE(WaitForPicture(window, kWholeWindow, dialog.front().Draw())) << "no sound dialog";
+  ASSERT_NO_FATAL_FAILURE(WaitForTheSoundDialog(window));
   EXPECT_EQ(ReadFile(directory_ / "stderr.txt"), "") << "said while the window is open";
   Keys(window, {"Down", "Return"});
-  EXPECT_TRUE(WaitFor([&] {
-    const std::vector<float> samples = testing_support::DiskAudioSamples(audio);
-    return std::any_of(samples.begin(), samples.end(), [](float s) { return s != 0; });
-  })) << "no music after the dialog";
+  EXPECT_TRUE(HearsMusic(audio)) << "no music after the dialog";
   Keys(window, {"Escape"});
   EXPECT_EQ(ExitCode(), 0);
   EXPECT_EQ(ReadFile(directory_ / "stderr.txt"),
