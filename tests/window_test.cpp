@@ -572,8 +572,9 @@ class WindowTarget : public ::testing::Test {
     ASSERT_EQ(display_->XdoTool(arguments), 0);
   }
 
-  // The sound dialog at the start, as a program with no device stored shows it.
-  void WaitForTheSoundDialog(unsigned long window) {
+  // The sound dialog at the start, as a program with no device stored shows it; `window`
+  // becomes the program's new one where SDL made its window anew.
+  void WaitForTheSoundDialog(unsigned long& window) {
     const std::vector<Shown> dialog =
         RunHeadless({pc::kEsc}, testing_support::DefaultModule(pc::kNoDevice));
     ASSERT_FALSE(dialog.empty());
