@@ -1,0 +1,41 @@
+#pragma once
+// A pack as the viewer shows it: the default pack compiled into a build from data/, or what
+// a pack file holds (data/pack_file.h). The program shows one sheet at a time.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/blocks.h"
+#include "data/codepage.h"
+#include "data/interface_texts.h"
+#include "platform/pc.h"
+
+namespace data {
+
+struct Sheet {
+  std::string name;     // the pack's name: its programs', its package's and its page's
+  std::string title;    // UTF-8, the page's title
+  std::string version;  // the package's version; empty for the default pack
+  std::vector<std::uint8_t> text;  // 1 to kMostTextLines lines of kTextColumns codes
+  std::array<std::uint8_t, kBannerRows * kTextColumns> banner{};
+  std::vector<std::uint8_t> banner_colours;  // empty, or an attribute for each banner cell
+  std::array<std::uint8_t, platform::pc::kFontBytes> font{};
+  CodePageTable code_page{};                  // Unicode for each code of the font
+  std::array<std::vector<std::uint8_t>, kTextCount> texts;  // each within its slot's columns
+  std::vector<std::vector<std::uint8_t>> credits;           // at most kCreditLines lines
+  VenueSettings venue{kDefaultVenuePaceMs, kDefaultVenueDevice};
+  std::string rejection;  // UTF-8, the console's closing line for a machine turned away
+  std::string closing;    // UTF-8, the page's line once the viewer has ended; empty: the page's own
+  std::string again;      // UTF-8, the page's button that starts it anew; empty: the page's own
+
+  std::size_t LineCount() const { return text.size() / kTextColumns; }
+};
+
+// The default pack of a build from data/; nullptr in a build made for packs' files, whose
+// programs show only the sheet a pack file gives them.
+const Sheet* BuiltInSheet();
+
+}  // namespace data
