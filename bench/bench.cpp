@@ -29,7 +29,7 @@
 #include <thread>
 #include <vector>
 
-#include "data/blocks.h"
+#include "data/sheet.h"
 #include "platform/music/device_emulation.h"
 #include "platform/music/module_loader.h"
 #include "sound_server.h"
@@ -50,7 +50,7 @@ using testing_support::PtyTerminal;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-const int kTextLines = static_cast<int>(data::InfoText().size() / data::kTextColumns);
+const int kTextLines = static_cast<int>(data::BuiltInSheet()->LineCount());
 const int kLastTopLine = kTextLines - 17;
 constexpr char kStatusText[] = "F1 - informacja";
 constexpr char kExportName[] = "W-PARTY.txt";

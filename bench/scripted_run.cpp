@@ -21,7 +21,7 @@ int main() {
   machine.keyboard.keys.insert(machine.keyboard.keys.end(),
                                {pc::kExtendedKey, pc::kEnd, pc::kExtendedKey, pc::kHome,
                                 pc::kExtendedKey, pc::kF1, pc::kEsc, pc::kEsc});
-  core::Program program(machine.platform);
+  core::Program program(machine.platform, *data::BuiltInSheet());
   const int code = frame::RunProgram(program);
   std::printf("exit %d after %zu key reads\n", code, machine.keyboard.keys_read);
   return code;

@@ -66,6 +66,7 @@ function(wpinfo_pack_blocks target kind output)
   add_library(${target} ${kind} ${CMAKE_SOURCE_DIR}/data/blocks.cpp ${output}/data/pack.h)
   target_include_directories(${target} PRIVATE ${output})
   wpinfo_include_root(${target} PUBLIC data data)
-  target_compile_definitions(${target} PRIVATE WPINFO_PACK_HEADER="data/pack.h")
+  target_compile_definitions(${target} PRIVATE WPINFO_PACK_HEADER="data/pack.h"
+                                             WPINFO_NAME="${WPINFO_NAME}")
   target_link_libraries(${target} PUBLIC wpinfo_module_layout wpinfo_platform_api)
 endfunction()

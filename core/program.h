@@ -7,6 +7,7 @@
 #include <memory>
 #include <span>
 
+#include "data/sheet.h"
 #include "data/venue.h"
 #include "platform/platform.h"
 
@@ -18,9 +19,13 @@ using VenueMode = data::VenueMode;
 using ScreenSlot = std::unique_ptr<std::array<std::uint8_t, platform::pc::kScreenBytes>>;
 
 struct Program {
-  explicit Program(platform::Platform& machine) : platform(machine) {}
+  Program(platform::Platform& machine, const data::Sheet& sheet)
+      : platform(machine), Sheet(&sheet) {}
 
   platform::Platform& platform;
+
+  // The pack shown: its text, banner, font, texts and settings.
+  const data::Sheet* Sheet;
 
   // Machine check.
   std::uint8_t CpuOk = 0;

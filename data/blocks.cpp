@@ -1,35 +1,60 @@
 #include "data/blocks.h"
 
+#include <algorithm>
 #include <array>
 
-// The pack's blocks, written at build time by our own tools (WPINFO_PACK_HEADER):
-// kInfoText, kBanner, kBannerColours, kScreenFont, kScreenCodePage, kTexts, kCredits, kVenue,
-// kRejection.
+#include "data/sheet.h"
+
+// A build from data/ has the default pack's blocks, which our own tools wrote at build time
+// (WPINFO_PACK_HEADER): kInfoText, kBanner, kBannerColours, kScreenFont, kScreenCodePage,
+// kTexts, kCredits, kVenue, kRejection. A build for packs' files has none.
+#ifdef WPINFO_PACK_HEADER
 #include WPINFO_PACK_HEADER
+#endif
 
 namespace data {
 namespace {
 #include "data/rom_font.inc"
-}  // namespace
 
-std::span<const std::uint8_t, platform::pc::kFontBytes> ScreenFont() {
-  return generated::kScreenFont;
+#ifdef WPINFO_PACK_HEADER
+template <typename Bytes>
+std::vector<std::uint8_t> Copied(const Bytes& bytes) {
+  return {bytes.begin(), bytes.end()};
 }
-const CodePageTable& ScreenCodePage() { return generated::kScreenCodePage; }
-std::span<const std::uint8_t, platform::pc::kFontBytes> RomFont() { return kRomFont; }
-std::span<const std::uint8_t, kBannerRows * kTextColumns> BannerBlock() {
-  return generated::kBanner;
+
+Sheet CompiledSheet() {
+  Sheet sheet;
+  sheet.name = WPINFO_NAME;
+  sheet.title = WPINFO_NAME;
+  sheet.text = Copied(generated::kInfoText);
+  std::copy(generated::kBanner.begin(), generated::kBanner.end(), sheet.banner.begin());
+  sheet.banner_colours = Copied(generated::kBannerColours);
+  std::copy(generated::kScreenFont.begin(), generated::kScreenFont.end(), sheet.font.begin());
+  sheet.code_page = generated::kScreenCodePage;
+  for (std::size_t id = 0; id < kTextCount; ++id) sheet.texts[id] = Copied(generated::kTexts[id]);
+  for (const CodedText credit : generated::kCredits) sheet.credits.push_back(Copied(credit));
+  sheet.venue = generated::kVenue;
+  sheet.rejection = generated::kRejection;
+  return sheet;
 }
-std::span<const std::uint8_t> BannerColours() { return generated::kBannerColours; }
-std::span<const std::uint8_t> InfoText() { return generated::kInfoText; }
-CodedText Text(TextId id) { return generated::kTexts[static_cast<std::size_t>(id)]; }
-std::span<const CodedText> Credits() { return generated::kCredits; }
-const VenueSettings& Venue() { return generated::kVenue; }
-std::string_view RejectionLine() { return generated::kRejection; }
 
 static_assert(generated::kInfoText.size() % kTextColumns == 0 &&
               generated::kInfoText.size() / kTextColumns >= 1 &&
               generated::kInfoText.size() / kTextColumns <= kMostTextLines);
 static_assert(generated::kCredits.size() <= kCreditLines);
+#endif
+
+}  // namespace
+
+std::span<const std::uint8_t, platform::pc::kFontBytes> RomFont() { return kRomFont; }
+
+const Sheet* BuiltInSheet() {
+#ifdef WPINFO_PACK_HEADER
+  static const Sheet sheet = CompiledSheet();
+  return &sheet;
+#else
+  return nullptr;
+#endif
+}
 
 }  // namespace data

@@ -16,14 +16,14 @@
 namespace data {
 
 struct Sheet {
-  std::string name;     // the pack's name: its programs', its package's and its page's
-  std::string title;    // UTF-8, the page's title
-  std::string version;  // the package's version; empty for the default pack
+  std::string name;                // the pack's name: its programs', its package's and its page's
+  std::string title;               // UTF-8, the page's title
+  std::string version;             // the package's version; empty for the default pack
   std::vector<std::uint8_t> text;  // 1 to kMostTextLines lines of kTextColumns codes
   std::array<std::uint8_t, kBannerRows * kTextColumns> banner{};
   std::vector<std::uint8_t> banner_colours;  // empty, or an attribute for each banner cell
   std::array<std::uint8_t, platform::pc::kFontBytes> font{};
-  CodePageTable code_page{};                  // Unicode for each code of the font
+  CodePageTable code_page{};                                // Unicode for each code of the font
   std::array<std::vector<std::uint8_t>, kTextCount> texts;  // each within its slot's columns
   std::vector<std::vector<std::uint8_t>> credits;           // at most kCreditLines lines
   VenueSettings venue{kDefaultVenuePaceMs, kDefaultVenueDevice};
@@ -33,6 +33,11 @@ struct Sheet {
 
   std::size_t LineCount() const { return text.size() / kTextColumns; }
 };
+
+// Interface text `id` of `sheet`, in its font's codes.
+inline CodedText Text(const Sheet& sheet, TextId id) {
+  return sheet.texts[static_cast<std::size_t>(id)];
+}
 
 // The default pack of a build from data/; nullptr in a build made for packs' files, whose
 // programs show only the sheet a pack file gives them.

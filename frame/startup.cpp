@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "data/blocks.h"
+#include "data/sheet.h"
 #include "frame/command_loop.h"
 #include "frame/machine_check.h"
 #include "frame/venue.h"
@@ -19,7 +19,14 @@ namespace {
 namespace pc = platform::pc;
 
 // An empty line, the pack's closing line and another empty line.
-std::string Rejection() { return "\r\n" + std::string(data::RejectionLine()) + "\r\n\r\n"; }
+std::string Rejection(const data::Sheet& sheet) { return "\r\n" + sheet.rejection + "\r\n\r\n"; }
+
+// A pack file's sheet counts its own lines; the module's trailer bounds only the built-in
+// one's, as it always has (and, where the module was made for it, says the same).
+void TakeLineCount(core::Program& program) {
+  if (program.Sheet != data::BuiltInSheet())
+    program.LineCount = static_cast<std::uint16_t>(program.Sheet->LineCount());
+}
 
 void PaintZones(core::Program& program) {
   screen::FillArea(program, 0, 7, 79, 23, pc::kWhite, pc::kBlue);         // text window
@@ -33,10 +40,11 @@ void StartUp(core::Program& program) {
   PaintZones(program);
   screen::LoadScreenFont(program);
   screen::DrawBanner(program);
-  screen::WriteTextAt(program, 0, 24, data::Text(data::TextId::kStatus));
+  screen::WriteTextAt(program, 0, 24, data::Text(*program.Sheet, data::TextId::kStatus));
   program.MusicAvailable = 1;
   sound::LoadSettings(program);
-  program.TextBase = data::InfoText();
+  TakeLineCount(program);
+  program.TextBase = program.Sheet->text;
   program.TopLine = 0;
   text::DrawPage(program);
   if (ChooseVenueDevice(program)) sound::ConfigureSound(program);
@@ -56,7 +64,7 @@ int RunProgram(core::Program& program) {
   program.CpuOk = HasCpu286(program);
   program.VgaOk = HasVga(program);
   if (program.CpuOk != 1 || program.VgaOk != 1) {
-    program.platform.console.Write(Rejection());
+    program.platform.console.Write(Rejection(*program.Sheet));
     return pc::kExitNormal;
   }
   StartUp(program);

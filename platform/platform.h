@@ -15,6 +15,8 @@ namespace platform {
 using ScreenMemory = std::span<std::uint8_t, pc::kScreenBytes>;
 using TextScreenBytes = std::span<const std::uint8_t, pc::kScreenBytes>;
 using FontBytes = std::span<const std::uint8_t, pc::kFontBytes>;
+// Unicode for each code of a font, for the targets that show characters, not glyphs.
+using FontCharacters = std::span<const char32_t, 256>;
 
 class Processor {
  public:
@@ -36,9 +38,9 @@ class Video {
   // INT 10h, AH=01h: cursor shape; bit 5 of `start_line` hides the cursor.
   // 6 and 7 give the underline the user's cursor stands for.
   virtual void SetCursorShape(std::uint8_t start_line, std::uint8_t end_line) = 0;
-  // INT 10h, AX=1100h: codes 0-255 are shown with `font` from now on.
-  // Character height and rows stay as they are.
-  virtual void LoadUserFont(FontBytes font) = 0;
+  // INT 10h, AX=1100h: codes 0-255 are shown with `font` from now on; a target that shows
+  // characters shows `characters`. Character height and rows stay as they are.
+  virtual void LoadUserFont(FontBytes font, FontCharacters characters) = 0;
   // INT 10h, AX=1104h: codes are shown with the adapter's own 8x16 font again.
   // A font loaded before is forgotten.
   virtual void LoadRomFont() = 0;

@@ -1,5 +1,5 @@
 #pragma once
-// The screen font with the Polish letters, the ROM font, and the banner.
+// The sheet's screen font, the ROM font, and the sheet's banner.
 
 #include "core/program.h"
 

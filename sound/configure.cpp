@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "data/blocks.h"
+#include "data/sheet.h"
 #include "screen/dialog.h"
 #include "screen/primitives.h"
 #include "sound/music.h"
@@ -37,11 +37,11 @@ std::uint8_t DeviceForAnswer(std::uint8_t answer) {
 void AskForDevice(core::Program& program) {
   screen::SaveDialogBackground(program);
   screen::DrawDialog(program, data::kSoundWidth, data::kSoundHeight,
-                     data::Text(data::TextId::kSoundTitle));
-  screen::WriteDialogLine(program, 1, data::Text(data::TextId::kSoundQuestion));
+                     data::Text(*program.Sheet, data::TextId::kSoundTitle));
+  screen::WriteDialogLine(program, 1, data::Text(*program.Sheet, data::TextId::kSoundQuestion));
   std::int8_t row_offset = kFirstChoiceOffset;
   for (const data::TextId choice : kChoices)
-    screen::WriteDialogLine(program, row_offset++, data::Text(choice));
+    screen::WriteDialogLine(program, row_offset++, data::Text(*program.Sheet, choice));
   const std::uint8_t answer =
       screen::PickFromMenu(program, static_cast<std::uint8_t>(program.DialogTextColumn + 4),
                            static_cast<std::uint8_t>(program.DialogTextRow + kFirstChoiceOffset),

@@ -28,6 +28,11 @@ struct Read {
 
 void PrintTo(const Read& read, std::ostream* out) { *out << read.name; }
 
+// A pack's own pace and device, which no option's value shares.
+constexpr std::uint32_t kPace = 777;
+constexpr std::uint8_t kDevice = pc::kCovox;
+constexpr data::VenueSettings kPack{kPace, kDevice};
+
 class VenueOptions : public ::testing::TestWithParam<Read> {};
 
 TEST_P(VenueOptions, GiveTheMode) {
@@ -35,13 +40,11 @@ TEST_P(VenueOptions, GiveTheMode) {
   const platform::options::Arguments read = ReadArguments(expected.arguments);
   EXPECT_EQ(read.error, "");
   EXPECT_FALSE(read.help || read.version);
-  EXPECT_EQ(read.venue.line_ms, expected.line_ms);
-  EXPECT_EQ(read.venue.resume_ms, expected.resume_ms);
-  EXPECT_EQ(read.venue.device, expected.device);
+  const data::VenueMode mode = platform::options::VenueMode(read, kPack);
+  EXPECT_EQ(mode.line_ms, expected.line_ms);
+  EXPECT_EQ(mode.resume_ms, expected.resume_ms);
+  EXPECT_EQ(mode.device, expected.device);
 }
-
-const std::uint32_t kPace = data::Venue().pace_ms;
-const std::uint8_t kDevice = data::Venue().default_device;
 
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, VenueOptions,

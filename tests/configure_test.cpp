@@ -103,7 +103,7 @@ class ConfigureSound : public ::testing::Test {
   }
   // A second program on the same machine and directory: the next start of the viewer.
   int RunAgain() {
-    core::Program next(run.machine.platform);
+    core::Program next(run.machine.platform, *data::BuiltInSheet());
     try {
       return frame::RunProgram(next);
     } catch (const platform::headless::ProgramExit& exit) {

@@ -16,6 +16,7 @@
 #include "data/blocks.h"
 #include "data/codepage.h"
 #include "platform/pc.h"
+#include "support/default_sheet.h"
 
 namespace {
 
@@ -23,15 +24,16 @@ namespace pc = platform::pc;
 using Glyph = std::array<std::uint8_t, pc::kGlyphLines>;
 
 // The default pack's text: the sheet of 606 lines that the fresh trailer counts.
-const std::size_t kTextLines = data::InfoText().size() / data::kTextColumns;
+const std::size_t kTextLines = testing_support::BuiltInText().size() / data::kTextColumns;
 
 TEST(InfoText, TheDefaultPackHoldsTheSheetsSixHundredAndSixLines) {
   EXPECT_EQ(kTextLines, 606u);
-  EXPECT_EQ(data::InfoText().size() % data::kTextColumns, 0u);
+  EXPECT_EQ(testing_support::BuiltInText().size() % data::kTextColumns, 0u);
 }
 
 std::string TextLine(std::size_t line) {
-  const auto text = data::InfoText().subspan(line * data::kTextColumns, data::kTextColumns);
+  const auto text =
+      testing_support::BuiltInText().subspan(line * data::kTextColumns, data::kTextColumns);
   return std::string(text.begin(), text.end());
 }
 
@@ -53,7 +55,7 @@ TEST(InfoText, EveryLineHoldsOnlyPrintableCodes) {
 }
 
 TEST(InfoText, HoldsEveryPolishLetter) {
-  const auto text = data::InfoText();
+  const auto text = testing_support::BuiltInText();
   for (const data::PolishLetter& polish : data::kPolishLetters) {
     EXPECT_NE(std::find(text.begin(), text.end(), polish.code), text.end())
         << "code " << std::hex << int{polish.code};
@@ -162,7 +164,7 @@ TEST(InfoText, ListsTwelveSectionsAndOpensEachWithAFramedHeadingAndABlockNumeral
 
 TEST(BannerBlock, UsesOnlyTheBannerCharacters) {
   const std::set<std::uint8_t> frame = {' ', 0xB3, 0xB9, 0xBB, 0xBC, 0xC4, 0xC8, 0xC9, 0xCC, 0xCD};
-  const auto banner = data::BannerBlock();
+  const auto banner = testing_support::BuiltIn().banner;
   for (std::size_t cell = 0; cell < banner.size(); ++cell) {
     const std::uint8_t code = banner[cell];
     const bool allowed = frame.count(code) || (code >= 0xDB && code <= 0xDF) ||
@@ -307,7 +309,7 @@ Glyph PlacedLetter(const PolishGlyph& polish) {
 TEST(ScreenFont, DrawsEachPolishLetterOnThisFontsLetterWithTheTablesDiacritic) {
   for (const PolishGlyph& polish : kPolishGlyphs) {
     const Glyph letter = PlacedLetter(polish);
-    const Glyph glyph = GlyphOf(data::ScreenFont(), polish.code);
+    const Glyph glyph = GlyphOf(testing_support::BuiltInFont(), polish.code);
     bool same_letter = true;
     for (std::size_t line = 0; line < glyph.size(); ++line) {
       const bool diacritic = line >= polish.first_line && line <= polish.last_line;
@@ -326,7 +328,7 @@ TEST(ScreenFont, IsTheRomFontWithBlanksAndThePolishLetters) {
   std::set<int> changed = {0x00, 0x20, 0xFF};
   for (const data::PolishLetter& polish : data::kPolishLetters) changed.insert(polish.code);
   for (int code = 0; code < 256; ++code) {
-    const Glyph screen = GlyphOf(data::ScreenFont(), static_cast<std::uint8_t>(code));
+    const Glyph screen = GlyphOf(testing_support::BuiltInFont(), static_cast<std::uint8_t>(code));
     const Glyph rom = GlyphOf(data::RomFont(), static_cast<std::uint8_t>(code));
     if (code == 0x00 || code == 0x20 || code == 0xFF) {
       EXPECT_EQ(screen, Glyph{}) << "code " << code;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/blocks.h"
+#include "support/default_sheet.h"
 #include "support/file_bytes.h"
 #include "support/headless_program.h"
 #include "support/recording_files.h"
@@ -58,7 +59,7 @@ class Export : public ::testing::Test {
   testing_support::HeadlessProgram run;
   testing_support::RecordingFiles files{run.machine.files};
   platform::Platform recorded = testing_support::WithFiles(run.machine.platform, files);
-  core::Program program{recorded};
+  core::Program program{recorded, testing_support::BuiltIn()};
 };
 
 // 18 lines: the shapes a line can take, then numbered ones.
@@ -172,7 +173,7 @@ TEST_F(Export, AWholeTextOf606LinesInBlocks) {
 // Whatever the built-in text says: 606 lines, none ending in a space, each the
 // text's own line once padded back to 80 codes.
 TEST_F(Export, TheBuiltInTextComesBackLineForLine) {
-  UseText(data::InfoText(), 606);
+  UseText(testing_support::BuiltInText(), 606);
   text::ExportText(program);
   const auto file = Exported();
   ASSERT_TRUE(file);
@@ -262,7 +263,7 @@ TEST_F(Export, AFullDiskLeavesTheEarlierExportAsItWasAndNoStrayFile) {
   testing_support::WriteBytes(ExportPath(), earlier);
   FullDiskFiles full_disk(run.machine.files, 1000);
   platform::Platform machine = testing_support::WithFiles(run.machine.platform, full_disk);
-  core::Program on_full_disk{machine};
+  core::Program on_full_disk{machine, testing_support::BuiltIn()};
   on_full_disk.TextBase = program.TextBase;
   on_full_disk.LineCount = program.LineCount;
   const auto screen_before = run.machine.video.screen;
@@ -337,7 +338,7 @@ TEST_P(CommitFailure, LeavesTheEarlierFileAndNoStrayFile) {
   const std::filesystem::path path = ExportPath();
   ChangedBeforeCommit changing(run.machine.files, [&] { GetParam().change(path); });
   platform::Platform machine = testing_support::WithFiles(run.machine.platform, changing);
-  core::Program changed{machine};
+  core::Program changed{machine, testing_support::BuiltIn()};
   changed.TextBase = kSmallText;
   changed.LineCount = 18;
 

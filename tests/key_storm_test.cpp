@@ -13,6 +13,7 @@
 
 #include "data/blocks.h"
 #include "platform/pc.h"
+#include "support/default_sheet.h"
 #include "support/headless_program.h"
 
 namespace {
@@ -85,7 +86,7 @@ TEST_P(KeyStorm, WindowAlwaysShowsTheLinesOfTopLine) {
   std::ofstream(run.machine.PathOf("WP_INFO.MOD"), std::ios::binary)
       << "module" << static_cast<char>(storm.trailer_line_count & 0xFF)
       << static_cast<char>(storm.trailer_line_count >> 8) << '\0';
-  const auto text = data::InfoText();
+  const auto text = testing_support::BuiltInText();
   std::mt19937 random(20261222);
   std::array<std::uint8_t, kScreenBytes> outside{};  // the start-up screen outside the window
   int keys_sent = 0, model_top_line = 0, failures = 0;

@@ -878,7 +878,7 @@ class ProgramWithPlayer : public Player {
     real_platform_ = std::make_unique<platform::Platform>(
         platform::Platform{machine.processor, machine.video, machine.keyboard, machine.files,
                            machine.console, *player_, machine.heap});
-    program_ = std::make_unique<core::Program>(*real_platform_);
+    program_ = std::make_unique<core::Program>(*real_platform_, *data::BuiltInSheet());
     previous_directory_ = fs::current_path();
     fs::current_path(machine.PathOf(""));
   }

@@ -224,7 +224,7 @@ TEST_F(Settings, EachCallOpensTheFileAnewAndClosesIt) {
   PutMusicFile(MusicFile(kSmallestModule + 10, {0x5E, 0x02, 0x02}));
   testing_support::RecordingFiles files(run.machine.files);
   platform::Platform recorded = testing_support::WithFiles(run.machine.platform, files);
-  core::Program watched(recorded);
+  core::Program watched(recorded, *data::BuiltInSheet());
   watched.MusicAvailable = 1;
 
   sound::LoadSettings(watched);  // reads, then rewrites the invalid byte through SaveSettings

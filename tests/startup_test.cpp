@@ -13,6 +13,7 @@
 #include "data/blocks.h"
 #include "frame/machine_check.h"
 #include "platform/pc.h"
+#include "support/default_sheet.h"
 #include "support/golden_screen.h"
 #include "support/headless_program.h"
 
@@ -104,7 +105,7 @@ TEST(StartUp, LoadsTheScreenFontAfterTheZonesAndHidesTheCursorFirst) {
   ASSERT_GE(run.machine.journal.size(), 2u);
   EXPECT_EQ(run.machine.journal[0], "cursor 20 00");
   EXPECT_EQ(run.machine.journal[1], "font user");
-  const auto font = data::ScreenFont();
+  const auto font = testing_support::BuiltInFont();
   EXPECT_TRUE(std::equal(font.begin(), font.end(), run.machine.video.loaded_font.begin()));
 
   // When the font comes, the zones are painted and nothing but spaces is written yet.

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "data/blocks.h"
+#include "support/default_sheet.h"
 
 namespace {
 
@@ -103,13 +104,15 @@ TEST(TextConvert, BuiltBlocksAreTheConvertedDataFiles) {
   const tools::Conversion text =
       tools::ConvertText(SourceFile("info_text.txt"), tools::kInfoTextFormat);
   ASSERT_FALSE(text.error) << text.error->message;
-  EXPECT_TRUE(std::equal(text.codes.begin(), text.codes.end(), data::InfoText().begin(),
-                         data::InfoText().end()));
+  EXPECT_TRUE(std::equal(text.codes.begin(), text.codes.end(),
+                         testing_support::BuiltInText().begin(),
+                         testing_support::BuiltInText().end()));
   const tools::Conversion banner =
       tools::ConvertText(SourceFile("banner.txt"), tools::kBannerFormat);
   ASSERT_FALSE(banner.error) << banner.error->message;
-  EXPECT_TRUE(std::equal(banner.codes.begin(), banner.codes.end(), data::BannerBlock().begin(),
-                         data::BannerBlock().end()));
+  EXPECT_TRUE(std::equal(banner.codes.begin(), banner.codes.end(),
+                         testing_support::BuiltIn().banner.begin(),
+                         testing_support::BuiltIn().banner.end()));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/blocks.h"
+#include "support/default_sheet.h"
 
 namespace {
 
@@ -25,7 +26,8 @@ TEST(TextMode, ReportsWhatThePictureShowsOnceAndNothingElse) {
       {"a character", [](TextMode& mode) { mode.Screen()[0] = 'A'; }, true},
       {"an attribute", [](TextMode& mode) { mode.Screen()[3999] = 0x1F; }, true},
       {"the same byte again", [](TextMode& mode) { mode.Screen()[0] = ' '; }, false},
-      {"the user font", [](TextMode& mode) { mode.LoadUserFont(data::ScreenFont()); }, true},
+      {"the user font", [](TextMode& mode) { mode.LoadUserFont(testing_support::BuiltInFont()); },
+       true},
       {"the cursor hidden", [](TextMode& mode) { mode.SetCursorShape(0x20, 0); }, true},
       {"a byte written and put back",
        [](TextMode& mode) {

@@ -10,6 +10,7 @@
 
 #include "data/blocks.h"
 #include "platform/pc.h"
+#include "support/default_sheet.h"
 #include "support/file_bytes.h"
 #include "support/golden_screen.h"
 #include "support/pty_terminal.h"
@@ -26,8 +27,10 @@ using testing_support::TextWindowShows;
 // The file F2 must write: each line without its trailing spaces, then CR LF.
 Bytes ExportOfBuiltInText() {
   Bytes bytes;
-  for (std::size_t index = 0; index < data::InfoText().size() / data::kTextColumns; ++index) {
-    auto line = data::InfoText().subspan(data::kTextColumns * index, data::kTextColumns);
+  for (std::size_t index = 0; index < testing_support::BuiltInText().size() / data::kTextColumns;
+       ++index) {
+    auto line =
+        testing_support::BuiltInText().subspan(data::kTextColumns * index, data::kTextColumns);
     while (!line.empty() && line.back() == ' ') line = line.first(line.size() - 1);
     bytes.insert(bytes.end(), line.begin(), line.end());
     bytes.push_back(0x0D);

@@ -12,6 +12,7 @@
 #include "platform/pc.h"
 #include "screen/primitives.h"
 #include "sound/settings.h"
+#include "support/default_sheet.h"
 #include "support/file_bytes.h"
 #include "support/headless_program.h"
 #include "support/sample_text.h"
@@ -262,7 +263,8 @@ TEST_P(ProgramRun, KeysMoveTheViewWithinTheLineCount) {
   run.machine.keyboard.on_key_wait = [&] {
     if (run.machine.keyboard.keys_read % 2 != 0) return;  // the scan code of an extended key
     tops.push_back(run.program.TopLine);
-    EXPECT_TRUE(WindowShows(run, data::InfoText(), run.program.TopLine)) << "wait " << tops.size();
+    EXPECT_TRUE(WindowShows(run, testing_support::BuiltInText(), run.program.TopLine))
+        << "wait " << tops.size();
   };
   for (const auto key : {keys::kEnd, keys::kHome, keys::kPageDown, keys::kDown, keys::kUp})
     run.Type(key);

@@ -25,6 +25,7 @@
 #include "platform/vga/vga_raster.h"
 #include "platform/window/keys.h"
 #include "screen/primitives.h"
+#include "support/default_sheet.h"
 #include "support/file_bytes.h"
 #include "support/headless_program.h"
 #include "support/process_stats.h"
@@ -216,7 +217,8 @@ std::vector<int> LitLines(const Picture& picture, int cell, int dot) {
 
 // In the screen font the horizontal line runs on across cells; the vertical bar stays in its cell.
 TEST(VgaNinthColumn, ScreenFontLinesJoinTheirNeighbours) {
-  const Picture picture = Rasterise(ScreenOf({0xC4, 0xC4, 0xB3}, 0x1F), data::ScreenFont());
+  const Picture picture =
+      Rasterise(ScreenOf({0xC4, 0xC4, 0xB3}, 0x1F), testing_support::BuiltInFont());
   const std::vector<int> horizontal = LitLines(picture, 0, 0);
   ASSERT_FALSE(horizontal.empty()) << "C4h has no line";
   for (int dot = 0; dot < 18; ++dot) EXPECT_EQ(LitLines(picture, 0, dot), horizontal) << dot;

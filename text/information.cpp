@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "data/blocks.h"
+#include "data/sheet.h"
 #include "screen/dialog.h"
 #include "screen/primitives.h"
 
@@ -34,11 +34,11 @@ void WriteLineUnlessEmpty(core::Program& program, std::int8_t row_offset, screen
 void ShowInformation(core::Program& program) {
   screen::SaveDialogBackground(program);
   screen::DrawDialog(program, data::kInformationWidth, data::kInformationHeight,
-                     data::Text(data::TextId::kInformationTitle));
+                     data::Text(*program.Sheet, data::TextId::kInformationTitle));
   for (const DialogLine& line : kKeyLines)
-    WriteLineUnlessEmpty(program, line.row_offset, data::Text(line.text));
+    WriteLineUnlessEmpty(program, line.row_offset, data::Text(*program.Sheet, line.text));
   std::int8_t row_offset = kFirstCreditOffset;
-  for (const data::CodedText credit : data::Credits())
+  for (const data::CodedText credit : program.Sheet->credits)
     WriteLineUnlessEmpty(program, row_offset++, credit);
   // Any key closes it; of an extended key only the first code is taken. At a venue
   // the idle time does too, so that the text scrolls on.

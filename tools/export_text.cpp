@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
   platform::headless::HeadlessMachine machine;
   constexpr std::uint8_t kF2[] = {platform::pc::kExtendedKey, platform::pc::kF2};
   machine.keyboard.keys.assign(std::begin(kF2), std::end(kF2));  // then Esc, as input ends
-  core::Program program(machine.platform);
+  core::Program program(machine.platform, *data::BuiltInSheet());
   frame::RunProgram(program);
   std::error_code error;
   std::filesystem::copy_file(machine.PathOf("W-PARTY.NFO"), argv[1],

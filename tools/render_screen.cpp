@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "core/program.h"
-#include "data/blocks.h"
+#include "data/sheet.h"
 #include "frame/startup.h"
 #include "platform/headless/headless.h"
 #include "platform/vga/vga_raster.h"
@@ -48,7 +48,7 @@ Shown ViewerScreen(const std::vector<std::uint8_t>& keys, std::size_t waits_befo
   machine.keyboard.on_key_wait = [&] {
     if (waits++ == waits_before) shown = {machine.video.screen, machine.video.loaded_font};
   };
-  core::Program program(machine.platform);
+  core::Program program(machine.platform, *data::BuiltInSheet());
   frame::RunProgram(program);
   return shown;
 }
@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   // As far as the viewer can go: the last page.
-  const long text_lines = static_cast<long>(data::InfoText().size() / data::kTextColumns);
+  const long text_lines = static_cast<long>(data::BuiltInSheet()->LineCount());
   const long last_top = std::max(0L, text_lines - 17);
   const auto top_line = static_cast<std::size_t>(std::clamp(requested, 0L, last_top));
 

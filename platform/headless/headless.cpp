@@ -41,8 +41,9 @@ void HeadlessVideo::SetCursorShape(std::uint8_t start_line, std::uint8_t end_lin
   journal_.push_back("cursor " + Hex(start_line) + " " + Hex(end_line));
 }
 
-void HeadlessVideo::LoadUserFont(FontBytes font) {
+void HeadlessVideo::LoadUserFont(FontBytes font, FontCharacters characters) {
   loaded_font.assign(font.begin(), font.end());
+  loaded_characters.assign(characters.begin(), characters.end());
   screen_at_font_load = screen;
   journal_.push_back("font user");
 }

@@ -46,14 +46,15 @@ class HeadlessVideo : public Video {
   explicit HeadlessVideo(Journal& journal);
   std::uint8_t ReadDisplayCombination() override { return display_code; }
   void SetCursorShape(std::uint8_t start_line, std::uint8_t end_line) override;
-  void LoadUserFont(FontBytes font) override;
+  void LoadUserFont(FontBytes font, FontCharacters characters) override;
   void LoadRomFont() override;
   ScreenMemory Screen() override { return screen; }
 
   std::uint8_t display_code = 0x08;
   TextScreen text_screen;  // starts as the user's screen: spaces on 07h
   std::array<std::uint8_t, pc::kScreenBytes>& screen = text_screen.bytes;
-  std::vector<std::uint8_t> loaded_font;  // empty while the ROM font is shown
+  std::vector<std::uint8_t> loaded_font;    // empty while the ROM font is shown
+  std::vector<char32_t> loaded_characters;  // what the loaded font shows, as Unicode
   std::array<std::uint8_t, pc::kScreenBytes> screen_at_font_load{};  // when LoadUserFont came
 
  private:

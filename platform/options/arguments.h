@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "data/blocks.h"
 #include "data/venue.h"
 
 namespace platform::options {
@@ -15,8 +16,10 @@ inline constexpr int kExitUsage = 2;
 struct Arguments {
   bool help = false;
   bool version = false;
-  data::VenueMode venue;  // its device the pack's when not given
-  std::string error;      // why an argument cannot be read; empty when all can
+  data::VenueMode venue;      // its pace and device as given; VenueMode() fills in the pack's
+  bool pack_pace = false;     // --venue without its seconds: the pack's pace
+  bool device_given = false;  // --venue-device given
+  std::string error;          // why an argument cannot be read; empty when all can
 };
 
 // `arguments`, the program's name excluded. An argument that is no option of the
@@ -24,5 +27,8 @@ struct Arguments {
 // mode's other options without --venue, unless --help or --version answers first.
 // Of an option given twice the last counts.
 Arguments ReadArguments(std::span<const char* const> arguments);
+
+// The venue mode that `read` asks for, the pack's pace and device where it names none.
+data::VenueMode VenueMode(const Arguments& read, const data::VenueSettings& pack);
 
 }  // namespace platform::options

@@ -51,9 +51,9 @@ int Print(const std::string& text, std::FILE* out) {
 
 }  // namespace
 
-std::variant<int, data::VenueMode> AnswerArguments(std::span<const char* const> arguments,
-                                                   const ProgramNames& names, std::FILE* out,
-                                                   std::FILE* errors) {
+std::variant<int, options::Arguments> AnswerArguments(std::span<const char* const> arguments,
+                                                      const ProgramNames& names, std::FILE* out,
+                                                      std::FILE* errors) {
   const options::Arguments read = options::ReadArguments(arguments);
   if (!read.error.empty()) {
     std::fprintf(errors, "%.*s: %s; try '%.*s --help'\n", static_cast<int>(names.program.size()),
@@ -63,7 +63,7 @@ std::variant<int, data::VenueMode> AnswerArguments(std::span<const char* const> 
   }
   if (read.help || read.version)
     return Print(read.help ? HelpText(names) : VersionText(names), out);
-  return read.venue;
+  return read;
 }
 
 }  // namespace platform

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <variant>
 
-#include "data/venue.h"
+#include "platform/options/arguments.h"
 
 namespace platform {
 
@@ -19,11 +19,11 @@ struct ProgramNames {
   std::string_view where;    // how it shows the screen, ending the help's first sentence
 };
 
-// The venue mode to start the viewer with; otherwise the exit code once the
-// arguments are answered (0, 1 when the text could not be written,
-// options::kExitUsage for an argument that cannot be read).
-std::variant<int, data::VenueMode> AnswerArguments(std::span<const char* const> arguments,
-                                                   const ProgramNames& names, std::FILE* out,
-                                                   std::FILE* errors);
+// The arguments to start the viewer with; otherwise the exit code once they are
+// answered (0, 1 when the text could not be written, options::kExitUsage for an
+// argument that cannot be read).
+std::variant<int, options::Arguments> AnswerArguments(std::span<const char* const> arguments,
+                                                      const ProgramNames& names, std::FILE* out,
+                                                      std::FILE* errors);
 
 }  // namespace platform

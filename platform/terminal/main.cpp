@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
   const auto answered =
       AnswerArguments(std::span(arguments + 1, arguments + argc), kNames, stdout, stderr);
   if (const int* code = std::get_if<int>(&answered)) return *code;
-  const core::VenueMode venue = std::get<data::VenueMode>(answered);
+  const options::Arguments& read = std::get<options::Arguments>(answered);
   PrepareProcess();
   MusicFileFinder music_file(WPINFO_NAME, sound::kMusicFileName);
   const std::unique_ptr<MusicPlayer> player = music::MakeMusicPlayer();
@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
   MusicFileFiles files(posix_files, music_file);
   ScreenHeap heap;
   Platform machine{processor, terminal, terminal, files, terminal, music, heap};
-  core::Program program(machine);
-  program.Venue = venue;
+  core::Program program(machine, *data::BuiltInSheet());
+  program.Venue = options::VenueMode(read, program.Sheet->venue);
   terminal.Exit(frame::RunProgram(program));
 }

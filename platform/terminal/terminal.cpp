@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 
@@ -28,7 +29,7 @@ bool TerminalHasHungUp() {
 
 }  // namespace
 
-Terminal::Terminal(MusicPlayer& music) : music_(music), font_(&data::kCp437) {
+Terminal::Terminal(MusicPlayer& music) : music_(music), font_(data::kCp437) {
   CatchSignals({SIGTSTP, SIGCONT, SIGWINCH});
 }
 
@@ -50,11 +51,13 @@ void Terminal::SetCursorShape(std::uint8_t start_line, std::uint8_t) {
   Curses().SetCursorVisible((start_line & pc::kCursorOff) == 0);
 }
 
-// INT 10h, AX=1100h: the font in use is the Mazovia screen font.
-void Terminal::LoadUserFont(FontBytes) { font_ = &data::ScreenCodePage(); }
+// INT 10h, AX=1100h: the terminal shows the characters the pack's font draws.
+void Terminal::LoadUserFont(FontBytes, FontCharacters characters) {
+  std::copy(characters.begin(), characters.end(), font_.begin());
+}
 
 // INT 10h, AX=1104h.
-void Terminal::LoadRomFont() { font_ = &data::kCp437; }
+void Terminal::LoadRomFont() { font_ = data::kCp437; }
 
 // INT 21h, AH=08h.
 std::uint8_t Terminal::ReadKey() {
@@ -87,7 +90,7 @@ void Terminal::WaitForKey(std::optional<Deadline> deadline) {
   CursesScreen& curses = Curses();
   HandleSignals();
   WaitForForeground();
-  curses.Present(memory_.bytes, *font_);
+  curses.Present(memory_.bytes, font_);
   if (const std::optional<TerminalKey> key = curses.ReadTypedKey()) return TakeKey(*key);
   pollfd waits[2] = {{STDIN_FILENO, POLLIN, 0}, {SignalEventFd(), POLLIN, 0}};
   const int timeout_ms = deadline ? MillisecondsUntil(*deadline) : -1;

@@ -26,7 +26,7 @@ class Terminal : public Video, public Keyboard, public Console {
   // entry has 8 colours or more; 00h otherwise, with the reason on standard error.
   std::uint8_t ReadDisplayCombination() override;
   void SetCursorShape(std::uint8_t start_line, std::uint8_t end_line) override;
-  void LoadUserFont(FontBytes font) override;
+  void LoadUserFont(FontBytes font, FontCharacters characters) override;
   void LoadRomFont() override;
   ScreenMemory Screen() override { return memory_.bytes; }
 
@@ -50,7 +50,7 @@ class Terminal : public Video, public Keyboard, public Console {
   MusicPlayer& music_;
   std::optional<CursesScreen> curses_;
   TextScreen memory_;
-  const FontTable* font_;
+  FontTable font_;  // a copy: the sheet that gave it may be gone
   std::deque<std::uint8_t> typed_codes_;
   bool input_ended_ = false;
 };

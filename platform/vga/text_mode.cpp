@@ -40,7 +40,7 @@ void TextModeVideo::SetCursorShape(std::uint8_t start_line, std::uint8_t end_lin
   mode_.SetCursorShape(start_line, end_line);
 }
 
-void TextModeVideo::LoadUserFont(FontBytes font) { mode_.LoadUserFont(font); }
+void TextModeVideo::LoadUserFont(FontBytes font, FontCharacters) { mode_.LoadUserFont(font); }
 
 void TextModeVideo::LoadRomFont() { mode_.LoadRomFont(); }
 

@@ -47,7 +47,7 @@ class TextMode {
 class TextModeVideo : public Video {
  public:
   void SetCursorShape(std::uint8_t start_line, std::uint8_t end_line) override;
-  void LoadUserFont(FontBytes font) override;
+  void LoadUserFont(FontBytes font, FontCharacters characters) override;
   void LoadRomFont() override;
   ScreenMemory Screen() override { return mode_.Screen(); }
 

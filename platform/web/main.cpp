@@ -40,7 +40,7 @@ EM_JS(int, StoredDevice, (), { return Module.web.storedDevice(); });
 void PutStoredDevice(Platform& machine) {
   const int stored = StoredDevice();
   if (stored < 0) return;
-  core::Program seed(machine);
+  core::Program seed(machine, *data::BuiltInSheet());
   seed.SoundDevice = static_cast<std::uint8_t>(stored);
   sound::SaveSettings(seed);
 }
@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
   Platform machine{processor, web_video, web_keyboard, files, console, *music, heap};
   PutStoredDevice(machine);
   files.KeepDeviceChanges();
-  core::Program web_program(machine);
+  core::Program web_program(machine, *data::BuiltInSheet());
   video = &web_video;
   keyboard = &web_keyboard;
   program = &web_program;
@@ -131,6 +131,6 @@ int main(int argc, char** argv) {
     console.Write("wpinfo-web: " + read.error + "\n");
     console.Exit(options::kExitUsage);
   }
-  web_program.Venue = read.venue;
+  web_program.Venue = options::VenueMode(read, web_program.Sheet->venue);
   console.Exit(frame::RunProgram(web_program));
 }

@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
   const auto answered =
       AnswerArguments(std::span(arguments + 1, arguments + argc), kNames, stdout, stderr);
   if (const int* code = std::get_if<int>(&answered)) return *code;
-  const core::VenueMode venue = std::get<data::VenueMode>(answered);
+  const options::Arguments& read = std::get<options::Arguments>(answered);
   PrepareProcess();
   // Breaks are ours to handle: the music stopped and the window closed first.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
   window::WindowKeyboard keyboard(video, sdl_window, console);
   ScreenHeap heap;
   Platform machine{processor, video, keyboard, files, console, music, heap};
-  core::Program program(machine);
-  program.Venue = venue;
+  core::Program program(machine, *data::BuiltInSheet());
+  program.Venue = options::VenueMode(read, program.Sheet->venue);
   console.Exit(frame::RunProgram(program));
 }

@@ -94,7 +94,7 @@ void CheckTrailer(std::span<const std::uint8_t> file) {
   std::ofstream(path, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
 
-  core::Program program(machine.platform);
+  core::Program program(machine.platform, *data::BuiltInSheet());
   program.MusicAvailable = 1;
   sound::LoadSettings(program);
   sound::SaveSettings(program);

@@ -26,6 +26,7 @@
 #include "kit/texts.h"
 #include "platform/music/module_loader.h"
 #include "platform/pc.h"
+#include "support/default_sheet.h"
 #include "support/device_spellings.h"
 #include "support/file_bytes.h"
 #include "support/headless_program.h"
@@ -827,7 +828,7 @@ TEST(PackCheck, TheDefaultWordingIsTheDefaultPacks) {
   const auto texts = kit::ConvertTexts(kit::Settings{}, faults);
   EXPECT_TRUE(faults.empty());
   for (std::size_t id = 0; id < texts.size(); ++id) {
-    const auto built_in = data::Text(static_cast<data::TextId>(id));
+    const auto built_in = data::Text(testing_support::BuiltIn(), static_cast<data::TextId>(id));
     EXPECT_EQ(texts[id], kit::Line(built_in.begin(), built_in.end())) << data::kTextSlots[id].key;
   }
 }
@@ -919,14 +920,14 @@ TEST(PackCheck, TheDefaultPacksFilesThroughTheKitGiveTheBuiltInBlocksAndModule) 
   ASSERT_TRUE(faults.empty()) << kit::Describe(faults.list().front());
   EXPECT_EQ(converted.name, "wpinfo");
 
-  const auto text = data::InfoText();
+  const auto text = testing_support::BuiltInText();
   EXPECT_EQ(converted.text, Bytes(text.begin(), text.end()));
-  const auto banner = data::BannerBlock();
+  const auto banner = testing_support::BuiltIn().banner;
   EXPECT_TRUE(std::equal(banner.begin(), banner.end(), converted.banner.begin()));
   EXPECT_FALSE(converted.banner_colours);
-  ASSERT_EQ(converted.credits.size(), data::Credits().size());
+  ASSERT_EQ(converted.credits.size(), testing_support::BuiltIn().credits.size());
   for (std::size_t line = 0; line < converted.credits.size(); ++line) {
-    const auto credit = data::Credits()[line];
+    const auto credit = testing_support::BuiltIn().credits[line];
     EXPECT_EQ(converted.credits[line], kit::Line(credit.begin(), credit.end()));
   }
   const Bytes composed =

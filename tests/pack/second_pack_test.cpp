@@ -18,6 +18,7 @@
 #include "data/codepage.h"
 #include "platform/music/module_loader.h"
 #include "platform/pc.h"
+#include "support/default_sheet.h"
 #include "support/file_bytes.h"
 #include "support/golden_screen.h"
 #include "support/headless_program.h"
@@ -70,7 +71,7 @@ TEST(SecondPack, TheTrailerCountsThePacksLinesAndNoDeviceYet) {
   ASSERT_GT(file.size(), 3u);
   EXPECT_EQ(file[file.size() - 3] | file[file.size() - 2] << 8, static_cast<int>(kPackLines));
   EXPECT_EQ(file.back(), pc::kNoDevice);
-  EXPECT_EQ(data::InfoText().size(), kPackLines * data::kTextColumns);
+  EXPECT_EQ(testing_support::BuiltInText().size(), kPackLines * data::kTextColumns);
 }
 
 // An XM module is no ProTracker one: the kit's signature stands before the trailer.
@@ -167,8 +168,8 @@ TEST(SecondPack, AMachineWithoutA286GetsThePacksClosingLine) {
 }
 
 TEST(SecondPack, TheVenueSettingsArePassedThrough) {
-  EXPECT_EQ(data::Venue().pace_ms, 250);
-  EXPECT_EQ(data::Venue().default_device, pc::kCovox);
+  EXPECT_EQ(testing_support::BuiltIn().venue.pace_ms, 250);
+  EXPECT_EQ(testing_support::BuiltIn().venue.default_device, pc::kCovox);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "data/blocks.h"
 #include "data/codepage.h"
 #include "platform/pc.h"
+#include "support/default_sheet.h"
 #include "support/pty_terminal.h"
 
 namespace testing_support {
@@ -33,12 +34,14 @@ Cell CellOf(ScreenView screen, int column, int row) {
 }
 
 // In the code page of the pack the program was built with.
-char32_t Letter(std::uint8_t code) { return code == 0 ? kNullCode : data::ScreenCodePage()[code]; }
+char32_t Letter(std::uint8_t code) {
+  return code == 0 ? kNullCode : testing_support::BuiltIn().code_page[code];
+}
 
 std::optional<std::uint8_t> Code(char32_t letter) {
   if (letter == kNullCode) return 0;
   if (letter == 0) return std::nullopt;
-  return data::UnicodeToCode(data::ScreenCodePage(), letter);
+  return data::UnicodeToCode(testing_support::BuiltIn().code_page, letter);
 }
 
 std::string Hex(std::uint8_t value) { return {kHexDigits[value >> 4], kHexDigits[value & 0xF]}; }
@@ -218,7 +221,7 @@ std::uint8_t CodeShownAs(const std::string& text) {
   const std::span<const char8_t> utf8(reinterpret_cast<const char8_t*>(text.data()), text.size());
   const data::DecodedChar decoded = data::DecodeUtf8(utf8, 0);
   if (decoded.length != text.size()) return 0;
-  return data::UnicodeToCode(data::ScreenCodePage(), decoded.letter).value_or(0);
+  return data::UnicodeToCode(testing_support::BuiltIn().code_page, decoded.letter).value_or(0);
 }
 
 }  // namespace

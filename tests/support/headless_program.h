@@ -15,7 +15,7 @@ namespace testing_support {
 class HeadlessProgram {
  public:
   explicit HeadlessProgram(std::size_t heap_budget = platform::ScreenHeap::kDefaultBudget)
-      : machine(heap_budget), program(machine.platform) {}
+      : machine(heap_budget), program(machine.platform, *data::BuiltInSheet()) {}
 
   // Runs the whole program; the exit code, whether it returned or called Exit.
   int Run();

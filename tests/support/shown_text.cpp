@@ -3,6 +3,7 @@
 #include "data/blocks.h"
 #include "data/codepage.h"
 #include "platform/terminal/cells.h"
+#include "support/default_sheet.h"
 
 namespace testing_support {
 
@@ -15,8 +16,8 @@ std::string ShownCodes(std::span<const std::uint8_t> codes) {
 }
 
 std::string ShownTextLine(int index) {
-  return ShownCodes(data::InfoText().subspan(static_cast<std::size_t>(index) * data::kTextColumns,
-                                             data::kTextColumns));
+  return ShownCodes(testing_support::BuiltInText().subspan(
+      static_cast<std::size_t>(index) * data::kTextColumns, data::kTextColumns));
 }
 
 }  // namespace testing_support
