@@ -9,6 +9,8 @@
   const kHome = '/wpinfo';
   const kDeviceKey = 'wpinfo-device';  // the visitor's storage keeps this alone
   const kKeyResult = { ignored: 0, queued: 1, viewerKey: 2, fullScreen: 3 };
+  const kReadableCellPx = 12;  // a picture's cell narrower than this is hard to read
+  const kProbeFontPx = 100;  // index.html's #text .probe
 
   const stage = document.getElementById('stage');
   const view = document.getElementById('view');
@@ -43,56 +45,64 @@
     if (waiting) waiting();
   }
 
-  // The viewer's own keys for a touch screen, as the status row and F1 name them.
+  // The viewer's own keys for a touch screen, as the status row and F1 name them;
+  // then the page's own: the reading view and full screen.
   const kBarKeys = [
     ['F1', 'F1', 'F1 - informacja'], ['F2', 'F2', 'F2'], ['F3', 'F3', 'F3'],
     ['Home', 'Home', 'Home'], ['PgUp', 'PageUp', 'PgUp'], ['\u2191', 'ArrowUp', 'góra'],
     ['Esc', 'Escape', 'Esc'], ['\u2190', 'ArrowLeft', 'lewo'], ['\u2192', 'ArrowRight', 'prawo'],
     ['Enter', 'Enter', 'Enter'], ['End', 'End', 'End'], ['PgDn', 'PageDown', 'PgDn'],
-    ['\u2193', 'ArrowDown', 'dół'], ['[ ]', null, 'Pełny ekran'],
+    ['\u2193', 'ArrowDown', 'dół'],
   ];
+  const kReadingName = 'Widok do czytania';
 
   function isTouchScreen() {
     return navigator.maxTouchPoints > 0 || window.matchMedia('(pointer: coarse)').matches;
   }
 
+  function addBarButton(label, name, press) {
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.textContent = label;
+    button.setAttribute('aria-label', name);
+    button.style.color = pc.palette[pc.black];
+    button.style.background = pc.palette[pc.lightGrey];
+    button.addEventListener('click', function () {
+      audio.resume();
+      press();
+    });
+    bar.appendChild(button);
+    return button;
+  }
+
   function makeBar() {
     // No destructuring: Emscripten's minifier here would drop it.
     for (const barKey of kBarKeys) {
-      const label = barKey[0];
       const key = barKey[1];
-      const name = barKey[2];
-      const button = document.createElement('button');
-      button.type = 'button';
-      button.textContent = label;
-      button.setAttribute('aria-label', name);
-      button.dataset.key = key || 'fullscreen';
-      button.style.color = pc.palette[pc.black];
-      button.style.background = pc.palette[pc.lightGrey];
-      button.addEventListener('click', function () {
-        audio.resume();
-        if (key) pressKey(key);
-        else toggleFullScreen();
-      });
-      bar.appendChild(button);
+      addBarButton(barKey[0], barKey[2], function () { pressKey(key); });
     }
+    reading.button = addBarButton('Tekst', kReadingName, function () { reading.toggle(); });
+    reading.button.setAttribute('aria-pressed', 'false');
+    addBarButton('[ ]', 'Pełny ekran', toggleFullScreen);
   }
 
   // The picture's place is the window target's rule: whole steps of 720x540 CSS
   // pixels in a window, the largest 4:3 in full screen and on a touch screen,
   // where every pixel of a phone counts. The program then draws it at exactly the
   // device pixels it covers, so that the browser scales nothing.
+  // The layout is read once, then written: where the bar goes is the stylesheet's
+  // (the screen's orientation), so nothing written here moves it before it is read.
   function fitCanvas() {
     if (!laidOut || !running) return;
     const ratio = window.devicePixelRatio || 1;
-    const across = stage.clientWidth > stage.clientHeight;
-    stage.classList.toggle('across', across);
+    const across = window.matchMedia('(orientation: landscape)').matches;
     let width = stage.clientWidth;
     let height = stage.clientHeight;
     if (!bar.hidden) {
       if (across) width -= bar.offsetWidth;
       else height -= bar.offsetHeight;
     }
+    const fontWidth = text.fontWidth();
     const wholeScreen = document.fullscreenElement !== null || !bar.hidden;
     const scale = wholeScreen ? ratio : 1;  // where the fit is counted
     const at = Module._wpinfo_web_fit(Math.floor(width * scale), Math.floor(height * scale),
@@ -101,8 +111,9 @@
     const deviceHeight = exactDevicePixels(Math.round((HEAP32[at + 3] * ratio) / scale), ratio);
     view.style.width = deviceWidth / ratio + 'px';
     view.style.height = deviceHeight / ratio + 'px';
+    reading.suggest(deviceWidth / ratio / pc.columns < kReadableCellPx);
     Module._wpinfo_web_resize(deviceWidth, deviceHeight);
-    text.layOut(deviceWidth / ratio, deviceHeight / ratio);
+    text.layOut(deviceWidth / ratio, deviceHeight / ratio, fontWidth);
   }
 
   // The largest size up to `pixels` device pixels whose CSS size the layout holds
@@ -517,16 +528,23 @@
       }
       this.lines.appendChild(blocks);
     },
+    // The width of the layer's font, per CSS pixel of its size, from a probe kept in
+    // the layer at a size of its own, so that reading it forces no layout.
+    fontWidth() {
+      return this.probe.getBoundingClientRect().width / kProbeFontPx;
+    },
+    makeProbe() {
+      this.probe = document.createElement('span');
+      this.probe.className = 'probe';
+      this.probe.setAttribute('aria-hidden', 'true');
+      this.probe.textContent = 'M'.repeat(pc.columns);
+      this.layer.appendChild(this.probe);
+    },
     // Sizes from the picture's: a row's height, and 80 characters across its width.
-    layOut(width, height) {
+    layOut(width, height, fontWidth) {
       if (this.rows.length === 0) this.makeRows();
       const rowHeight = height / pc.rows;
-      const probe = document.createElement('span');
-      probe.style.fontSize = rowHeight + 'px';
-      probe.textContent = 'M'.repeat(pc.columns);
-      this.above.appendChild(probe);
-      const across = width / probe.getBoundingClientRect().width;
-      probe.remove();
+      const across = fontWidth > 0 ? width / (fontWidth * rowHeight) : 1;
       this.layer.style.setProperty('--row', rowHeight + 'px');
       this.layer.style.setProperty('--across', across);
       this.rowHeight = rowHeight;
@@ -575,6 +593,80 @@
       }
       this.over.hidden = !covered;
       if (covered) this.over.setAttribute('aria-label', this.rows.map((row) => row.textContent.trim()).find((words) => words) || '');
+    },
+  };
+
+  // The reading view: the screen's rows as text in their colours, at a size the
+  // visitor chooses, in place of the picture; the keys go on moving the view, and
+  // the picture comes back at the same line, which is the core's.
+  const reading = {
+    element: document.getElementById('reading'),
+    rows: [],  // by screen row
+    drawn: [],  // each row's codes and attributes as last shown
+    kSizes: [10, 12, 14, 16, 18, 20, 24, 28, 32, 40],
+    size: 3,
+    on: false,
+    button: null,
+
+    makeRows() {
+      const parts = ['reading-top', 'reading-window', 'reading-bottom'].map((id) => document.getElementById(id));
+      for (let row = 0; row < pc.rows; ++row) {
+        const element = document.createElement('div');
+        const part = row < pc.textRow ? 0 : row < pc.textRow + pc.pageLines ? 1 : 2;
+        parts[part].appendChild(element);
+        this.rows.push(element);
+        this.drawn.push('');
+      }
+      document.getElementById('smaller').addEventListener('click', () => this.resize(-1));
+      document.getElementById('bigger').addEventListener('click', () => this.resize(1));
+      this.resize(0);
+    },
+    resize(step) {
+      this.size = Math.max(0, Math.min(this.kSizes.length - 1, this.size + step));
+      this.element.style.setProperty('--reading-size', this.kSizes[this.size] + 'px');
+    },
+    // Marked on the bar where the picture's cells are too narrow to read.
+    suggest(narrow) {
+      if (this.button) this.button.classList.toggle('suggested', narrow);
+    },
+    toggle() {
+      if (watch.firstPictureMs === null || !running) return;
+      this.on = !this.on;
+      this.button.setAttribute('aria-pressed', String(this.on));
+      view.hidden = this.on;
+      this.element.hidden = !this.on;
+      if (this.on) this.update();
+      else fitCanvas();
+    },
+    // A row in runs of one attribute: a span each, in the palette's colours.
+    showRow(row, screen) {
+      const element = this.rows[row];
+      element.textContent = '';
+      let column = 0;
+      while (column < pc.columns) {
+        const attribute = screen[2 * (row * pc.columns + column) + 1];
+        let codes = '';
+        for (; column < pc.columns && screen[2 * (row * pc.columns + column) + 1] === attribute; ++column) {
+          const code = screen[2 * (row * pc.columns + column)];
+          codes += code === 0 ? ' ' : pc.mazovia[code];
+        }
+        const run = document.createElement('span');
+        run.textContent = codes;
+        run.style.color = pc.palette[attribute & 15];
+        run.style.background = pc.palette[attribute >> 4];
+        element.appendChild(run);
+      }
+    },
+    // After each picture: the rows that changed.
+    update() {
+      if (!this.on) return;
+      const screen = HEAPU8.subarray(Module._wpinfo_web_screen(), Module._wpinfo_web_screen() + pc.screenBytes);
+      for (let row = 0; row < pc.rows; ++row) {
+        const drawn = screen.subarray(2 * row * pc.columns, 2 * (row + 1) * pc.columns).join();
+        if (drawn === this.drawn[row]) continue;
+        this.drawn[row] = drawn;
+        this.showRow(row, screen);
+      }
     },
   };
 
@@ -655,6 +747,7 @@
     wake();
     audio.stop();
     view.hidden = true;
+    reading.element.hidden = true;
     bar.hidden = true;
     document.getElementById('end-line').textContent = line;
     document.getElementById('end').hidden = false;
@@ -711,6 +804,7 @@
       watch.draws += 1;
       watch.lastDrawMs = performance.now();
       text.update();
+      reading.update();
       if (watch.keyDownMs !== null) {
         const keyDownMs = watch.keyDownMs;
         watch.keyToPictureMs.push(watch.lastDrawMs - keyDownMs);
@@ -766,7 +860,9 @@
   Module.onAbort = function () { showEnd('Program przerwał pracę z błędem.'); };
 
   audio.open();
+  text.makeProbe();
   makeBar();
+  reading.makeRows();
   window.addEventListener('resize', fitCanvas);
   // Hidden, the music plays on, as any player's does: it only keeps more ahead.
   document.addEventListener('visibilitychange', function () { audio.pump(); });

@@ -413,7 +413,7 @@ const tests = {
       const box = button.getBoundingClientRect();
       return { name: button.getAttribute('aria-label'), x: box.x, y: box.y, width: box.width, height: box.height };
     }));
-    assert.equal(buttons.length, 14);
+    assert.equal(buttons.length, 15);
     for (const box of buttons) {
       assert.ok(box.width >= 44 && box.height >= 44, `${box.name} is ${box.width}x${box.height}`);
       assert.ok(box.y >= picture.y + picture.height, `${box.name} is not under the picture`);
@@ -441,6 +441,94 @@ const tests = {
     await expectTextAt(page, 17);
     await barButton(page, 'Esc').tap();
     await page.waitForFunction(() => wpinfoPage.watch.ended !== null, null, { timeout: s.kWaitMs });
+    assert.deepEqual(errors, []);
+  },
+
+  // Phones upright and across, down to 320 CSS pixels: every key whole on the screen and
+  // the size of a finger, none under another.
+  async 'on a phone of 320 CSS pixels and wider every key of the bar is on the screen, whole and the size of a finger'(browser, site) {
+    site.replace(kMusicFile, null);
+    for (const [width, height] of [[320, 568], [390, 844], [568, 320], [844, 390]]) {
+      const { context, page } = await s.openPage(browser, site, { context: {
+        viewport: { width, height }, deviceScaleFactor: 2, isMobile: true, hasTouch: true } });
+      const keys = await page.locator('#bar button').evaluateAll((all) => all.map((button) => {
+        const box = button.getBoundingClientRect();
+        const hit = document.elementFromPoint(box.x + box.width / 2, box.y + box.height / 2);
+        return { name: button.getAttribute('aria-label'), left: box.left, top: box.top, right: box.right,
+                 bottom: box.bottom, width: box.width, height: box.height, hit: hit === button };
+      }));
+      for (const key of keys) {
+        const what = `${key.name} at ${width}x${height}: ${JSON.stringify(key)}`;
+        assert.ok(key.width >= 44 && key.height >= 44, what);
+        assert.ok(key.left >= 0 && key.top >= 0 && key.right <= width && key.bottom <= height, what);
+        assert.ok(key.hit, `${what} is under something else`);
+      }
+      await context.close();
+    }
+  },
+
+  async 'on a phone the reading view shows each row of the screen as text at the size chosen, the keys move it, and the picture comes back at its line'(browser, site) {
+    site.replace(kMusicFile, null);
+    const { page, errors } = await s.openPage(browser, site, { context: { ...s.kPhone, viewport: { width: 320, height: 568 } } });
+    const exported = await page.evaluate((bytes) => String.fromCharCode(...bytes).split('\r\n')
+      .map((line) => Array.from(line, (character) => wpinfoPc.mazovia[character.charCodeAt(0)]).join('')),
+    Array.from(s.desktopExport()));
+    const [textRow, pageLines] = await page.evaluate(() => [wpinfoPc.textRow, wpinfoPc.pageLines]);
+    const toggle = barButton(page, 'Widok do czytania');
+    assert.match(await toggle.getAttribute('class'), /suggested/, 'a narrow screen\'s bar does not suggest it');
+    // Each row whole: its text, none of it beyond what the view pans to.
+    const rows = () => page.evaluate(() => {
+      const view = document.getElementById('reading');
+      const box = view.getBoundingClientRect();
+      return Array.from(document.querySelectorAll('#sheet > div > div')).map((row) => {
+        const range = document.createRange();
+        range.selectNodeContents(row);
+        const text = range.getBoundingClientRect();
+        return { text: row.textContent, size: getComputedStyle(row).fontSize, left: text.left - box.left + view.scrollLeft,
+                 right: text.right - box.left + view.scrollLeft, reach: view.scrollWidth,
+                 pans: ['auto', 'scroll'].includes(getComputedStyle(view).overflowX),
+                 oneLine: text.height < 1.5 * parseFloat(getComputedStyle(row).lineHeight),
+                 colours: Array.from(row.children, (run) => [getComputedStyle(run).color, getComputedStyle(run).backgroundColor]) };
+      });
+    });
+    const expectRows = async (top, size) => {
+      const shown = await rows();
+      assert.equal(shown.length, 25);
+      for (const [at, row] of shown.entries()) {
+        assert.equal(row.text.length, 80, `row ${at}`);
+        assert.equal(row.size, size, `row ${at}`);
+        assert.ok(row.left >= 0 && row.right <= row.reach + 0.5 && row.pans && row.oneLine,
+                  `row ${at} is clipped or wrapped: ${JSON.stringify(row)}`);
+      }
+      const window = shown.slice(textRow, textRow + pageLines);
+      assert.deepEqual(window.map((row) => row.text.trimEnd()), exported.slice(top, top + pageLines), `the text from line ${top}`);
+      assert.ok(window.every((row) => row.colours.some(([colour, background]) => colour === 'rgb(255, 255, 255)' &&
+        background === 'rgb(0, 0, 170)')), 'the text window is not white on blue');
+      assert.match(shown[24].text, /PgUp, PgDn/, 'the status row');
+    };
+    await toggle.tap();
+    assert.equal(await page.isVisible('#reading'), true);
+    assert.equal(await page.isVisible('#screen'), false);
+    assert.equal(await toggle.getAttribute('aria-pressed'), 'true');
+    await expectRows(0, '16px');
+    await page.getByRole('button', { name: 'Większe litery' }).tap();
+    await expectRows(0, '18px');
+    for (let step = 0; step < 3; ++step) await page.getByRole('button', { name: 'Mniejsze litery' }).tap();
+    await expectRows(0, '12px');
+    const steps = [['PgDn', 17], ['dół', 18], ['góra', 17], ['End', kLastTopLine], ['PgUp', kLastTopLine - 17],
+      ['Home', 0], ['PgDn', 17]];
+    for (const [name, top] of steps) {
+      await tapKey(page, name);
+      await expectRows(top, '12px');
+    }
+    for (const [key, top] of [['ArrowDown', 18], ['PageDown', 35], ['End', kLastTopLine], ['PageUp', kLastTopLine - 17]]) {
+      await s.press(page, key);
+      await expectRows(top, '12px');
+    }
+    await toggle.tap();
+    assert.equal(await page.isVisible('#reading'), false);
+    await expectTextAt(page, kLastTopLine - 17);
+    assert.equal(await page.isVisible('#screen'), true);
     assert.deepEqual(errors, []);
   },
 
@@ -892,6 +980,9 @@ const kNotInFirefox = {
   'on a phone a bar of the viewer keys, each the size of a finger, under the picture reaches F1, F2, F3 and Esc':
     kNoTouch,
   'on a phone two quick taps on a key name are two presses, two fingers are a pinch, and full screen is a key of the bar':
+    kNoTouch,
+  'on a phone of 320 CSS pixels and wider every key of the bar is on the screen, whole and the size of a finger': kNoTouch,
+  'on a phone the reading view shows each row of the screen as text at the size chosen, the keys move it, and the picture comes back at its line':
     kNoTouch,
   'the screen is text too: read by a screen reader, and a dialog as a dialog':
     'it reads Chromium\'s accessibility tree over its DevTools protocol',
