@@ -112,6 +112,15 @@ async function waitForTopLine(page, condition, what, timeout = s.kWaitMs) {
   });
 }
 
+// A condition of the test's own side (the server's), polled until it holds.
+async function waitForCondition(condition, what) {
+  const until = Date.now() + s.kWaitMs;
+  while (!condition()) {
+    if (Date.now() > until) assert.fail(what);
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
+}
+
 // Firefox's forced offline (WebDriver BiDi's, as the browser's "Work Offline") refuses a
 // no-store fetch before the service worker sees it; a network that is down does not.
 async function goOffline(browser, context, site) {
@@ -675,6 +684,29 @@ const tests = {
     await s.waitForPicture(page);
     assert.equal(await line.isVisible(), false);
     assert.equal(await page.isVisible('#screen'), true);
+  },
+
+  // Deferred, the script holds back neither the parser nor the page's first paint; the
+  // description is there for a search result or a shared link.
+  async 'the page is parsed and shown while its script is still on its way'(browser, site) {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    const release = site.hold('/wpinfo-web.js');
+    const going = page.goto(site.url);
+    await waitForCondition(() => site.requests('/wpinfo-web.js') > 0, 'the script was never asked for');
+    await page.waitForFunction(() => document.readyState === 'interactive', null, { timeout: s.kWaitMs })
+      .catch(() => assert.fail('the parser waits for the script'));
+    const script = await page.evaluate(() => {
+      const tag = document.querySelector('script[src="wpinfo-web.js"]');
+      return { defer: tag.defer, async: tag.async, module: tag.type === 'module' };
+    });
+    assert.ok(script.defer || script.async || script.module, JSON.stringify(script));
+    assert.equal(await page.locator('#status').isVisible(), true);
+    assert.match(await page.evaluate(() => document.querySelector('meta[name=description]').content), /\S/);
+    release();
+    await going;
+    await s.waitForPicture(page);
+    await context.close();
   },
 
   async 'over file:// and on a failed fetch a line says what is wrong'(browser, site) {
