@@ -73,6 +73,41 @@ async function pageLoads(browser, sites, rounds) {
   return loads.map((load, at) => ({ ...load, lines: plainSites[at].lines }));
 }
 
+// Lighthouse's mobile profile as far as the page can feel it: a phone's screen and
+// touch, and the CPU four times slower. Each run a fresh context: the long tasks
+// (over 50 ms) before the first picture, and the total blocking time as Lighthouse
+// counts it, the part over 50 ms of each long task from the first contentful paint on
+// until the page is interactive (its first frame with the picture, here).
+async function phoneLoads(browser, site, runs) {
+  const figures = [];
+  for (let run = 0; run < runs; ++run) {
+    const context = await browser.newContext({ ...s.kPhone });
+    const page = await context.newPage();
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+    await page.addInitScript(() => {
+      window.benchLongTasks = [];
+      new PerformanceObserver((list) => {
+        for (const entry of list.getEntries()) window.benchLongTasks.push({ start: entry.startTime, ms: entry.duration });
+      }).observe({ type: 'longtask', buffered: true });
+    });
+    await page.goto(site.url);
+    await page.waitForFunction(() => window.wpinfoPage && wpinfoPage.watch.firstFrameMs, null, { timeout: s.kWaitMs * 3 });
+    figures.push(await page.evaluate(() => {
+      const paint = performance.getEntriesByName('first-contentful-paint')[0];
+      const contentful = paint ? paint.startTime : 0;
+      const before = window.benchLongTasks.filter((task) => task.start < wpinfoPage.watch.firstPictureMs);
+      const blocking = window.benchLongTasks
+        .filter((task) => task.start + task.ms > contentful && task.start < wpinfoPage.watch.firstFrameMs)
+        .reduce((sum, task) => sum + Math.max(0, task.start + task.ms - Math.max(task.start, contentful) - 50), 0);
+      return { longTasks: before.length, longestMs: Math.max(0, ...before.map((task) => task.ms)), blockingMs: blocking,
+               firstFrameMs: wpinfoPage.watch.firstFrameMs };
+    }));
+    await context.close();
+  }
+  return figures;
+}
+
 // The key event to the canvas drawn anew and to the frame that shows it, for Down
 // and Up in turn (a silent viewer), the sites in turn every 20 presses.
 async function keyToPicture(browser, sites, presses) {
@@ -146,6 +181,7 @@ async function runBench(short) {
   const site = sites[0].server;
   try {
     const loads = await pageLoads(browser, sites, short ? 3 : 11);
+    const phone = await phoneLoads(browser, site, 5);
     const keys = await keyToPicture(browser, sites, short ? 20 : 200);
     const music = await musicCost(browser, site, short ? 1 : 10);
     const hiddenSeconds = short ? 10 : 120;
@@ -162,6 +198,10 @@ async function runBench(short) {
                   `same text ${spread(load.plain)}: ${ratio.toFixed(2)}x` +
                   (at === 0 ? ' (at most 150 ms)' : ' (at most 2x)'));
     }
+    const median = (name) => percentile(phone.map((figure) => figure[name]), 0.5);
+    console.log(`  default pack on a phone (390x844 at 3x, touch, CPU 4x slower), median of ${phone.length}: ` +
+                `${median('longTasks')} long tasks before the first picture (none), the longest ${ms(median('longestMs'))}; ` +
+                `total blocking time ${ms(median('blockingMs'))}; first frame with the picture ${ms(median('firstFrameMs'))}`);
     for (const [at, key] of keys.entries()) {
       const ratio = percentile(key.frame, 0.99) / percentile(keys[0].frame, 0.99);
       console.log(`  ${sites[at].name}: key to changed canvas, p50 / p99 of ${key.picture.length}: ` +
