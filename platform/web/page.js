@@ -625,7 +625,8 @@
       this.size = Math.max(0, Math.min(this.kSizes.length - 1, this.size + step));
       this.element.style.setProperty('--reading-size', this.kSizes[this.size] + 'px');
     },
-    // Marked on the bar where the picture's cells are too narrow to read.
+    // Marked on the bar where the picture's cells are too narrow to read, not switched
+    // on: the page opens as the party's screen looks, and the text is one tap away.
     suggest(narrow) {
       if (this.button) this.button.classList.toggle('suggested', narrow);
     },
