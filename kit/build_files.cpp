@@ -99,11 +99,8 @@ std::string PackNames(const ConvertedPack& pack) {
       << "set(WPINFO_PACK_LINES " << pack.text.size() / data::kTextColumns << ")\n";
   // The page's own words; unset, it keeps the default page's.
   for (const auto& [name, text] :
-       {std::pair{"CLOSING", &pack.settings.closing}, std::pair{"AGAIN", &pack.settings.again}}) {
-    if (*text) {
-      out << "set(WPINFO_PACK_" << name << " "
-          << Quoted(std::string((*text)->text.begin(), (*text)->text.end())) << ")\n";
-    }
+       {std::pair{"CLOSING", &pack.closing}, std::pair{"AGAIN", &pack.again}}) {
+    if (!text->empty()) out << "set(WPINFO_PACK_" << name << " " << Quoted(*text) << ")\n";
   }
   return out.str();
 }

@@ -1,6 +1,7 @@
 #include "kit/pack.h"
 
 #include <array>
+#include <ctime>
 #include <span>
 
 #include "data/blocks.h"
@@ -75,8 +76,15 @@ std::optional<std::string> Optional(const PackFolder& folder, std::string_view n
   return ReadFile(folder, name, faults);
 }
 
+// Settings the pack must have: its package needs its language, its maintainer and its
+// licences.
 Settings ReadPackSettings(const PackFolder& folder, Faults& faults) {
-  const auto bytes = Optional(folder, kSettingsFile, faults);
+  if (!folder.Has(kSettingsFile)) {
+    faults.Add(kSettingsFile, 1, 1,
+               "missing: the pack needs its language, description, maintainer and licences");
+    return {};
+  }
+  const auto bytes = ReadFile(folder, kSettingsFile, faults);
   return bytes ? ReadSettings(*bytes, faults) : Settings{};
 }
 
@@ -150,6 +158,50 @@ void ReadMusic(const PackFolder& folder, ConvertedPack& pack, Faults& faults) {
   pack.music_file = ConvertMusic(*module, source, lines, faults);
 }
 
+std::string Utf8(const std::optional<Settings::Value>& value, std::string_view otherwise = {}) {
+  return value ? std::string(value->text.begin(), value->text.end()) : std::string(otherwise);
+}
+
+// The words that the host shows in its own characters, and those that the package and the
+// page show: each of them one line of UTF-8.
+void ReadHostTexts(ConvertedPack& pack, Faults& faults) {
+  const Settings& settings = pack.settings;
+  const bool polish = IsPolish(settings);
+  pack.rejection = Utf8(settings.rejection, polish ? data::kDefaultRejection : kEnglishRejection);
+  pack.closing = Utf8(settings.closing, polish ? "" : kEnglishClosing);
+  pack.again = Utf8(settings.again, polish ? "" : kEnglishAgain);
+  for (const auto& [key, text] : {std::pair{data::kRejectionKey, &settings.rejection},
+                                  std::pair{std::string_view("closing"), &settings.closing},
+                                  std::pair{std::string_view("again"), &settings.again},
+                                  std::pair{std::string_view("description"), &settings.description},
+                                  std::pair{std::string_view("maintainer"), &settings.maintainer},
+                                  std::pair{std::string_view("authors"), &settings.authors},
+                                  std::pair{std::string_view("text"), &settings.text_licence},
+                                  std::pair{std::string_view("banner"), &settings.banner_licence},
+                                  std::pair{std::string_view("music"), &settings.music_licence}}) {
+    if (*text) CheckHostText(**text, key, faults);
+  }
+}
+
+// A day as the changelog writes it, in UTC.
+std::string DayOf(std::time_t time) {
+  std::tm day{};
+  char text[16] = "1970-01-01";
+  if (::gmtime_r(&time, &day) != nullptr) std::strftime(text, sizeof text, "%Y-%m-%d", &day);
+  return text;
+}
+
+PackAbout About(const PackFolder& folder, const Settings& settings) {
+  return {Utf8(settings.language),
+          Utf8(settings.description),
+          Utf8(settings.maintainer),
+          settings.date ? Utf8(settings.date) : DayOf(folder.NewestChange()),
+          Utf8(settings.authors),
+          Utf8(settings.text_licence),
+          Utf8(settings.banner_licence),
+          Utf8(settings.music_licence)};
+}
+
 }  // namespace
 
 ConvertedPack ReadPack(const fs::path& path, Faults& faults) {
@@ -167,13 +219,8 @@ ConvertedPack ReadPack(const fs::path& path, Faults& faults) {
   ReadBanner(folder, pack.settings, pack, faults);
   pack.credits = ReadCredits(folder, pack.settings, faults);
   pack.texts = ConvertTexts(pack.settings, faults);
-  pack.rejection = data::kDefaultRejection;
-  if (const auto& given = pack.settings.rejection) {
-    CheckHostText(*given, data::kRejectionKey, faults);
-    pack.rejection.assign(given->text.begin(), given->text.end());
-  }
-  if (pack.settings.closing) CheckHostText(*pack.settings.closing, "closing", faults);
-  if (pack.settings.again) CheckHostText(*pack.settings.again, "again", faults);
+  ReadHostTexts(pack, faults);
+  pack.about = About(folder, pack.settings);
   pack.font = ConvertFont(Optional(folder, kFontFile, faults), pack.settings, faults);
   ReadMusic(folder, pack, faults);
   return pack;

@@ -17,6 +17,17 @@
 
 namespace kit {
 
+// What the pack says about itself, checked: UTF-8, each on one line.
+struct PackAbout {
+  std::string language;     // a BCP 47 tag
+  std::string description;  // the package's Description and the page's meta description
+  std::string maintainer;   // Name <user@host>
+  std::string date;         // YYYY-MM-DD: the settings', else the newest file's in UTC
+  std::string authors;      // for --version; may be empty
+  // An SPDX id, a space and the holders, of info.txt, of the banner and of the module.
+  std::string text_licence, banner_licence, music_licence;
+};
+
 struct ConvertedPack {
   Settings settings;
   std::string name;  // the settings', else the folder's
@@ -25,8 +36,12 @@ struct ConvertedPack {
   std::optional<BannerCells> banner_colours;  // for an ANSI banner
   std::vector<Line> credits;
   std::array<Line, data::kTextCount> texts;
-  std::string rejection;  // UTF-8, the default pack's unless the settings give one
-  std::optional<std::vector<std::uint8_t>> font;  // none: the project's, or the ROM's for cp437
+  std::string rejection;  // UTF-8: the settings', else Polish for a Polish pack, else English
+  // UTF-8, the page's: the settings', else none (the page's Polish) for a Polish pack, else
+  // English.
+  std::string closing, again;
+  PackAbout about;
+  std::optional<std::vector<std::uint8_t>> font;  // none: the project's for its code page
   std::vector<std::uint8_t> music_file;           // the module, then the trailer
 };
 

@@ -45,6 +45,8 @@ bool ReadAtMost(int fd, std::size_t most, std::string& bytes) {
   return true;
 }
 
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 std::string SizeFault(std::size_t size, std::size_t most, std::string_view what) {
   return "the file has " + std::to_string(size) + " bytes; " + std::string(what) + " at most " +
          std::to_string(most);
@@ -77,10 +79,25 @@ std::vector<std::string> PackFolder::Named(std::string_view prefix) const {
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(real_, error)) {
     const std::string name = entry.path().filename().string();
-    if (name.starts_with(prefix) && !entry.is_directory(error)) names.push_back(name);
+    const bool named = name.size() >= prefix.size() &&
+                       std::equal(prefix.begin(), prefix.end(), name.begin(),
+                                  [](char a, char b) { return Lower(a) == Lower(b); });
+    if (named && !entry.is_directory(error)) names.push_back(name);
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+std::time_t PackFolder::NewestChange() const {
+  std::time_t newest = 0;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(real_, error)) {
+    struct stat about;
+    if (::fstatat(fd_, entry.path().filename().c_str(), &about, AT_SYMLINK_NOFOLLOW) == 0 &&
+        !S_ISDIR(about.st_mode))
+      newest = std::max(newest, about.st_mtime);
+  }
+  return newest;
 }
 
 std::optional<std::string> PackFolder::Read(std::string_view name, std::size_t most_bytes,

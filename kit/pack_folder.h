@@ -3,6 +3,7 @@
 // within the pack, never out of it) and no file beyond the size its purpose allows.
 
 #include <cstddef>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -31,8 +32,11 @@ class PackFolder {
   const std::filesystem::path& real_path() const { return real_; }
   // Whether the folder has an entry of that name, of any kind (a link to nowhere too).
   bool Has(std::string_view name) const;
-  // The entries whose names start with `prefix`, folders left out, in name order.
+  // The entries whose names start with `prefix` in any case (MUSIC.XM for music.), folders
+  // left out, in name order.
   std::vector<std::string> Named(std::string_view prefix) const;
+  // When the newest of its entries last changed (a link's own time, not its target's).
+  std::time_t NewestChange() const;
   // The file's bytes; a fault named after it when it leaves the pack, is no regular file,
   // cannot be read or has more than `most_bytes` (`what` says what needs at most that).
   std::optional<std::string> Read(std::string_view name, std::size_t most_bytes,

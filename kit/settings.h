@@ -1,6 +1,7 @@
 #pragma once
-// pack.ini: the pack's name, title, version and code page ([pack]), the venue screen
-// mode's pace and device ([venue]) and its own wording of the interface texts ([texts]).
+// pack.ini: the pack's name, title, version, code page and what it says about itself
+// ([pack]), the venue screen mode's pace and device ([venue]), its own wording of the
+// interface texts ([texts]) and the licences of its files ([licences]).
 
 #include <array>
 #include <cstddef>
@@ -33,6 +34,19 @@ struct Settings {
   std::optional<Value> rejection;  // the console's closing line, for a machine turned away
   std::optional<Value> closing;    // the page's line when the viewer has ended
   std::optional<Value> again;      // the page's button that starts it anew
+
+  // What the pack says about itself, for its package, its page and --version.
+  std::optional<Value> language;     // a BCP 47 tag (de, pl, en-GB): the default texts' language
+  std::optional<Value> description;  // UTF-8, one line: the package's and the page's
+  std::optional<Value> maintainer;   // "Name <user@host>", the package's
+  std::optional<Value> date;         // YYYY-MM-DD, the changelog's; none: the newest file's
+  std::optional<Value> authors;      // UTF-8, one line, for --version
+  // Each of the pack's own files' licence: an SPDX id, a space, its holders.
+  std::optional<Value> text_licence;    // info.txt
+  std::optional<Value> banner_licence;  // banner.txt or banner.ans
+  std::optional<Value> music_licence;   // the module or the score
+  // Where a key that is missing belongs: its section's first line (1 before any).
+  std::size_t pack_line = 1, licences_line = 1;
 };
 inline constexpr std::string_view kSettingsFile = "pack.ini";
 Settings ReadSettings(std::string_view bytes, Faults& faults);
@@ -42,5 +56,14 @@ inline constexpr std::size_t kMostPackNameLength = 40;
 inline constexpr std::string_view kPackNameRule =
     "is not 2 to 40 of a-z 0-9 + - . starting with a letter or a digit";
 bool IsPackName(std::string_view name);
+
+// The shapes of what the pack says about itself.
+bool IsLanguageTag(std::string_view tag);        // language[-script][-region](-variant)*
+bool IsMaintainer(std::string_view maintainer);  // Name <user@host.domain>
+bool IsDate(std::string_view date);              // YYYY-MM-DD, a day of the calendar
+// The SPDX ids that the kit knows; any other is LicenseRef-<letters, digits, . and ->.
+bool IsLicenceId(std::string_view id);
+// Whether the language's default texts are the project's Polish ones.
+bool IsPolish(const Settings& settings);
 
 }  // namespace kit

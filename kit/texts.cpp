@@ -17,23 +17,30 @@ bool MayBeEmpty(data::TextId id) {
 
 std::array<Line, data::kTextCount> ConvertTexts(const Settings& settings, Faults& faults) {
   std::array<Line, data::kTextCount> texts;
+  const bool polish = IsPolish(settings);
   for (std::size_t id = 0; id < data::kTextCount; ++id) {
     const data::TextSlot& slot = data::kTextSlots[id];
     const auto& given = settings.texts[id];
-    const std::u8string_view utf8 = given ? std::u8string_view(given->text) : slot.default_text;
+    const std::u8string_view utf8 = given    ? std::u8string_view(given->text)
+                                    : polish ? slot.default_text
+                                             : kEnglishTexts[id];
     const std::string_view bytes(reinterpret_cast<const char*>(utf8.data()), utf8.size());
-    // The default wording is checked too: the font's code page may lack its letters.
+    // The Polish wording is checked too: the font's code page may lack its letters, and
+    // the language that chose it answers for it.
     Faults found;
     const std::vector<Line> lines =
         ConvertLines(bytes, kSettingsFile, *settings.table, slot.columns, found);
-    const std::size_t line = given ? given->line : 1;
-    const std::size_t column = given ? given->column : 1;
+    const Settings::Value* setter = given ? &*given : polish ? &*settings.language : nullptr;
+    const std::size_t line = setter ? setter->line : 1;
+    const std::size_t column = setter ? setter->column : 1;
     for (const Fault& fault : found.list()) {
       const std::string what =
           fault.what.starts_with("line longer")
               ? "the text \"" + std::string(slot.key) + "\" is longer than the " +
                     std::to_string(slot.columns) + " columns it has"
-              : (given ? "" : "the default \"" + std::string(slot.key) + "\": ") + fault.what;
+              : (given ? ""
+                       : "the Polish \"" + std::string(slot.key) + "\" that the language chose: ") +
+                    fault.what;
       faults.Add(kSettingsFile, line, given ? column + fault.column - 1 : column, what);
     }
     if (!lines.empty()) texts[id] = lines.front();

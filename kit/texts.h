@@ -12,7 +12,29 @@
 
 namespace kit {
 
-// Each interface text in the settings' code page, today's wording where it gives none.
+// The words of a pack that gives none and is not in Polish: English, which every code
+// page shows. The trailing spaces give each group one length, as the Polish ones do.
+inline constexpr std::array<std::u8string_view, data::kTextCount> kEnglishTexts = {
+    u8"         up, down, right, left, PgUp, PgDn, Home, End; F1 - information",
+    u8"Information",
+    u8"F2  - save the text to a file",
+    u8"F3  - sound setup screen     ",
+    u8"ESC - quit the program       ",
+    u8"Authors:",
+    u8"Sound setup",
+    u8"Choose the kind of sound:",
+    u8"0. Silence      ",
+    u8"1. PC speaker   ",
+    u8"2. Covox on LPT1",
+    u8"3. Sound Blaster",
+};
+inline constexpr std::string_view kEnglishRejection =
+    "Sorry, but this viewer needs at least a 286 and a VGA!";
+inline constexpr std::string_view kEnglishClosing = "The viewer has ended.";
+inline constexpr std::string_view kEnglishAgain = "Start again";
+
+// Each interface text in the settings' code page; where the settings give none, the
+// project's Polish wording for a Polish pack and the English one for any other.
 std::array<Line, data::kTextCount> ConvertTexts(const Settings& settings, Faults& faults);
 
 // A text that the host shows (the console, the page): UTF-8 of at most 80 columns without
