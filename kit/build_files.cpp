@@ -1,5 +1,7 @@
 #include "kit/build_files.h"
 
+#include <algorithm>
+#include <array>
 #include <span>
 #include <sstream>
 #include <string_view>
@@ -18,10 +20,20 @@ void WriteArray(std::ostringstream& out, std::string_view name, std::span<const 
   out << "\n};\n";
 }
 
-std::string CodePageName(const Settings& settings) {
-  return settings.code_page == "mazovia" ? "kMazovia"
-         : settings.code_page == "cp437" ? "kCp437"
-                                         : "kCp852";
+// Each code page's table and the project's font drawn in it (data/).
+struct BuiltInFont {
+  std::string_view code_page, table, font_file, font;
+};
+constexpr std::array<BuiltInFont, 3> kBuiltInFonts = {{
+    {"mazovia", "kMazovia", "data/screen_font.inc", "kScreenFont"},
+    {"cp437", "kCp437", "data/rom_font.inc", "kRomFont"},
+    {"cp852", "kCp852", "data/cp852_font.inc", "kCp852Font"},
+}};
+
+const BuiltInFont& BuiltInFontOf(const Settings& settings) {
+  return *std::find_if(kBuiltInFonts.begin(), kBuiltInFonts.end(), [&](const BuiltInFont& font) {
+    return font.code_page == settings.code_page;
+  });
 }
 
 // Every byte as a C++ octal escape, which no following character can extend.
@@ -63,15 +75,15 @@ std::string PackHeader(const ConvertedPack& pack) {
              pack.banner_colours ? std::span<const std::uint8_t>(*pack.banner_colours)
                                  : std::span<const std::uint8_t>(),
              data::kTextColumns);
+  const BuiltInFont& built_in = BuiltInFontOf(pack.settings);
   if (pack.font) {
     WriteArray(out, "kScreenFont", *pack.font, 16);
-  } else if (pack.settings.code_page == "cp437") {
-    out << "#include \"data/rom_font.inc\"\ninline constexpr const auto& kScreenFont = kRomFont;\n";
   } else {
-    out << "#include \"data/screen_font.inc\"\n";
+    out << "#include \"" << built_in.font_file << "\"\n";
+    if (built_in.font != "kScreenFont")
+      out << "inline constexpr const auto& kScreenFont = " << built_in.font << ";\n";
   }
-  out << "inline constexpr const CodePageTable& kScreenCodePage = " << CodePageName(pack.settings)
-      << ";\n";
+  out << "inline constexpr const CodePageTable& kScreenCodePage = " << built_in.table << ";\n";
   for (std::size_t id = 0; id < pack.texts.size(); ++id)
     WriteArray(out, "kText" + std::to_string(id), pack.texts[id], data::kTextColumns);
   out << "inline constexpr std::array<CodedText, kTextCount> kTexts = {";

@@ -5,7 +5,7 @@
 namespace kit {
 
 std::optional<std::vector<std::uint8_t>> ConvertFont(const std::optional<std::string>& file,
-                                                     const Settings& settings, Faults& faults) {
+                                                     Faults& faults) {
   if (file) {
     if (file->size() != platform::pc::kFontBytes) {
       faults.Add(kFontFile, 1, 1,
@@ -13,11 +13,6 @@ std::optional<std::vector<std::uint8_t>> ConvertFont(const std::optional<std::st
       return std::nullopt;
     }
     return std::vector<std::uint8_t>(file->begin(), file->end());
-  }
-  if (settings.code_page != "mazovia" && settings.code_page != "cp437") {
-    faults.Add(kSettingsFile, 1, 1,
-               "code page " + settings.code_page +
-                   " needs a font.f16 drawn in it; the project's font is Mazovia");
   }
   return std::nullopt;
 }

@@ -8,15 +8,14 @@
 #include <vector>
 
 #include "kit/faults.h"
-#include "kit/settings.h"
 
 namespace kit {
 
 inline constexpr std::string_view kFontFile = "font.f16";
 
-// The font's bytes, or none for a pack without one: then the project's font serves,
-// which has only Mazovia's and code page 437's letters.
+// The font's bytes, or none for a pack without one: then the project's font drawn in
+// the pack's code page serves (data/screen_font.inc, rom_font.inc, cp852_font.inc).
 std::optional<std::vector<std::uint8_t>> ConvertFont(const std::optional<std::string>& file,
-                                                     const Settings& settings, Faults& faults);
+                                                     Faults& faults);
 
 }  // namespace kit

@@ -221,7 +221,7 @@ ConvertedPack ReadPack(const fs::path& path, Faults& faults) {
   pack.texts = ConvertTexts(pack.settings, faults);
   ReadHostTexts(pack, faults);
   pack.about = About(folder, pack.settings);
-  pack.font = ConvertFont(Optional(folder, kFontFile, faults), pack.settings, faults);
+  pack.font = ConvertFont(Optional(folder, kFontFile, faults), faults);
   ReadMusic(folder, pack, faults);
   return pack;
 }

@@ -1,13 +1,20 @@
 #!/usr/bin/env python3
-"""Writes data/rom_font.inc and data/screen_font.inc from a VGA BIOS image.
+"""Writes data/rom_font.inc, data/screen_font.inc and data/cp852_font.inc from a
+VGA BIOS image.
 
 The base is the public-domain 8x16 font inside Debian's seabios package
 (/usr/share/seabios/vgabios-stdvga.bin). The table is found by its glyphs, so
 another build of the image serves as well. Run from the repository's top:
     python3 tools/make_fonts.py [image]
+The code page 852 font is made of the other two: their glyphs where they have
+the letter, else a base letter with an accent drawn here. Without the image:
+    python3 tools/make_fonts.py --cp852
+makes it from the committed data/rom_font.inc and data/screen_font.inc.
 """
 
+import re
 import sys
+import unicodedata
 from pathlib import Path
 
 IMAGE = Path("/usr/share/seabios/vgabios-stdvga.bin")
@@ -96,6 +103,110 @@ def screen_font(rom):
     return bytes(font), report
 
 
+# Accents over a letter: three rows over a small letter (a gap below them, as the
+# VGA letters have), two over a capital or a tall letter.
+ABOVE = {
+    "\u0301": ("0C 18 30", "0C 18"),  # acute
+    "\u0302": ("10 38 6C", "38 6C"),  # circumflex
+    "\u0306": ("00 66 3C", "66 3C"),  # breve
+    "\u0307": ("00 00 18", "18 00"),  # dot
+    "\u0308": ("00 6C 00", "6C 00"),  # diaeresis
+    "\u030A": ("38 6C 38", "38 28"),  # ring
+    "\u030B": ("1B 36 6C", "36 6C"),  # double acute
+    "\u030C": ("6C 38 10", "6C 38"),  # caron
+}
+# Below the letter, from its bottom row down.
+BELOW = {
+    "\u0327": "18 0C 38",  # cedilla
+    "\u0328": "0C 06",  # ogonek
+}
+# The caron of a tall small letter and of L: a stroke at its top right.
+CARON_BESIDE = {"d": "03 06", "l": "03 06", "t": "06 0C", "L": "06 0C"}
+# Letters of no base and accent, and signs, drawn whole; the spacing accents are
+# drawn in the cap-height rows.
+DRAWN = {
+    "\u0111": "00 00 1C 0C 3E 0C 7C CC CC CC CC 76 00 00 00 00",  # d with stroke
+    "\u0110": "00 00 F8 6C 66 66 F6 66 66 66 6C F8 00 00 00 00",  # D with stroke
+    "\u00A4": "00 00 00 00 C6 7C 6C 6C 7C C6 00 00 00 00 00 00",  # currency sign
+    "\u00D7": "00 00 00 00 00 C6 6C 38 6C C6 00 00 00 00 00 00",  # multiplication
+    "\u00AD": "00 00 00 00 00 00 00 FE 00 00 00 00 00 00 00 00",  # soft hyphen
+    "\u00B4": "00 0C 18 30 00 00 00 00 00 00 00 00 00 00 00 00",
+    "\u02DD": "00 1B 36 6C 00 00 00 00 00 00 00 00 00 00 00 00",
+    "\u02C7": "00 6C 38 10 00 00 00 00 00 00 00 00 00 00 00 00",
+    "\u02D8": "00 66 3C 00 00 00 00 00 00 00 00 00 00 00 00 00",
+    "\u02D9": "00 18 00 00 00 00 00 00 00 00 00 00 00 00 00 00",
+    "\u00A8": "00 6C 00 00 00 00 00 00 00 00 00 00 00 00 00 00",
+    "\u02DB": "00 00 00 00 00 00 00 00 00 00 00 30 18 0C 00 00",
+    "\u00B8": "00 00 00 00 00 00 00 00 00 00 00 18 0C 38 00 00",
+}
+
+
+def rows(hex_rows):
+    return bytes.fromhex(hex_rows)
+
+
+def accented(rom, base, mark):
+    """The base letter (a dotless i for an accented i) with the mark over, beside
+    or under it."""
+    letter = bytearray(glyph_of(rom, ord(base)))
+    if base == "i":
+        letter[:5] = bytes(5)
+    top = min(line for line in range(GLYPH) if letter[line])
+    bottom = max(line for line in range(GLYPH) if letter[line])
+    if mark == "\u030C" and base in CARON_BESIDE:
+        placed, start = rows(CARON_BESIDE[base]), top
+    elif mark in BELOW:
+        placed, start = rows(BELOW[mark]), bottom + 1
+    else:
+        three, two = ABOVE[mark]
+        placed = rows(three) if top >= 5 else rows(two)
+        start = top - 4 if top >= 5 else top - 2
+    for line, bits in enumerate(placed):
+        letter[start + line] |= bits
+    return bytes(letter)
+
+
+def code_pages():
+    """The letters at their code page 437 and Mazovia codes, as data/codepage.h has
+    them (Python's cp437 has control characters where the ROM font draws signs)."""
+    header = (Path(__file__).resolve().parent.parent / "data" / "codepage.h").read_text()
+    cp437 = header.split("kCp437 = {", 1)[1].split("};", 1)[0]
+    letters = re.findall(r"0x([0-9A-F]{4})", cp437)
+    assert len(letters) == 256, len(letters)
+    polish = re.findall(r"\{0x([0-9A-F]{2}), U'(.)'\}", header)
+    return ({chr(int(letter, 16)): code for code, letter in enumerate(letters) if code},
+            {letter: int(code, 16) for code, letter in polish})
+
+
+def cp852_font(rom, screen):
+    """Code page 852 on the ROM font: the glyph of each letter that code page 437
+    or Mazovia has, else one composed or drawn here; and which were made."""
+    font = bytearray(screen[:128 * GLYPH] + bytes(128 * GLYPH))
+    cp437, mazovia = code_pages()
+    made = []
+    for code in range(128, 256):
+        letter = bytes([code]).decode("cp852")
+        if letter in mazovia:
+            glyph = glyph_of(screen, mazovia[letter])
+        elif letter in cp437:
+            glyph = glyph_of(rom, cp437[letter])
+        elif letter in DRAWN:
+            glyph = rows(DRAWN[letter])
+            made.append(f"{code:02X}h {letter}: drawn")
+        else:
+            base, mark = unicodedata.normalize("NFD", letter)
+            glyph = accented(rom, base, mark)
+            made.append(f"{code:02X}h {letter}: {base} and U+{ord(mark):04X}")
+        font[code * GLYPH:(code + 1) * GLYPH] = glyph
+    return bytes(font), made
+
+
+def read_table(path):
+    """A font as write_table wrote it."""
+    text = path.read_text().split("= {", 1)[1]
+    return bytes(int(byte, 16) for byte in re.findall(r"0x([0-9A-F]{2})", text))
+
+
 def write_table(path, name, comment, font):
     lines = [f"// Generated by tools/make_fonts.py from {IMAGE.name}; do not edit.",
              f"// {comment}",
@@ -108,15 +219,22 @@ def write_table(path, name, comment, font):
 
 
 def main():
-    image = Path(sys.argv[1]) if len(sys.argv) > 1 else IMAGE
-    rom = find_font(image.read_bytes())
-    font, report = screen_font(rom)
     data = Path(__file__).resolve().parent.parent / "data"
-    write_table(data / "rom_font.inc", "kRomFont",
-                "The VGA 8x16 font as the BIOS has it: code page 437.", rom)
-    write_table(data / "screen_font.inc", "kScreenFont",
-                "The same font with the Polish letters at their Mazovia positions.", font)
-    print("\n".join(report))
+    if sys.argv[1:] == ["--cp852"]:
+        rom, font, report = read_table(data / "rom_font.inc"), read_table(data / "screen_font.inc"), []
+    else:
+        image = Path(sys.argv[1]) if len(sys.argv) > 1 else IMAGE
+        rom = find_font(image.read_bytes())
+        font, report = screen_font(rom)
+        write_table(data / "rom_font.inc", "kRomFont",
+                    "The VGA 8x16 font as the BIOS has it: code page 437.", rom)
+        write_table(data / "screen_font.inc", "kScreenFont",
+                    "The same font with the Polish letters at their Mazovia positions.", font)
+    cp852, made = cp852_font(rom, font)
+    write_table(data / "cp852_font.inc", "kCp852Font",
+                "The same font in code page 852, its other letters composed by make_fonts.py.",
+                cp852)
+    print("\n".join(report + made))
 
 
 if __name__ == "__main__":

@@ -6,7 +6,9 @@
 #include <xmp.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -56,6 +58,24 @@ Bytes SourceFile(const char* path) {
   return *testing_support::ReadBytes(fs::path(WPINFO_SOURCE_DIR) / path);
 }
 
+// What every pack must say about itself, after a case's own settings (which keep their
+// lines): its language, its description, its maintainer and its files' licences.
+const std::string kAbout =
+    "[pack]\nlanguage = de\ndescription = Die Party am Hafen\n"
+    "maintainer = Jana Doe <jana@party.example>\n[licences]\ntext = CC-BY-4.0 Jana Doe\n"
+    "banner = CC-BY-SA-4.0 Jana Doe\nmusic = CC0-1.0 Jana Doe\n";
+
+void WriteSettings(const fs::path& pack, const std::string& own) {
+  Write(pack / "pack.ini", own + kAbout);
+}
+
+// kAbout without the line that sets `key`.
+std::string AboutWithout(const std::string& key) {
+  std::string about = kAbout;
+  const auto line = about.find("\n" + key + " = ") + 1;
+  return about.erase(line, about.find('\n', line) + 1 - line);
+}
+
 const std::string kSevenAnsiRows = Repeated("\x1B[1;33;44m\xDB\xDB row\x1B[0m\r\n", 7);
 
 // A pack that passes: two lines, a plain banner, a ProTracker module.
@@ -67,6 +87,7 @@ class BrokenPack : public ::testing::Test {
     Write(pack_ / "banner.txt", Repeated("banner\n", 7));
     const auto module = compose::Serialise(compose::MinimalModule());
     testing_support::WriteBytes(pack_ / "music.mod", Bytes(module.begin(), module.end()));
+    WriteSettings(pack_, "");
   }
   ~BrokenPack() override { fs::remove_all(root_); }
 
@@ -178,7 +199,7 @@ class SettingsAsWritten : public BrokenPack,
                           public ::testing::WithParamInterface<WrittenSettings> {};
 
 TEST_P(SettingsAsWritten, ReachTheBuildAsWritten) {
-  Write(pack_ / "pack.ini", GetParam().ini);
+  WriteSettings(pack_, GetParam().ini);
   ASSERT_EQ(Build().exit_code, 0) << Check().errors;
   const fs::path script = root_ / "read.cmake";
   Write(script, "include(" + (output_ / "pack.cmake").string() +
@@ -196,7 +217,7 @@ const WrittenSettings kWrittenSettings[] = {
      "[pack]   ; the package\nname = myparty  ; its name\ntitle = My Party # the page's\n"
      "[texts]\t; words\nclosing = Bye.\t; the end\n",
      "myparty\nMy Party\nBye.\n"},
-    {"AByteOrderMark", "\xEF\xBB\xBFname = myparty\n", "myparty\nmyparty\n\n"},
+    {"AByteOrderMark", "\xEF\xBB\xBFname = myparty\n", "myparty\nmyparty\nThe viewer has ended.\n"},
     {"SemicolonsAndHashesWithinAValue",
      "title = Party;2027#1\n[texts]\nclosing = \"Bye; see you at #2 ; soon\" ; comment\n",
      "party\nParty;2027#1\nBye; see you at #2 ; soon\n"},
@@ -228,7 +249,7 @@ TEST_F(BrokenPack, TheReadmesSettingsPassAsWritten) {
 TEST_F(BrokenPack, AFontInItsCodePageIsTaken) {
   const auto font = data::RomFont();
   testing_support::WriteBytes(pack_ / "font.f16", Bytes(font.begin(), font.end()));
-  Write(pack_ / "pack.ini", "code_page = cp852\n");
+  WriteSettings(pack_, "code_page = cp852\n");
   Write(pack_ / "info.txt", "Zdravíme Brno!\n");
   Write(pack_ / "credits.txt", "Kód: Jiří\n");
   ASSERT_EQ(Build().exit_code, 0) << Check().errors;
@@ -238,6 +259,159 @@ TEST_F(BrokenPack, AFontInItsCodePageIsTaken) {
   // í is A1h in code page 852, ř FDh, ó A2h.
   EXPECT_NE(header.find("90, 100, 114, 97, 118, 161, 109, 101,"), std::string::npos);
   EXPECT_NE(header.find("75, 162, 100, 58, 32, 74, 105, 253, 161,"), std::string::npos);
+}
+
+// One interface text's declaration in data/pack.h, its codes written out from ASCII,
+// which every code page has at the same codes.
+std::string TextArray(std::size_t id, std::string_view ascii) {
+  std::string declaration = "kText" + std::to_string(id) + " = {\n   ";
+  for (const char c : ascii) declaration += " " + std::to_string(int{c}) + ",";
+  return declaration + "\n};\n";
+}
+
+std::string OctalEscapes(std::string_view ascii) {
+  std::string escaped;
+  for (const char c : ascii) {
+    char code[8];
+    std::snprintf(code, sizeof code, "\\%03o", static_cast<unsigned char>(c));
+    escaped += code;
+  }
+  return escaped;
+}
+
+// A pack not in Polish and without [texts] speaks English, on any code page, with no
+// font of its own.
+TEST_F(BrokenPack, APackNotInPolishGetsEnglishWords) {
+  Write(pack_ / "pack.ini", "code_page = cp437\nlanguage = en\n" + AboutWithout("language"));
+  ASSERT_EQ(Build().exit_code, 0) << Check().errors;
+  const std::string header = Read(output_ / "data/pack.h");
+  const std::array<std::string_view, data::kTextCount> english = {
+      "         up, down, right, left, PgUp, PgDn, Home, End; F1 - information",
+      "Information",
+      "F2  - save the text to a file",
+      "F3  - sound setup screen     ",
+      "ESC - quit the program       ",
+      "Authors:",
+      "Sound setup",
+      "Choose the kind of sound:",
+      "0. Silence      ",
+      "1. PC speaker   ",
+      "2. Covox on LPT1",
+      "3. Sound Blaster",
+  };
+  for (std::size_t id = 0; id < english.size(); ++id)
+    EXPECT_NE(header.find(TextArray(id, english[id])), std::string::npos) << english[id];
+  EXPECT_NE(header.find("#include \"data/rom_font.inc\"\n"
+                        "inline constexpr const auto& kScreenFont = kRomFont;\n"),
+            std::string::npos);
+  EXPECT_NE(
+      header.find("kRejection = \"" +
+                  OctalEscapes("Sorry, but this viewer needs at least a 286 and a VGA!") + "\";"),
+      std::string::npos);
+  const std::string names = Read(output_ / "pack.cmake");
+  EXPECT_NE(names.find("set(WPINFO_PACK_CLOSING \"The viewer has ended.\")\n"), std::string::npos)
+      << names;
+  EXPECT_NE(names.find("set(WPINFO_PACK_AGAIN \"Start again\")\n"), std::string::npos) << names;
+}
+
+// A Polish pack keeps the project's words, and the page its own.
+TEST_F(BrokenPack, APolishPackGetsThePolishWords) {
+  Write(pack_ / "pack.ini", "language = pl-PL\n" + AboutWithout("language"));
+  ASSERT_EQ(Build().exit_code, 0) << Check().errors;
+  const std::string header = Read(output_ / "data/pack.h");
+  EXPECT_NE(header.find(TextArray(1, "Informacja")), std::string::npos);
+  EXPECT_NE(header.find(TextArray(5, "Autorzy:")), std::string::npos);
+  EXPECT_NE(header.find("#include \"data/screen_font.inc\"\ninline constexpr const CodePageTable&"),
+            std::string::npos);
+  EXPECT_EQ(Read(output_ / "pack.cmake").find("CLOSING"), std::string::npos);
+}
+
+namespace cp852 {
+#include "data/cp852_font.inc"
+}
+
+// Czech on code page 852 needs no font.f16: the project's font has its letters, each drawn
+// over its base letter.
+TEST_F(BrokenPack, ACzechPackNeedsNoFontOfItsOwn) {
+  Write(pack_ / "pack.ini", "code_page = cp852\nlanguage = cs\n[texts]\nsound_title = Zvuk: řůě\n" +
+                                AboutWithout("language"));
+  Write(pack_ / "info.txt", "Zdravíme Brno! Přijďte: á í ř č ě š ž ů ď ť ň Ů Č Ř Ž Ő ű\n");
+  ASSERT_EQ(Build().exit_code, 0) << Check().errors;
+  const std::string header = Read(output_ / "data/pack.h");
+  EXPECT_NE(header.find("#include \"data/cp852_font.inc\"\n"
+                        "inline constexpr const auto& kScreenFont = kCp852Font;\n"
+                        "inline constexpr const CodePageTable& kScreenCodePage = kCp852;"),
+            std::string::npos);
+  const auto glyph = [](std::uint8_t code) {
+    return Bytes(cp852::kCp852Font.begin() + code * 16, cp852::kCp852Font.begin() + code * 16 + 16);
+  };
+  for (const auto& [letter, base] : {std::pair{U'á', 'a'},
+                                     {U'í', 'i'},
+                                     {U'ř', 'r'},
+                                     {U'č', 'c'},
+                                     {U'ě', 'e'},
+                                     {U'š', 's'},
+                                     {U'ž', 'z'},
+                                     {U'ů', 'u'},
+                                     {U'ď', 'd'},
+                                     {U'ť', 't'},
+                                     {U'ň', 'n'},
+                                     {U'Ů', 'U'},
+                                     {U'Č', 'C'},
+                                     {U'Ř', 'R'},
+                                     {U'Ž', 'Z'},
+                                     {U'Ő', 'O'},
+                                     {U'ű', 'u'}}) {
+    const auto code = data::UnicodeToCode(data::kCp852, letter);
+    ASSERT_TRUE(code) << static_cast<unsigned>(letter);
+    const Bytes drawn = glyph(*code);
+    EXPECT_NE(drawn, Bytes(16, 0)) << static_cast<unsigned>(letter) << " is blank";
+    EXPECT_NE(drawn, glyph(static_cast<std::uint8_t>(base)))
+        << static_cast<unsigned>(letter) << " is its base letter " << base;
+  }
+}
+
+// music.* in any case, as a file system of another system may have named it.
+TEST_F(BrokenPack, AModuleIsFoundWhateverTheCaseOfItsName) {
+  const Bytes xm = SourceFile("tests/second_pack/music.xm");
+  fs::remove(pack_ / "music.mod");
+  for (const char* name : {"MUSIC.XM", "Music.Xm"}) {
+    testing_support::WriteBytes(pack_ / name, xm);
+    ASSERT_EQ(Build().exit_code, 0) << Check().errors;
+    const std::string file = Read(output_ / "WP_INFO.MOD");
+    EXPECT_EQ(file.substr(0, xm.size()), std::string(xm.begin(), xm.end())) << name;
+    fs::remove(pack_ / name);
+  }
+}
+
+// What the pack says about itself, kept for its package and page; the changelog's day,
+// when not set, is the newest file's in UTC.
+TEST_F(BrokenPack, WhatThePackSaysAboutItselfIsKept) {
+  using namespace std::chrono;
+  const auto day = [](year_month_day date, hours hour) {
+    return time_point_cast<fs::file_time_type::duration>(
+        file_clock::from_sys(time_point_cast<seconds>(sys_days(date) + hour)));
+  };
+  for (const auto& entry : fs::directory_iterator(pack_))
+    fs::last_write_time(entry.path(), day(2026y / January / 1, 12h));
+  fs::last_write_time(pack_ / "info.txt", day(2027y / May / 1, 23h));
+  kit::Faults faults;
+  const kit::ConvertedPack pack = kit::ReadPack(pack_, faults);
+  EXPECT_TRUE(faults.empty());
+  EXPECT_EQ(pack.about.date, "2027-05-01");
+  EXPECT_EQ(pack.about.language, "de");
+  EXPECT_EQ(pack.about.description, "Die Party am Hafen");
+  EXPECT_EQ(pack.about.maintainer, "Jana Doe <jana@party.example>");
+  EXPECT_EQ(pack.about.text_licence, "CC-BY-4.0 Jana Doe");
+  EXPECT_EQ(pack.about.banner_licence, "CC-BY-SA-4.0 Jana Doe");
+  EXPECT_EQ(pack.about.music_licence, "CC0-1.0 Jana Doe");
+  EXPECT_EQ(pack.about.authors, "");
+
+  WriteSettings(pack_, "date = 2027-06-30\nauthors = Jana und Jan Doe\n");
+  const kit::ConvertedPack dated = kit::ReadPack(pack_, faults);
+  EXPECT_TRUE(faults.empty());
+  EXPECT_EQ(dated.about.date, "2027-06-30");
+  EXPECT_EQ(dated.about.authors, "Jana und Jan Doe");
 }
 
 struct BrokenCase {
@@ -334,31 +508,103 @@ const BrokenCase kBrokenCases[] = {
      {"credits.txt:1:41: line longer than 40 columns"}},
     {"InterfaceTextTooLong",
      [](const fs::path& pack) {
-       Write(pack / "pack.ini", "[texts]\nsound_title = Eine viel zu lange Überschrift\n");
+       WriteSettings(pack, "[texts]\nsound_title = Eine viel zu lange Überschrift\n");
      },
      {"pack.ini:2:43: the text \"sound_title\" is longer than the 28 columns it has"}},
     {"InterfaceTextOutsideTheCodePage",
-     [](const fs::path& pack) { Write(pack / "pack.ini", "[texts]\nsound_title = Zvuk č\n"); },
+     [](const fs::path& pack) { WriteSettings(pack, "[texts]\nsound_title = Zvuk č\n"); },
      {"pack.ini:2:20: 'č' (U+010D) is not in the font's code page"}},
     {"ClosingLineTooLong",
      [](const fs::path& pack) {
-       Write(pack / "pack.ini", "[texts]\nrejection = " + std::string(81, 'r') + "\n");
+       WriteSettings(pack, "[texts]\nrejection = " + std::string(81, 'r') + "\n");
      },
      {"pack.ini:2:93: the text \"rejection\" is longer than the 80 columns it has"}},
     {"BadName",
-     [](const fs::path& pack) { Write(pack / "pack.ini", "name = Party_2027\n"); },
+     [](const fs::path& pack) { WriteSettings(pack, "name = Party_2027\n"); },
      {"pack.ini:1:8: name \"Party_2027\" is not 2 to 40 of a-z 0-9 + - . starting with a letter or "
       "a digit"}},
     {"UnknownSetting",
-     [](const fs::path& pack) { Write(pack / "pack.ini", "\ncolour = red\n"); },
-     {"pack.ini:2:1: unknown key \"colour\" in [pack]; known: name, title, version, code_page"}},
+     [](const fs::path& pack) { WriteSettings(pack, "\ncolour = red\n"); },
+     {"pack.ini:2:1: unknown key \"colour\" in [pack]; known: name, title, version, code_page, "
+      "language, description, maintainer, date, authors"}},
     {"BadPace",
-     [](const fs::path& pack) { Write(pack / "pack.ini", "[venue]\npace_ms = fast\n"); },
+     [](const fs::path& pack) { WriteSettings(pack, "[venue]\npace_ms = fast\n"); },
      {"pack.ini:2:11: pace_ms \"fast\" is not a number from 10 to 60000"}},
-    {"CodePageWithoutItsFont",
-     [](const fs::path& pack) { Write(pack / "pack.ini", "code_page = cp852\n"); },
-     {"pack.ini:1:1: code page cp852 needs a font.f16 drawn in it; the project's font is "
-      "Mazovia"}},
+    // What the package needs of pack.ini, each fault where the organiser adds or mends it.
+    {"MissingSettings",
+     [](const fs::path& pack) { fs::remove(pack / "pack.ini"); },
+     {"pack.ini:1:1: missing: the pack needs its language, description, maintainer and licences"}},
+    {"MissingMaintainer",
+     [](const fs::path& pack) {
+       Write(pack / "pack.ini", "title = T\n[pack]\n" + AboutWithout("maintainer").substr(7));
+     },
+     {"pack.ini:2:1: no maintainer = ... in [pack]: who answers for the package, Name "
+      "<user@host>"}},
+    {"MissingLicences",
+     [](const fs::path& pack) {
+       Write(pack / "pack.ini",
+             "[pack]\nlanguage = de\ndescription = D\nmaintainer = A <a@b.example>\n\n"
+             "[licences]\ntext = MIT A\n");
+     },
+     {"pack.ini:6:1: no banner = ... in [licences]: the licence of the banner and its holders",
+      "pack.ini:6:1: no music = ... in [licences]: the licence of the module or score and its "
+      "holders"}},
+    {"BadLanguageTag",
+     [](const fs::path& pack) {
+       Write(pack / "pack.ini", "language = en_GB\n" + AboutWithout("language"));
+     },
+     {"pack.ini:1:12: language \"en_GB\" is not a language tag (de, pl, en-GB, sr-Latn)"}},
+    {"MaintainerWithoutAnAddress",
+     [](const fs::path& pack) {
+       Write(pack / "pack.ini", "maintainer = Jana Doe\n" + AboutWithout("maintainer"));
+     },
+     {"pack.ini:1:14: maintainer \"Jana Doe\" is not a name and an address, \"Jane Doe "
+      "<jane@example.org>\""}},
+    {"LicenceNotAnSpdxId",
+     [](const fs::path& pack) {
+       Write(pack / "pack.ini", "[licences]\ntext = CC-BY-40 Jana Doe\n" + AboutWithout("text"));
+     },
+     {"pack.ini:2:8: \"CC-BY-40\" is not an SPDX licence id that the kit knows (CC0-1.0, "
+      "CC-BY-4.0, CC-BY-SA-4.0, CC-BY-NC-4.0, CC-BY-NC-SA-4.0, CC-BY-ND-4.0, CC-BY-NC-ND-4.0, "
+      "CC-BY-3.0, CC-BY-SA-3.0, MIT, BSD-2-Clause, BSD-3-Clause, Apache-2.0, GPL-2.0-or-later, "
+      "GPL-3.0-or-later, OFL-1.1) nor LicenseRef- and letters, digits, . and -"}},
+    {"LicenceWithoutHolders",
+     [](const fs::path& pack) {
+       Write(pack / "pack.ini", "[licences]\nmusic = MIT\n" + AboutWithout("music"));
+     },
+     {"pack.ini:2:12: the licence MIT names no holders; after it: Jane Doe, Pixel Crew"}},
+    {"UnknownLicence",
+     [](const fs::path& pack) { WriteSettings(pack, "[licences]\nfont = MIT Jana Doe\n"); },
+     {"pack.ini:2:1: unknown key \"font\" in [licences]; known: text, banner, music"}},
+    {"DateNotOnTheCalendar",
+     [](const fs::path& pack) { WriteSettings(pack, "date = 2027-02-29\n"); },
+     {"pack.ini:1:8: date \"2027-02-29\" is not a day of the calendar as YYYY-MM-DD"}},
+    {"DescriptionOverEightyColumns",
+     [](const fs::path& pack) {
+       Write(pack / "pack.ini",
+             "description = " + std::string(81, 'd') + "\n" + AboutWithout("description"));
+     },
+     {"pack.ini:1:95: the text \"description\" is longer than the 80 columns it has"}},
+    // The Polish words that the language chose, answered for by the language.
+    {"PolishDefaultsOutsideTheCodePage",
+     [](const fs::path& pack) {
+       Write(pack / "pack.ini", "code_page = cp437\nlanguage = pl\n" + AboutWithout("language"));
+     },
+     {"pack.ini:2:12: the Polish \"status\" that the language chose: 'ł' (U+0142) is not in the "
+      "font's code page",
+      "pack.ini:2:12: the Polish \"sound_key\" that the language chose: 'ź' (U+017A) is not in "
+      "the font's code page",
+      "pack.ini:2:12: the Polish \"sound_key\" that the language chose: 'ę' (U+0119) is not in "
+      "the font's code page",
+      "pack.ini:2:12: the Polish \"esc_key\" that the language chose: 'ś' (U+015B) is not in the "
+      "font's code page",
+      "pack.ini:2:12: the Polish \"sound_question\" that the language chose: 'ź' (U+017A) is not "
+      "in the font's code page",
+      "pack.ini:2:12: the Polish \"sound_question\" that the language chose: 'ę' (U+0119) is not "
+      "in the font's code page"}},
+    {"TwoModulesInAnyCase",
+     [](const fs::path& pack) { Write(pack / "MUSIC.XM", "x"); },
+     {"music.mod:1:1: the pack has more than one module (music.* or score.txt)"}},
     {"FontOfTheWrongSize",
      [](const fs::path& pack) { Write(pack / "font.f16", std::string(100, '\0')); },
      {"font.f16:1:1: an 8x16 font is 4096 bytes; this file has 100"}},
@@ -510,47 +756,43 @@ const BrokenCase kBrokenCases[] = {
       "16777216"}},
     // Nothing of a pack steers the organiser's terminal: a title and a clear screen here.
     {"ControlCharactersInAnEchoedValue",
-     [](const fs::path& pack) { Write(pack / "pack.ini", "name = a\x1B]0;owned\x07\x1B[2J\n"); },
+     [](const fs::path& pack) { WriteSettings(pack, "name = a\x1B]0;owned\x07\x1B[2J\n"); },
      {"pack.ini:1:8: name \"a\\x1B]0;owned\\x07\\x1B[2J\" is not 2 to 40 of a-z 0-9 + - . starting "
       "with a letter or a digit"}},
     // pack.ini as organisers write it, and what it cannot take.
     {"KeySetTwice",
-     [](const fs::path& pack) {
-       Write(pack / "pack.ini", "name = first\ntitle = T\n name = second\n");
-     },
+     [](const fs::path& pack) { WriteSettings(pack, "name = first\ntitle = T\n name = second\n"); },
      {"pack.ini:3:2: \"name\" is set again in [pack]; it was set on line 1"}},
     {"TextSetTwiceInItsSection",
      [](const fs::path& pack) {
-       Write(pack / "pack.ini", "[texts]\nclosing = a\n[pack]\n[texts]\nclosing = b ; again\n");
+       WriteSettings(pack, "[texts]\nclosing = a\n[pack]\n[texts]\nclosing = b ; again\n");
      },
      {"pack.ini:5:1: \"closing\" is set again in [texts]; it was set on line 2"}},
     {"NameOfFortyOneCharacters",
-     [](const fs::path& pack) {
-       Write(pack / "pack.ini", "name = " + std::string(41, 'a') + "\n");
-     },
+     [](const fs::path& pack) { WriteSettings(pack, "name = " + std::string(41, 'a') + "\n"); },
      {"pack.ini:1:8: name \"" + std::string(41, 'a') +
       "\" is not 2 to 40 of a-z 0-9 + - . starting with a letter or a digit"}},
     {"TextAfterTheClosingQuote",
-     [](const fs::path& pack) { Write(pack / "pack.ini", "title = \"My Party\" 2027\n"); },
+     [](const fs::path& pack) { WriteSettings(pack, "title = \"My Party\" 2027\n"); },
      {"pack.ini:1:9: a quoted value without its closing quote, or text after it"}},
     {"QuoteLeftOpenBeforeASemicolon",
-     [](const fs::path& pack) { Write(pack / "pack.ini", "title = \"My Party ; 2027\n"); },
+     [](const fs::path& pack) { WriteSettings(pack, "title = \"My Party ; 2027\n"); },
      {"pack.ini:1:9: a quoted value without its closing quote, or text after it"}},
     // The party's package never takes the place of one on the machine: dpkg's own here.
     {"NameOfAnInstalledPackage",
-     [](const fs::path& pack) { Write(pack / "pack.ini", "title = T\nname = dpkg\n"); },
+     [](const fs::path& pack) { WriteSettings(pack, "title = T\nname = dpkg\n"); },
      {"pack.ini:2:8: \"dpkg\" is the name of an installed package, which the party's package "
       "would replace; choose another name",
       "pack.ini:2:8: /usr/bin/dpkg is a file of the installed package dpkg; the party's "
       "program would take its place"}},
     {"ProgramThatIsAFileOfAnInstalledPackage",
-     [](const fs::path& pack) { Write(pack / "pack.ini", "name = dpkg-query\n"); },
+     [](const fs::path& pack) { WriteSettings(pack, "name = dpkg-query\n"); },
      {"pack.ini:1:8: /usr/bin/dpkg-query is a file of the installed package dpkg; the party's "
       "program would take its place"}},
     {"FaultsInSeveralFilesAtOnce",
      [](const fs::path& pack) {
        Write(pack / "info.txt", std::string(81, 'x') + "\n€\n");
-       Write(pack / "pack.ini", "name = -bad\n");
+       WriteSettings(pack, "name = -bad\n");
      },
      {"pack.ini:1:8: name \"-bad\" is not 2 to 40 of a-z 0-9 + - . starting with a letter or a "
       "digit",
