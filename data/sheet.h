@@ -30,6 +30,16 @@ struct Sheet {
   std::string rejection;  // UTF-8, the console's closing line for a machine turned away
   std::string closing;    // UTF-8, the page's line once the viewer has ended; empty: the page's own
   std::string again;      // UTF-8, the page's button that starts it anew; empty: the page's own
+  // What the pack says about itself (kit::PackAbout), for its package, page and --version;
+  // all empty for the default pack.
+  std::string language;        // a BCP 47 tag: de, pl, en-GB
+  std::string description;     // UTF-8, one line: the package's Description, the page's meta
+  std::string maintainer;      // UTF-8, "Name <user@host>": the package's
+  std::string date;            // YYYY-MM-DD, the changelog's
+  std::string authors;         // UTF-8, one line, for --version; may be empty
+  std::string text_licence;    // an SPDX id, a space and its holders: of the text
+  std::string banner_licence;  // of the banner
+  std::string music_licence;   // of the module
 
   std::size_t LineCount() const { return text.size() / kTextColumns; }
 };
