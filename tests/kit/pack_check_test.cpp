@@ -1038,7 +1038,8 @@ TEST(PackCheck, QuotedSettingsKeepTheirSpacesAndTheRestKeepsTheDefaults) {
   kit::Faults faults;
   const kit::Settings settings = kit::ReadSettings(
       "; comment\n[pack]\nname = party-2027\n[texts]\nsilence = \"0. Ruhe   \"\n"
-      "[venue]\ndefault_device = pc-speaker\n",
+      "[venue]\ndefault_device = pc-speaker\n" +
+          kAbout,
       faults);
   EXPECT_TRUE(faults.empty());
   EXPECT_EQ(settings.name, "party-2027");
@@ -1052,22 +1053,24 @@ TEST(PackCheck, QuotedSettingsKeepTheirSpacesAndTheRestKeepsTheDefaults) {
 TEST(PackCheck, EveryDeviceSpellingReadsAsOnTheCommandLine) {
   for (const testing_support::DeviceSpelling& spelling : testing_support::kDeviceSpellings) {
     kit::Faults faults;
-    const kit::Settings settings =
-        kit::ReadSettings(std::string("[venue]\ndefault_device = ") + spelling.name + "\n", faults);
+    const kit::Settings settings = kit::ReadSettings(
+        "[venue]\ndefault_device = " + std::string(spelling.name) + "\n" + kAbout, faults);
     EXPECT_TRUE(faults.empty()) << spelling.name;
     EXPECT_EQ(settings.default_device, spelling.device) << spelling.name;
   }
   for (const char* unknown : {"gus", "Covox", "2", "255", "pc_speaker", "sound-blasterx"}) {
     kit::Faults faults;
-    kit::ReadSettings(std::string("[venue]\ndefault_device = ") + unknown + "\n", faults);
+    kit::ReadSettings("[venue]\ndefault_device = " + std::string(unknown) + "\n" + kAbout, faults);
     EXPECT_EQ(faults.list().size(), 1u) << unknown;
   }
 }
 
-// A pack that sets nothing speaks as the default pack does, byte for byte.
+// A Polish pack that sets no texts speaks as the default pack does, byte for byte.
 TEST(PackCheck, TheDefaultWordingIsTheDefaultPacks) {
   kit::Faults faults;
-  const auto texts = kit::ConvertTexts(kit::Settings{}, faults);
+  kit::Settings polish;
+  polish.language = kit::Settings::Value{u8"pl", 1, 12};
+  const auto texts = kit::ConvertTexts(polish, faults);
   EXPECT_TRUE(faults.empty());
   for (std::size_t id = 0; id < texts.size(); ++id) {
     const auto built_in = data::Text(testing_support::BuiltIn(), static_cast<data::TextId>(id));
@@ -1126,7 +1129,7 @@ TEST(PackCheck, PaceFromTenToSixtyThousandMilliseconds) {
   for (const auto& pace : paces) {
     kit::Faults faults;
     const kit::Settings settings =
-        kit::ReadSettings("[venue]\npace_ms = " + std::string(pace.value) + "\n", faults);
+        kit::ReadSettings("[venue]\npace_ms = " + std::string(pace.value) + "\n" + kAbout, faults);
     if (pace.taken) {
       EXPECT_TRUE(faults.empty()) << pace.value;
       EXPECT_EQ(settings.pace_ms, *pace.taken);
@@ -1155,7 +1158,7 @@ TEST(PackCheck, TheDefaultPacksFilesThroughTheKitGiveTheBuiltInBlocksAndModule) 
   fs::copy_file(source / "info_text.txt", folder / "info.txt");
   fs::copy_file(source / "banner.txt", folder / "banner.txt");
   fs::copy_file(source / "music/score.txt", folder / "score.txt");
-  Write(folder / "pack.ini", "name = wpinfo\n");
+  Write(folder / "pack.ini", "name = wpinfo\nlanguage = pl\n" + AboutWithout("language"));
   kit::Faults faults;
   const kit::ConvertedPack converted = kit::ReadPack(folder, faults);
   fs::remove_all(folder);
