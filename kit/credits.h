@@ -15,7 +15,5 @@ inline constexpr std::string_view kCreditsFile = "credits.txt";
 // As many lines as the information dialog has for them, each fitting it.
 std::vector<Line> ConvertCredits(std::string_view utf8, const data::CodePageTable& table,
                                  Faults& faults);
-// For a pack without credits.txt: the default pack's, if the code page has their letters.
-std::vector<Line> DefaultCredits(const data::CodePageTable& table, Faults& faults);
 
 }  // namespace kit

@@ -126,7 +126,7 @@ void ReadBanner(const PackFolder& folder, const Settings& settings, ConvertedPac
 std::vector<Line> ReadCredits(const PackFolder& folder, const Settings& settings, Faults& faults) {
   if (const auto bytes = Optional(folder, kCreditsFile, faults))
     return ConvertCredits(*bytes, *settings.table, faults);
-  return DefaultCredits(*settings.table, faults);
+  return {};  // the dialog names no one rather than the default pack's people
 }
 
 // The pack's one module, as a file or composed from its score; `source` names it.

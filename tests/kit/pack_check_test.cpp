@@ -308,6 +308,8 @@ TEST_F(BrokenPack, APackNotInPolishGetsEnglishWords) {
       header.find("kRejection = \"" +
                   OctalEscapes("Sorry, but this viewer needs at least a 286 and a VGA!") + "\";"),
       std::string::npos);
+  // Without credits.txt the dialog names no one: never the default pack's people.
+  EXPECT_NE(header.find("std::array<CodedText, 0> kCredits = {};"), std::string::npos);
   const std::string names = Read(output_ / "pack.cmake");
   EXPECT_NE(names.find("set(WPINFO_PACK_CLOSING \"The viewer has ended.\")\n"), std::string::npos)
       << names;
@@ -1158,6 +1160,10 @@ TEST(PackCheck, TheDefaultPacksFilesThroughTheKitGiveTheBuiltInBlocksAndModule) 
   fs::copy_file(source / "info_text.txt", folder / "info.txt");
   fs::copy_file(source / "banner.txt", folder / "banner.txt");
   fs::copy_file(source / "music/score.txt", folder / "score.txt");
+  std::string credits;
+  for (const std::u8string_view line : data::kDefaultCredits)
+    credits += std::string(line.begin(), line.end()) + "\n";
+  Write(folder / "credits.txt", credits);
   Write(folder / "pack.ini", "name = wpinfo\nlanguage = pl\n" + AboutWithout("language"));
   kit::Faults faults;
   const kit::ConvertedPack converted = kit::ReadPack(folder, faults);
