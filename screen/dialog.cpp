@@ -7,15 +7,6 @@ namespace pc = platform::pc;
 
 constexpr std::uint8_t kShadow = MakeAttribute(pc::kLightGrey, pc::kBlack);
 
-enum FrameChar : std::uint8_t {
-  kTopLeft = 0xDA,
-  kTopRight = 0xBF,
-  kBottomLeft = 0xC0,
-  kBottomRight = 0xD9,
-  kHorizontal = 0xC4,
-  kVertical = 0xB3,
-};
-
 constexpr std::uint8_t kEscPicked = 255;
 
 // Calls step(i) for i = 1 up to `bound` inclusive with an 8-bit counter; nothing for 0.

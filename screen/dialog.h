@@ -9,6 +9,16 @@
 
 namespace screen {
 
+// The frame's characters (code page 437 box drawing).
+enum FrameChar : std::uint8_t {
+  kTopLeft = 0xDA,
+  kTopRight = 0xBF,
+  kBottomLeft = 0xC0,
+  kBottomRight = 0xD9,
+  kHorizontal = 0xC4,
+  kVertical = 0xB3,
+};
+
 // Draws a box of the given inner size in the middle of the screen and sets
 // DialogTextColumn and DialogTextRow to its inner origin.
 void DrawDialog(core::Program& program, std::uint8_t inner_width, std::uint8_t inner_height,

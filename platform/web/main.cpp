@@ -13,6 +13,7 @@
 #include "platform/processor.h"
 #include "platform/vga/picture_fit.h"
 #include "platform/web/web_platform.h"
+#include "screen/dialog.h"
 #include "sound/settings.h"
 #include "text/view.h"
 
@@ -27,6 +28,25 @@ core::Program* program = nullptr;
 
 char key_name[web::kKeyNameBytes];
 vga::PictureRect fit;
+
+// A dialog's frame on the screen: its corners' columns and rows.
+struct Frame {
+  int left, top, right, bottom;
+};
+Frame dialog_frame;
+
+// How many cells on from (column, row), a step at a time, hold `code`: a side of a frame.
+int CellsOf(ScreenMemory screen, int column, int row, int column_step, int row_step,
+            std::uint8_t code) {
+  int count = 0;
+  while (column + column_step < pc::kColumns && row + row_step < pc::kRows &&
+         screen[pc::CellOffset(column + column_step, row + row_step)] == code) {
+    column += column_step;
+    row += row_step;
+    ++count;
+  }
+  return count;
+}
 
 // The page sets the picture's size once the program has its screen.
 EM_JS(void, LayOutPage, (), { Module.web.layOut(); });
@@ -93,6 +113,20 @@ EMSCRIPTEN_KEEPALIVE int wpinfo_web_top_line() {
 }
 EMSCRIPTEN_KEEPALIVE int wpinfo_web_sound_device() {
   return program != nullptr ? program->SoundDevice : -1;
+}
+
+// The frame of the dialog open over the screen, or none: the core keeps the screen
+// under a dialog while one is open, and its inner origin; the frame's sides end it.
+EMSCRIPTEN_KEEPALIVE const int* wpinfo_web_dialog() {
+  if (program == nullptr || video == nullptr || !program->DialogBackground) return nullptr;
+  const ScreenMemory screen = video->Screen();
+  Frame& frame = dialog_frame;
+  frame.left = program->DialogTextColumn - 1;
+  frame.top = program->DialogTextRow - 1;
+  frame.bottom = frame.top + 1 + CellsOf(screen, frame.left, frame.top, 0, 1, screen::kVertical);
+  frame.right =
+      frame.left + 1 + CellsOf(screen, frame.left, frame.bottom, 1, 0, screen::kHorizontal);
+  return &frame.left;
 }
 
 // The information text the view scrolls through: its lines of 80 codes, and how many.

@@ -45,6 +45,31 @@
     if (waiting) waiting();
   }
 
+  // The visitor's key, swipe or wheel: what it scrolls into view is read out.
+  function wakeByVisitor() {
+    text.moved = true;
+    wake();
+  }
+
+  // The browser looks for a link's words (#:~:text=) when the page has loaded: the
+  // load waits for the text's lines, held by a frame whose document stays open.
+  const loadHold = {
+    frame: null,
+    hold() {
+      if (location.protocol === 'file:') return;  // no program runs: nothing to wait for
+      this.frame = document.createElement('iframe');
+      this.frame.hidden = true;
+      document.body.appendChild(this.frame);
+      this.frame.contentDocument.open();
+    },
+    release() {
+      if (!this.frame) return;
+      this.frame.contentDocument.close();
+      this.frame.remove();
+      this.frame = null;
+    },
+  };
+
   // The viewer's own keys for a touch screen, as the status row and F1 name them;
   // then the page's own: the reading view and full screen.
   const kBarKeys = [
@@ -355,7 +380,7 @@
     const result = Module._wpinfo_web_key_down(name, shift, ctrl, alt);
     if (result === kKeyResult.queued || result === kKeyResult.viewerKey) {
       watch.keyDownMs = performance.now();
-      wake();
+      wakeByVisitor();
     }
     return result;
   }
@@ -417,7 +442,7 @@
     if (rows === pointer.rowsDone) return;
     Module._wpinfo_web_swipe(rows - pointer.rowsDone);
     pointer.rowsDone = rows;
-    wake();
+    wakeByVisitor();
   }
   function pointerUp(event) {
     pointer.down = Math.max(0, pointer.down - 1);
@@ -427,9 +452,9 @@
     const cell = cellAt(event.clientX, event.clientY);
     if (event.pointerType === 'touch') {
       Module._wpinfo_web_tap(cell.column, cell.row);
-      wake();
+      wakeByVisitor();
     } else if (event.button === 0 && Module._wpinfo_web_click(cell.column, cell.row)) {
-      wake();
+      wakeByVisitor();
     }
   }
   function pointerCancel(event) {
@@ -450,41 +475,48 @@
     if (lines === 0) return;
     wheel.pixels -= lines * rowHeight;
     Module._wpinfo_web_swipe(lines);
-    wake();
+    wakeByVisitor();
   }
 
   // The screen as text over the picture, in step with it: selectable (a selection
-  // on the picture copies the characters under it), read by a screen reader, and
-  // the whole information text for the browser's find. The text window's rows are
-  // the text's own lines, each once, in blocks of a page: a block out of view is
-  // hidden until found, and so is a line out of view, so that the browser lays out
-  // and styles only the blocks in view and a scroll touches only the lines that
-  // came and went. A line found brings the view to it. Rows that show anything
-  // else (the banner, the status row, a dialog over the text) are mirrored as
-  // they are. Sizes come from the stylesheet, through the custom properties on
-  // the layer.
+  // on the picture copies the characters under it, a line a row), read by a screen
+  // reader, and the whole information text for the browser's find. The text
+  // window's rows are the text's own lines, each once, in blocks of a page: a block
+  // out of view is hidden until found, and so is a line out of view, so that the
+  // browser lays out and styles only the blocks in view and a scroll touches only
+  // the lines that came and went. A line found brings the view to it. Rows that
+  // show anything else (the banner, the status row, what covers the text) are
+  // mirrored as they are; a dialog is a dialog of its own cells. Sizes come from
+  // the stylesheet, through the custom properties on the layer.
   const text = {
     layer: document.getElementById('text'),
     above: document.getElementById('above'),
     lines: document.getElementById('lines'),
     over: document.getElementById('over'),
     below: document.getElementById('below'),
+    said: document.getElementById('said'),
     rows: [],  // the mirrored rows, by screen row
     lineElements: [],
     revealed: new Set(),  // the blocks and lines not hidden now, by us or by the browser's find
     shownTop: -1,
     rowHeight: 0,
     across: 1,
+    moved: false,  // the visitor has given a key, a swipe or a turn of the wheel since the last picture
+    foundLine: null,  // a line found while the view could not go to it
 
     characters(codes) {
       let out = '';
       for (const code of codes) out += code === 0 ? ' ' : pc.mazovia[code];
       return out.replace(/\s+$/, '');
     },
-    screenRow(screen, row) {
+    // The characters of `row` from column `first` up to `last`.
+    cells(screen, row, first, last) {
       const codes = [];
-      for (let column = 0; column < pc.columns; ++column) codes.push(screen[2 * (row * pc.columns + column)]);
+      for (let column = first; column <= last; ++column) codes.push(screen[2 * (row * pc.columns + column)]);
       return this.characters(codes);
+    },
+    screenRow(screen, row) {
+      return this.cells(screen, row, 0, pc.columns - 1);
     },
     lineText(index) {
       const at = Module._wpinfo_web_text() + index * pc.columns;
@@ -497,10 +529,11 @@
         element.style.setProperty('--at', row);
         const parent = row < pc.textRow ? this.above
           : row < pc.textRow + pc.pageLines ? this.over : this.below;
+        if (parent === this.above) element.setAttribute('aria-hidden', 'true');  // the picture's blocks
         parent.appendChild(element);
         this.rows.push(element);
       }
-      this.over.setAttribute('role', 'dialog');
+      this.above.setAttribute('aria-label', document.title);  // the banner's words, not its blocks
       this.over.hidden = true;
       this.lines.style.setProperty('--block-lines', pc.pageLines);
       // One listener for every line: the browser reveals the line, then its block.
@@ -546,6 +579,7 @@
       const rowHeight = height / pc.rows;
       const across = fontWidth > 0 ? width / (fontWidth * rowHeight) : 1;
       this.layer.style.setProperty('--row', rowHeight + 'px');
+      this.layer.style.setProperty('--cell', width / pc.columns + 'px');
       this.layer.style.setProperty('--across', across);
       this.rowHeight = rowHeight;
       this.across = across;
@@ -572,12 +606,30 @@
       this.shownTop = top;
       this.placeLines();
     },
-    // After each picture: the lines in view, and the rows that show something else.
+    // The lines that a scroll from `from` to `top` brought into view, at most a page.
+    cameIntoView(from, top) {
+      const came = [];
+      for (let index = top; index < Math.min(top + pc.pageLines, this.lineElements.length); ++index) {
+        if (index < from || index >= from + pc.pageLines) came.push(this.lineElements[index].textContent);
+      }
+      return came;
+    },
+    // What the screen reader says: the lines that the visitor's own scroll brought,
+    // nothing for a scroll by itself (the venue's) or for the first page.
+    tell(from, top) {
+      const words = this.moved && from >= 0 ? this.cameIntoView(from, top).join('\n') : '';
+      if (this.said.textContent !== words) this.said.textContent = words;
+      this.moved = false;
+    },
+    // After each picture: the lines in view, the rows that show something else, and the dialog.
     update() {
       if (this.lineElements.length === 0 && Module._wpinfo_web_text()) this.makeLines();
       const screen = HEAPU8.subarray(Module._wpinfo_web_screen(), Module._wpinfo_web_screen() + pc.screenBytes);
+      const frame = dialogFrame();
       const top = Module._wpinfo_web_top_line();
+      const from = this.shownTop;
       if (top !== this.shownTop) this.showLines(top);
+      this.tell(from, top);
       let covered = false;
       for (let row = 0; row < pc.rows; ++row) {
         let shown = this.screenRow(screen, row);
@@ -589,10 +641,28 @@
           if (own) shown = '';
           else covered = true;
         }
+        if (frame && row >= frame.top && row <= frame.bottom) shown = '';  // the dialog's own
         if (this.rows[row].textContent !== shown) this.rows[row].textContent = shown;
       }
       this.over.hidden = !covered;
-      if (covered) this.over.setAttribute('aria-label', this.rows.map((row) => row.textContent.trim()).find((words) => words) || '');
+      dialog.update(screen, frame);
+      if (!frame && this.foundLine !== null) {
+        const found = this.foundLine;
+        this.foundLine = null;
+        setTimeout(function () { showLine(found); }, 0);
+      }
+    },
+    // The rows as the picture shows them from the top, each its element with text.
+    shownRows() {
+      const rows = [];
+      for (let row = 0; row < pc.rows; ++row) {
+        const line = this.lineElements[row - pc.textRow + this.shownTop];
+        const inView = row >= pc.textRow && row < pc.textRow + pc.pageLines && line !== undefined;
+        if (this.rows[row].textContent) rows.push(this.rows[row]);
+        else if (inView && !line.classList.contains('covered')) rows.push(line);
+        rows.push(...dialog.rowsAt(row));
+      }
+      return rows;
     },
   };
 
@@ -671,10 +741,180 @@
     },
   };
 
+  // The frame of the dialog that the core shows, or null.
+  function dialogFrame() {
+    const at = Module._wpinfo_web_dialog() >> 2;
+    if (at === 0) return null;
+    return { left: HEAP32[at], top: HEAP32[at + 1], right: HEAP32[at + 2], bottom: HEAP32[at + 3] };
+  }
+
+  // A dialog of the core as a dialog of the page: named after its title bar, its rows
+  // the cells inside the frame, and its choices, where the core paints one of them as
+  // chosen, a list whose chosen item follows the bar. Focus goes into it and back.
+  const dialog = {
+    element: document.getElementById('dialog'),
+    shape: '',  // the texts and places it was made of
+    list: null,
+    options: [],
+    focusBack: null,
+
+    // A row of the dialog, where the picture shows it: `from` is its first column.
+    makeRow(row, from, words) {
+      const element = document.createElement('div');
+      element.className = 'row';
+      element.style.setProperty('--at', row);
+      element.style.setProperty('--column', from + words.search(/\S|$/));
+      element.textContent = words.trim();
+      element.wpinfoRow = row;
+      return element;
+    },
+    // The inner row whose cells the core paints in another colour than the frame's: the choice.
+    chosenRow(screen, frame) {
+      const frameColour = screen[2 * (frame.top * pc.columns + frame.left) + 2 * pc.columns + 1];
+      for (let row = frame.top + 1; row < frame.bottom; ++row) {
+        for (let column = frame.left + 1; column < frame.right; ++column) {
+          if (screen[2 * (row * pc.columns + column) + 1] !== frameColour) return row;
+        }
+      }
+      return -1;
+    },
+    // The choices: the rows with words around the chosen one.
+    listRows(inner, chosen) {
+      if (chosen < 0) return null;
+      let first = chosen;
+      while (first > 0 && inner[first - 1].trim()) --first;
+      let last = chosen;
+      while (last + 1 < inner.length && inner[last + 1].trim()) ++last;
+      return { first, last };
+    },
+    update(screen, frame) {
+      if (!frame) {
+        this.close();
+        return;
+      }
+      const title = text.cells(screen, frame.top, frame.left + 1, frame.right - 1);
+      const inner = [];
+      for (let row = frame.top + 1; row < frame.bottom; ++row) {
+        inner.push(text.cells(screen, row, frame.left + 1, frame.right - 1));
+      }
+      const chosenRow = this.chosenRow(screen, frame);
+      const chosen = chosenRow < 0 ? -1 : chosenRow - frame.top - 1;
+      const list = this.listRows(inner, chosen);
+      const shape = JSON.stringify([frame, title, inner, list && [list.first, list.last]]);
+      if (shape !== this.shape) this.make(frame, title, inner, list, shape);
+      if (this.list) this.choose(chosen - list.first);
+      this.open();
+    },
+    make(frame, title, inner, list, shape) {
+      const heading = this.makeRow(frame.top, frame.left + 1, title);
+      heading.id = 'dialog-title';
+      const rows = [heading];
+      this.list = null;
+      this.options = [];
+      inner.forEach((words, at) => {
+        const row = this.makeRow(frame.top + 1 + at, frame.left + 1, words);
+        if (list && at >= list.first && at <= list.last) {
+          if (!this.list) this.list = this.makeList(rows.slice(1).filter((above) => above.textContent).pop());
+          row.setAttribute('role', 'option');
+          row.id = 'dialog-option-' + (at - list.first);
+          this.options.push(row);
+          this.list.appendChild(row);
+        } else {
+          rows.push(row);
+        }
+        if (this.list && at === list.first) rows.push(this.list);
+      });
+      this.element.replaceChildren(...rows);
+      this.shape = shape;
+    },
+    // The list, named by the nearest row with words above it, if any.
+    makeList(above) {
+      const list = document.createElement('div');
+      list.setAttribute('role', 'listbox');
+      list.tabIndex = -1;
+      if (above !== undefined) {
+        above.id = 'dialog-question';
+        list.setAttribute('aria-labelledby', 'dialog-question');
+      }
+      return list;
+    },
+    choose(index) {
+      this.options.forEach((option, at) => option.setAttribute('aria-selected', String(at === index)));
+      const id = this.options[index] ? this.options[index].id : '';
+      if (this.list.getAttribute('aria-activedescendant') !== id) this.list.setAttribute('aria-activedescendant', id);
+    },
+    // The screen behind is not read while the dialog is open.
+    hideBehind(hidden) {
+      for (const part of [text.above.parentElement, text.lines, text.over, text.below]) {
+        if (hidden) part.setAttribute('aria-hidden', 'true');
+        else part.removeAttribute('aria-hidden');
+      }
+    },
+    open() {
+      if (!this.element.hidden) return;
+      this.focusBack = document.activeElement;
+      this.element.hidden = false;
+      this.hideBehind(true);
+      this.focusIn();
+    },
+    // Once the picture is shown: before the first, the page does not take focus.
+    focusIn() {
+      if (!this.element.hidden) (this.list || this.element).focus();
+    },
+    close() {
+      if (this.element.hidden) return;
+      const hadFocus = this.element.contains(document.activeElement);
+      this.element.hidden = true;
+      this.element.replaceChildren();
+      this.shape = '';
+      this.list = null;
+      this.options = [];
+      this.hideBehind(false);
+      if (!hadFocus) return;
+      if (this.focusBack && this.focusBack.isConnected && this.focusBack !== document.body) this.focusBack.focus();
+      else document.activeElement.blur();
+    },
+    rowsAt(row) {
+      if (this.element.hidden) return [];
+      return Array.from(this.element.querySelectorAll('.row')).filter((element) => element.wpinfoRow === row);
+    },
+  };
+
+  // A copy of a selection on the text layer: the part of each row it covers, a line
+  // a row, as the picture shows them (the browser would join rows it places itself).
+  function copySelection(event) {
+    const selection = document.getSelection();
+    if (selection.rangeCount === 0 || selection.isCollapsed || !text.layer.contains(selection.anchorNode)) return;
+    const parts = text.shownRows().map((row) => selectedPart(selection, row)).filter((part) => part !== null);
+    while (parts.length > 1 && parts[parts.length - 1] === '') parts.pop();  // up to the next row's start
+    if (parts.length === 0) return;
+    event.clipboardData.setData('text/plain', parts.join('\n'));
+    event.preventDefault();
+  }
+
+  // The part of `element`'s text that the selection covers, or null.
+  function selectedPart(selection, element) {
+    for (let at = 0; at < selection.rangeCount; ++at) {
+      const range = selection.getRangeAt(at);
+      if (!range.intersectsNode(element)) continue;
+      const part = document.createRange();
+      part.selectNodeContents(element);
+      if (range.compareBoundaryPoints(Range.START_TO_START, part) > 0) part.setStart(range.startContainer, range.startOffset);
+      if (range.compareBoundaryPoints(Range.END_TO_END, part) < 0) part.setEnd(range.endContainer, range.endOffset);
+      return part.toString();
+    }
+    return null;
+  }
+
   // The view brought to a line the browser's find has found, by the viewer's own
-  // keys: pages, then lines.
+  // keys: pages, then lines. While a dialog is open (the sound dialog of a first
+  // visit) or the program has not started, the line waits for the view.
   function showLine(index) {
-    if (!running || !started) return;
+    if (!running) return;
+    if (!started || dialogFrame()) {
+      text.foundLine = index;
+      return;
+    }
     const top = Module._wpinfo_web_top_line();
     let steps = 0;
     if (index < top) steps = index - top;
@@ -736,7 +976,10 @@
         return response.arrayBuffer().then(function (bytes) { return WebAssembly.instantiate(bytes, imports); });
       })
       .then(function (result) { done(result.instance, result.module); },
-            function (error) { wpinfoLoading.failed(name, error.message); });
+            function (error) {
+              loadHold.release();
+              wpinfoLoading.failed(name, error.message);
+            });
     return {};
   }
 
@@ -744,6 +987,7 @@
   const kClosingLine = document.getElementById('end-line').textContent;
 
   function showEnd(line) {
+    loadHold.release();
     running = false;
     wake();
     audio.stop();
@@ -783,7 +1027,8 @@
     document.getElementById('status').hidden = true;
     view.hidden = false;
     fitCanvas();  // the text layer measures its font now that it is shown
-    canvas.focus();
+    dialog.focusIn();
+    loadHold.release();  // the lines are there
   }
 
   // Once the browser has styled, laid out and painted the next frame: a task
@@ -862,6 +1107,7 @@
 
   audio.open();
   text.makeProbe();
+  loadHold.hold();
   makeBar();
   reading.makeRows();
   window.addEventListener('resize', fitCanvas);
@@ -869,6 +1115,7 @@
   document.addEventListener('visibilitychange', function () { audio.pump(); });
   document.addEventListener('fullscreenchange', fitCanvas);
   window.addEventListener('keydown', keyDown);
+  document.addEventListener('copy', copySelection);
   view.addEventListener('pointerdown', pointerDown);
   view.addEventListener('pointermove', pointerMove);
   view.addEventListener('pointerup', pointerUp);

@@ -77,7 +77,7 @@ async function pressCombination(keyboard, combination) {
 function wrapPage(page, context, downloads, watches) {
   const wrapped = {
     context: () => context,
-    goto: (url) => page.goto(url),
+    goto: (url, options) => page.goto(url, options),
     reload: () => page.reload(),
     waitForNavigation: () => page.waitForNavigation(),
     evaluate: (fn, arg) => (arg === undefined ? page.evaluate(fn) : page.evaluate(fn, arg)),

@@ -76,7 +76,7 @@ async function followTextLink(page, text) {
 
 // A button of the key bar, by the name it is read out by (its label, or the word for an arrow).
 function barButton(page, name) {
-  return page.getByRole('toolbar', { name: 'Klawisze' }).getByRole('button', { name, exact: true });
+  return page.getByRole('region', { name: 'Klawisze' }).getByRole('button', { name, exact: true });
 }
 
 // A key of the bar, tapped, until the viewer waits for the next one.
@@ -674,7 +674,7 @@ const tests = {
     const context = await browser.newContext();
     const page = await context.newPage();
     const release = site.hold('/wpinfo-web.wasm');
-    await page.goto(site.url);
+    await page.goto(site.url, { waitUntil: 'domcontentloaded' });  // the load waits for the text
     const line = page.locator('#status');
     assert.equal(await line.textContent(), 'Wczytywanie…');
     assert.equal(await line.isVisible(), true);
@@ -783,6 +783,173 @@ const tests = {
     assert.ok((await readable()).some((node) => node.role.value === 'dialog'), 'the information box is no dialog');
     await s.press(page, 'Escape');
     assert.ok(!(await readable()).some((node) => node.role.value === 'dialog'));
+  },
+
+  // A screen reader's view of a dialog: named after its title bar, its own rows alone,
+  // focus in it, and the sound choices a list whose chosen item follows the keys.
+  async 'a dialog is read as a dialog of its own rows, named after its title bar, and the sound choices as a list'(browser, site) {
+    const { page, errors } = await s.openPage(browser, site);
+    const cdp = await page.context().newCDPSession(page);
+    const nodes = async () => (await cdp.send('Accessibility.getFullAXTree')).nodes.filter((node) => !node.ignored);
+    const named = (node) => (node.name ? node.name.value : '');
+    const property = (node, name) => (node.properties || []).find((each) => each.name === name)?.value.value;
+    const texts = async () => (await nodes()).filter((node) => node.role.value === 'StaticText').map(named);
+    const expectList = async (chosen) => {
+      const all = await nodes();
+      const list = all.find((node) => node.role.value === 'listbox');
+      assert.ok(list, 'no list in the sound dialog');
+      assert.equal(named(list), 'Wybierz rodzaj dźwięku:');
+      assert.equal(property(list, 'focused'), true, 'the list has no focus');
+      const options = all.filter((node) => node.role.value === 'option');
+      assert.deepEqual(options.map(named), ['0. Cisza', '1. PC-Speaker', '2. Covox w LPT1', '3. SoundBlaster']);
+      assert.deepEqual(options.map((node) => property(node, 'selected')), options.map((_, at) => at === chosen));
+      const active = await page.evaluate(() => document.getElementById(document.querySelector('[role=listbox]')
+        .getAttribute('aria-activedescendant')).textContent);
+      assert.equal(active, options[chosen].name.value);
+    };
+    const expectDialog = async (title) => {
+      const dialogs = (await nodes()).filter((node) => node.role.value === 'dialog');
+      assert.deepEqual(dialogs.map(named), title ? [title] : []);
+    };
+    await expectDialog('Konfiguracja');
+    await expectList(0);
+    for (const [key, chosen] of [['ArrowDown', 1], ['ArrowDown', 2], ['End', 3], ['ArrowUp', 2], ['Home', 0], ['ArrowDown', 1]]) {
+      await s.press(page, key);
+      await expectList(chosen);
+    }
+    await chooseDevice(page, 0);  // Enter: the item chosen, PC-Speaker
+    assert.equal(await page.evaluate(() => wpinfoPage.soundDevice()), kDeviceNumbers[kDevices.pcSpeaker]);
+    await expectDialog(null);
+    assert.equal(await page.evaluate(() => document.activeElement === document.body), true, 'focus is not given back');
+    const behind = await texts();
+    await s.press(page, 'F1');
+    await expectDialog('Informacja');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'dialog');
+    const read = await texts();
+    for (const words of ['Informacja', 'F2  - zapis informacji do pliku', 'Autorzy:']) assert.ok(read.includes(words), `${words} is not read`);
+    // Nothing of the screen behind: no banner, no text beside the box, no status row.
+    for (const words of read) assert.ok(!behind.includes(words), `${words} is read from behind the box`);
+    assert.ok(read.length <= 11, `${read.length} rows read in the box`);
+    await s.press(page, 'Escape');
+    await expectDialog(null);
+    assert.equal(await page.evaluate(() => document.activeElement === document.body), true);
+    await s.press(page, 'F3');
+    await expectList(0);
+    await s.press(page, 'Escape');  // as on the keyboard: silence
+    assert.equal(await page.evaluate(() => wpinfoPage.soundDevice()), 255);
+    assert.deepEqual(errors, []);
+  },
+
+  // The live region says what a visitor's scroll brought into view, and nothing else.
+  async 'a scroll is read out as the lines that came into view, and a dialog closed or the venue\'s scroll says nothing'(browser, site) {
+    site.replace(kMusicFile, null);
+    const { page } = await s.openPage(browser, site);
+    const cdp = await page.context().newCDPSession(page);
+    const lines = await textLines(page);
+    const said = async () => {
+      const status = (await cdp.send('Accessibility.getFullAXTree')).nodes.find((node) => !node.ignored && node.role.value === 'status');
+      assert.ok(status, 'no live region');
+      return page.evaluate(() => document.getElementById('said').textContent);
+    };
+    await page.evaluate(() => {
+      window.changes = [];
+      const said = document.getElementById('said');
+      new MutationObserver(() => window.changes.push(said.textContent))
+        .observe(said, { childList: true, characterData: true, subtree: true });
+    });
+    await s.press(page, 'PageDown');
+    assert.equal(await said(), lines.slice(17, 34).join('\n'));
+    await s.press(page, 'ArrowDown');
+    assert.equal(await said(), lines[34]);
+    await s.press(page, 'ArrowUp');
+    assert.equal(await said(), lines[17]);
+    await s.press(page, 'End');  // far: a page at most
+    assert.equal(await said(), lines.slice(kLastTopLine, kLastTopLine + 17).join('\n'));
+    await s.press(page, 'F1');
+    await s.press(page, 'Escape');
+    assert.equal(await said(), '', 'the dialog\'s close is read out');
+    // Each told once, and the dialog's open and close only emptied it.
+    const told = [lines.slice(17, 34).join('\n'), lines[34], lines[17], lines.slice(kLastTopLine).join('\n'), '']
+      .filter((words, at, all) => at === 0 || words !== all[at - 1]);
+    assert.deepEqual(await page.evaluate(() => window.changes), told);
+    // By itself the venue's view scrolls without a word.
+    const venue = await openPageWith(browser, site, '?venue=0.01&venue-resume=60');
+    await waitForTopLine(venue.page, () => wpinfoPage.topLine() > 20, 'the venue\'s scroll');
+    assert.equal(await venue.page.evaluate(() => document.getElementById('said').textContent), '');
+  },
+
+  async 'the page\'s parts are landmarks, the banner is its title, and nothing hidden holds focus'(browser, site) {
+    site.replace(kMusicFile, null);
+    const { page } = await s.openPage(browser, site);
+    const cdp = await page.context().newCDPSession(page);
+    const nodes = (await cdp.send('Accessibility.getFullAXTree')).nodes.filter((node) => !node.ignored);
+    const roles = nodes.map((node) => node.role.value);
+    for (const landmark of ['banner', 'main', 'contentinfo']) assert.ok(roles.includes(landmark), `no ${landmark}`);
+    const title = await page.evaluate(() => document.title);
+    assert.deepEqual(nodes.filter((node) => node.role.value === 'image').map((node) => node.name.value), [title]);
+    const texts = nodes.filter((node) => node.role.value === 'StaticText').map((node) => node.name.value);
+    const banner = await page.evaluate(() => Array.from(document.querySelectorAll('#above .row')).map((row) => row.textContent));
+    assert.ok(banner.some((row) => row.trim()));
+    assert.ok(!texts.some((words) => banner.includes(words)), 'the banner\'s blocks are read');
+    assert.ok(!texts.some((words) => !words.trim()), 'white space is read');
+    assert.equal(await page.evaluate(() => document.querySelector('[aria-hidden=true] :focus, [aria-hidden=true]:focus, [tabindex]:not([tabindex="-1"])[aria-hidden]')), null);
+    assert.equal(await page.locator('#screen').getAttribute('tabindex'), null);
+    const phone = await s.openPage(browser, site, { context: s.kPhone });
+    const phoneNodes = (await (await phone.page.context().newCDPSession(phone.page)).send('Accessibility.getFullAXTree')).nodes;
+    assert.ok(phoneNodes.some((node) => !node.ignored && node.role.value === 'region' && node.name.value === 'Klawisze'));
+  },
+
+  // A selection of rows copies as lines, whether the rows are the banner's, the text's or the status row.
+  async 'a copy of a selection over rows gives its lines with their line breaks'(browser, site) {
+    site.replace(kMusicFile, null);
+    const { page } = await s.openPage(browser, site);
+    const lines = await textLines(page);
+    const box = await page.locator('#view').boundingBox();
+    await page.evaluate(() => {
+      document.addEventListener('copy', (event) => { window.copied = event.clipboardData.getData('text/plain'); });
+    });
+    const cell = (column, row) => [box.x + (column * box.width) / 80, box.y + ((row + 0.5) * box.height) / 25];
+    const rowText = async (row) => (row >= 7 && row < 24 ? lines[row - 7]
+      : page.evaluate((at) => document.querySelectorAll('#text .row')[at].textContent, row));
+    for (const [first, last] of [[2, 4], [9, 11], [5, 8], [22, 24]]) {
+      await page.mouse.move(...cell(10.1, first));
+      await page.mouse.down();
+      await page.mouse.move(...cell(29.9, last), { steps: 5 });
+      await page.mouse.up();
+      await page.evaluate(() => { window.copied = null; });
+      await page.keyboard.press('Control+c');
+      await page.waitForFunction(() => window.copied !== null, null, { timeout: s.kWaitMs });
+      const expected = [];
+      for (let row = first; row <= last; ++row) {
+        const words = await rowText(row);
+        expected.push(row === first ? words.slice(10) : row === last ? words.slice(0, 30) : words);
+      }
+      assert.equal(await page.evaluate(() => window.copied), expected.join('\n'), `rows ${first} to ${last}`);
+    }
+  },
+
+  // A shared link to a line far down, on a first visit: after the sound dialog, the view goes there.
+  async 'a link to words far down the text brings the view there on a first visit, after the sound dialog'(browser, site) {
+    const phrase = 'pani Halinka';
+    for (const music of [false, true]) {
+      if (!music) site.replace(kMusicFile, null);
+      else site.restore();
+      const context = await browser.newContext();
+      const page = await context.newPage();
+      await page.goto(site.url + '#:~:text=' + encodeURIComponent(phrase));
+      await s.waitForPicture(page);
+      const index = (await textLines(page)).findIndex((line) => line.includes(phrase));
+      assert.ok(index > 100);
+      if (music) {
+        assert.equal(await page.evaluate(() => wpinfoPage.topLine()), 0, 'the dialog was not answered first');
+        await chooseDevice(page, kDevices.covox);
+        assert.equal(await page.evaluate(() => wpinfoPage.soundDevice()), kDeviceNumbers[kDevices.covox], 'the find chose a device');
+      }
+      await page.waitForFunction((line) => wpinfoPage.topLine() <= line && line < wpinfoPage.topLine() + 17, index,
+                                 { timeout: s.kWaitMs }).catch(() => assert.fail(`the view did not go to line ${index} (music ${music})`));
+      await expectTextAt(page, await page.evaluate(() => wpinfoPage.topLine()));
+      await context.close();
+    }
   },
 
   async 'a drag over the picture selects the characters under it, and presses nothing'(browser, site) {
@@ -1017,6 +1184,12 @@ const kNotInFirefox = {
   'on a phone the reading view shows each row of the screen as text at the size chosen, the keys move it, and the picture comes back at its line':
     kNoTouch,
   'the screen is text too: read by a screen reader, and a dialog as a dialog':
+    'it reads Chromium\'s accessibility tree over its DevTools protocol',
+  'a dialog is read as a dialog of its own rows, named after its title bar, and the sound choices as a list':
+    'it reads Chromium\'s accessibility tree over its DevTools protocol',
+  'a scroll is read out as the lines that came into view, and a dialog closed or the venue\'s scroll says nothing':
+    'it reads Chromium\'s accessibility tree over its DevTools protocol',
+  'the page\'s parts are landmarks, the banner is its title, and nothing hidden holds focus':
     'it reads Chromium\'s accessibility tree over its DevTools protocol',
   'without JavaScript a line says what is wrong':
     'firefox-esr\'s WebDriver BiDi cannot turn JavaScript off for one page (no emulation.setScriptingEnabled)',
