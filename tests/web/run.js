@@ -776,7 +776,7 @@ const tests = {
     };
     assert.ok(ownLines(0).length > 5 && ownLines(17).length > 5);
     await expectRead(0);
-    assert.equal(await page.locator('#lines').getAttribute('aria-live'), 'polite');
+    assert.equal(await page.locator('#lines').getAttribute('aria-live'), null, 'a scroll would read the page again');
     await s.press(page, 'PageDown');
     await expectRead(17);
     await s.press(page, 'F1');
@@ -874,8 +874,13 @@ const tests = {
     assert.deepEqual(await page.evaluate(() => window.changes), told);
     // By itself the venue's view scrolls without a word.
     const venue = await openPageWith(browser, site, '?venue=0.01&venue-resume=60');
-    await waitForTopLine(venue.page, () => wpinfoPage.topLine() > 20, 'the venue\'s scroll');
-    assert.equal(await venue.page.evaluate(() => document.getElementById('said').textContent), '');
+    await venue.page.evaluate(() => {
+      window.changes = [];
+      const said = document.getElementById('said');
+      new MutationObserver(() => window.changes.push(said.textContent)).observe(said, { childList: true, subtree: true });
+    });
+    await waitForTopLine(venue.page, () => wpinfoPage.topLine() > 40, 'the venue\'s scroll');
+    assert.deepEqual(await venue.page.evaluate(() => window.changes.filter((change) => change)), []);
   },
 
   async 'the page\'s parts are landmarks, the banner is its title, and nothing hidden holds focus'(browser, site) {
@@ -906,7 +911,10 @@ const tests = {
     const lines = await textLines(page);
     const box = await page.locator('#view').boundingBox();
     await page.evaluate(() => {
-      document.addEventListener('copy', (event) => { window.copied = event.clipboardData.getData('text/plain'); });
+      // What lands on the clipboard: the page's text, or the browser's own of the selection.
+      document.addEventListener('copy', (event) => {
+        window.copied = event.defaultPrevented ? event.clipboardData.getData('text/plain') : getSelection().toString();
+      });
     });
     const cell = (column, row) => [box.x + (column * box.width) / 80, box.y + ((row + 0.5) * box.height) / 25];
     const rowText = async (row) => (row >= 7 && row < 24 ? lines[row - 7]
