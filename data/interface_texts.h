@@ -71,8 +71,10 @@ inline constexpr std::string_view kRejectionKey = "rejection";
 inline constexpr std::string_view kDefaultRejection =
     "Sorry, mistrzu, ale nie masz nawet 286 i VGA! Nic z tego!";
 
-// What a venue's screen runs with unless the pack says otherwise.
+// What a venue's screen runs with unless the pack says otherwise, and the paces a pack may set.
 inline constexpr std::uint16_t kDefaultVenuePaceMs = 2000;
+inline constexpr std::uint16_t kLeastVenuePaceMs = 10;
+inline constexpr std::uint16_t kMostVenuePaceMs = 60000;
 inline constexpr std::uint8_t kDefaultVenueDevice = platform::pc::kSoundBlaster;
 
 }  // namespace data

@@ -4,6 +4,8 @@
 #include <optional>
 #include <span>
 
+#include "data/pack_rules.h"
+
 namespace kit {
 namespace {
 
@@ -55,9 +57,10 @@ Line ConvertLine(std::span<const char8_t> line, std::size_t line_number, std::st
       continue;
     }
     // A code page's FFh may be a no-break space; it shows as one but exports as FFh.
-    const std::optional<std::uint8_t> code = IsControl(decoded.letter) || decoded.letter == 0x00A0
-                                                 ? std::nullopt
-                                                 : data::UnicodeToCode(table, decoded.letter);
+    const std::optional<std::uint8_t> code =
+        data::IsControl(decoded.letter) || decoded.letter == 0x00A0
+            ? std::nullopt
+            : data::UnicodeToCode(table, decoded.letter);
     if (!code || *code < 0x20) {
       faults.Add(file, line_number, shown_column, Unshown(decoded.letter));
       continue;
@@ -69,11 +72,9 @@ Line ConvertLine(std::span<const char8_t> line, std::size_t line_number, std::st
 
 }  // namespace
 
-bool IsControl(char32_t letter) { return letter < 0x20 || (letter >= 0x7F && letter < 0xA0); }
-
 std::string Unshown(char32_t letter) {
   if (letter == U'\r') return "carriage return inside a line";
-  if (IsControl(letter)) return "control character U+" + Hex(letter, 4);
+  if (data::IsControl(letter)) return "control character U+" + Hex(letter, 4);
   return "'" + Utf8(letter) + "' (U+" + Hex(letter, 4) + ") is not in the font's code page";
 }
 

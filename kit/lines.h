@@ -34,7 +34,6 @@ void ForEachLine(std::string_view text, Take take) {
   }
 }
 
-bool IsControl(char32_t letter);
 // Why `letter` cannot be shown: a control character, or one the code page lacks.
 std::string Unshown(char32_t letter);
 

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "data/blocks.h"
+#include "data/pack_rules.h"
 #include "kit/ansi_banner.h"
 #include "kit/credits.h"
 #include "kit/font.h"
@@ -91,10 +92,10 @@ Settings ReadPackSettings(const PackFolder& folder, Faults& faults) {
 std::string PackName(const PackFolder& folder, const Settings& settings, Faults& faults) {
   if (!settings.name.empty()) return settings.name;
   const std::string name = folder.real_path().filename().string();
-  if (!IsPackName(name)) {
+  if (!data::IsPackName(name)) {
     faults.Add(kSettingsFile, 1, 1,
                "no name is set, and the folder's name \"" + name + "\" " +
-                   std::string(kPackNameRule) + "; set name = ... in [pack]");
+                   std::string(data::kPackNameRule) + "; set name = ... in [pack]");
   }
   return name;
 }
@@ -181,6 +182,11 @@ void ReadHostTexts(ConvertedPack& pack, Faults& faults) {
                                   std::pair{std::string_view("music"), &settings.music_licence}}) {
     if (*text) CheckHostText(**text, key, faults);
   }
+  if (!settings.title.empty()) {
+    CheckHostText({std::u8string(settings.title.begin(), settings.title.end()), settings.title_line,
+                   settings.title_column},
+                  "title", faults);
+  }
 }
 
 // A day as the changelog writes it, in UTC.
@@ -213,7 +219,7 @@ ConvertedPack ReadPack(const fs::path& path, Faults& faults) {
   }
   pack.settings = ReadPackSettings(folder, faults);
   pack.name = PackName(folder, pack.settings, faults);
-  if (IsPackName(pack.name)) CheckNameIsFree(pack.name, pack.settings, faults);
+  if (data::IsPackName(pack.name)) CheckNameIsFree(pack.name, pack.settings, faults);
   if (const auto text = Required(folder, kInfoFile, faults))
     pack.text = ConvertInfoText(*text, *pack.settings.table, faults);
   ReadBanner(folder, pack.settings, pack, faults);

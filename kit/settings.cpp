@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/blocks.h"
+#include "data/pack_rules.h"
 #include "kit/lines.h"
 
 namespace kit {
@@ -20,15 +21,6 @@ std::string_view Trimmed(std::string_view text) {
   const auto first = text.find_first_not_of(" \t");
   if (first == std::string_view::npos) return {};
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-// A Debian version: a digit first, then letters, digits and . + ~ -.
-bool IsVersion(std::string_view version) {
-  return !version.empty() && version[0] >= '0' && version[0] <= '9' &&
-         std::all_of(version.begin(), version.end(), [](char c) {
-           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                  c == '.' || c == '+' || c == '~' || c == '-';
-         });
 }
 
 bool IsSomething(std::string_view text) { return !Trimmed(text).empty(); }
@@ -153,13 +145,16 @@ class SettingsReader {
       settings_.name = value;
       settings_.name_line = line_;
       settings_.name_column = column;
-      if (!IsPackName(value)) Fault(column, "name \"" + value + "\" " + std::string(kPackNameRule));
+      if (!data::IsPackName(value))
+        Fault(column, "name \"" + value + "\" " + std::string(data::kPackNameRule));
     } else if (key == "title") {
       settings_.title = value;
+      settings_.title_line = line_;
+      settings_.title_column = column;
       if (value.empty()) Fault(column, "an empty title");
     } else if (key == "version") {
       settings_.version = value;
-      if (!IsVersion(value))
+      if (!data::IsPackVersion(value))
         Fault(column, "version \"" + value + "\" is not a package version (1.0, 2.3-1)");
     } else if (key == "code_page") {
       TakeCodePage(value, column);
@@ -240,8 +235,11 @@ class SettingsReader {
     if (key == "pace_ms") {
       unsigned pace = 0;
       const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), pace);
-      if (!IsDigits(value) || error != std::errc() || pace < 10 || pace > 60000) {
-        return Fault(column, "pace_ms \"" + value + "\" is not a number from 10 to 60000");
+      if (!IsDigits(value) || error != std::errc() || pace < data::kLeastVenuePaceMs ||
+          pace > data::kMostVenuePaceMs) {
+        return Fault(column, "pace_ms \"" + value + "\" is not a number from " +
+                                 std::to_string(data::kLeastVenuePaceMs) + " to " +
+                                 std::to_string(data::kMostVenuePaceMs));
       }
       settings_.pace_ms = static_cast<std::uint16_t>(pace);
     } else if (key == "default_device") {
@@ -311,15 +309,6 @@ void CheckNeeded(const Settings& settings, Faults& faults) {
 }
 
 }  // namespace
-
-bool IsPackName(std::string_view name) {
-  const auto allowed = [](char c, bool first) {
-    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-           (!first && (c == '+' || c == '.' || c == '-'));
-  };
-  if (name.size() < 2 || name.size() > kMostPackNameLength || !allowed(name[0], true)) return false;
-  return std::all_of(name.begin() + 1, name.end(), [&](char c) { return allowed(c, false); });
-}
 
 bool IsLanguageTag(std::string_view tag) {
   constexpr std::size_t kMostTagLength = 35;  // what BCP 47 asks every reader to take

@@ -17,9 +17,10 @@
 namespace kit {
 
 struct Settings {
-  std::string name;                            // empty: the pack folder's
-  std::size_t name_line = 1, name_column = 1;  // where the name is set
-  std::string title;
+  std::string name;                              // empty: the pack folder's
+  std::size_t name_line = 1, name_column = 1;    // where the name is set
+  std::string title;                             // UTF-8, the page's
+  std::size_t title_line = 0, title_column = 0;  // where the title is set
   std::string version;
   std::string code_page = "mazovia";
   const data::CodePageTable* table = &data::kMazovia;
@@ -50,12 +51,6 @@ struct Settings {
 };
 inline constexpr std::string_view kSettingsFile = "pack.ini";
 Settings ReadSettings(std::string_view bytes, Faults& faults);
-// A Debian package's and a program's name alike, short enough for every file named
-// after it: 2 to 40 of a-z 0-9 + - . starting with a letter or digit.
-inline constexpr std::size_t kMostPackNameLength = 40;
-inline constexpr std::string_view kPackNameRule =
-    "is not 2 to 40 of a-z 0-9 + - . starting with a letter or a digit";
-bool IsPackName(std::string_view name);
 
 // The shapes of what the pack says about itself.
 bool IsLanguageTag(std::string_view tag);        // language[-script][-region](-variant)*

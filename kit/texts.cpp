@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "data/blocks.h"
+#include "data/pack_rules.h"
 
 namespace kit {
 namespace {
@@ -63,11 +64,12 @@ void CheckHostText(const Settings::Value& given, std::string_view key, Faults& f
       return;
     }
     at += decoded.length;
-    if (IsControl(decoded.letter)) {
+    if (data::IsControl(decoded.letter)) {
       faults.Add(kSettingsFile, given.line, shown, Unshown(decoded.letter));
-    } else if (column == data::kTextColumns) {
+    } else if (column == data::kMostHostTextLetters) {
       faults.Add(kSettingsFile, given.line, shown,
-                 "the text \"" + std::string(key) + "\" is longer than the 80 columns it has");
+                 "the text \"" + std::string(key) + "\" is longer than the " +
+                     std::to_string(data::kMostHostTextLetters) + " columns it has");
       return;
     }
   }

@@ -20,6 +20,7 @@
 
 #include "compose/module_writer.h"
 #include "data/blocks.h"
+#include "data/pack_rules.h"
 #include "kit/info_text.h"
 #include "kit/lines.h"
 #include "kit/music.h"
@@ -1146,9 +1147,9 @@ TEST(PackCheck, PaceFromTenToSixtyThousandMilliseconds) {
 
 TEST(PackCheck, PackNames) {
   for (const char* good : {"wpinfo", "party-2027", "a0", "x+y.z"})
-    EXPECT_TRUE(kit::IsPackName(good));
+    EXPECT_TRUE(data::IsPackName(good));
   for (const char* bad : {"", "a", "-party", "Party", "par ty", "party_1", ".x"})
-    EXPECT_FALSE(kit::IsPackName(bad)) << bad;
+    EXPECT_FALSE(data::IsPackName(bad)) << bad;
 }
 
 // data/ is the default pack: its files through the kit give what the default build holds.
