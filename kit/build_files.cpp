@@ -2,14 +2,22 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <span>
 #include <sstream>
 #include <string_view>
 
 #include "data/blocks.h"
+#include "platform/pc.h"
 
 namespace kit {
 namespace {
+
+namespace fonts {
+#include "data/cp852_font.inc"
+#include "data/rom_font.inc"
+#include "data/screen_font.inc"
+}  // namespace fonts
 
 void WriteArray(std::ostringstream& out, std::string_view name, std::span<const std::uint8_t> bytes,
                 std::size_t per_line) {
@@ -20,20 +28,26 @@ void WriteArray(std::ostringstream& out, std::string_view name, std::span<const 
   out << "\n};\n";
 }
 
-// Each code page's table and the project's font drawn in it (data/).
+// Each code page's table and the project's font drawn in it (data/): its file and name for
+// the header, its bytes for the pack file.
 struct BuiltInFont {
   std::string_view code_page, table, font_file, font;
+  const std::array<std::uint8_t, platform::pc::kFontBytes>* bytes;
 };
 constexpr std::array<BuiltInFont, 3> kBuiltInFonts = {{
-    {"mazovia", "kMazovia", "data/screen_font.inc", "kScreenFont"},
-    {"cp437", "kCp437", "data/rom_font.inc", "kRomFont"},
-    {"cp852", "kCp852", "data/cp852_font.inc", "kCp852Font"},
+    {"mazovia", "kMazovia", "data/screen_font.inc", "kScreenFont", &fonts::kScreenFont},
+    {"cp437", "kCp437", "data/rom_font.inc", "kRomFont", &fonts::kRomFont},
+    {"cp852", "kCp852", "data/cp852_font.inc", "kCp852Font", &fonts::kCp852Font},
 }};
 
 const BuiltInFont& BuiltInFontOf(const Settings& settings) {
   return *std::find_if(kBuiltInFonts.begin(), kBuiltInFonts.end(), [&](const BuiltInFont& font) {
     return font.code_page == settings.code_page;
   });
+}
+
+std::string PageTitle(const ConvertedPack& pack) {
+  return pack.settings.title.empty() ? pack.name : pack.settings.title;
 }
 
 // Every byte as a C++ octal escape, which no following character can extend.
@@ -105,8 +119,7 @@ std::string PackHeader(const ConvertedPack& pack) {
 std::string PackNames(const ConvertedPack& pack) {
   std::ostringstream out;
   out << "set(WPINFO_PACK_NAME " << Quoted(pack.name) << ")\n"
-      << "set(WPINFO_PACK_TITLE "
-      << Quoted(pack.settings.title.empty() ? pack.name : pack.settings.title) << ")\n"
+      << "set(WPINFO_PACK_TITLE " << Quoted(PageTitle(pack)) << ")\n"
       << "set(WPINFO_PACK_VERSION " << Quoted(pack.settings.version) << ")\n"
       << "set(WPINFO_PACK_LINES " << pack.text.size() / data::kTextColumns << ")\n";
   // The page's own words; unset, it keeps the default page's.
@@ -115,6 +128,39 @@ std::string PackNames(const ConvertedPack& pack) {
     if (!text->empty()) out << "set(WPINFO_PACK_" << name << " " << Quoted(*text) << ")\n";
   }
   return out.str();
+}
+
+data::Sheet SheetOf(const ConvertedPack& pack) {
+  data::Sheet sheet;
+  sheet.name = pack.name;
+  sheet.title = PageTitle(pack);
+  sheet.version = pack.settings.version;
+  sheet.text = pack.text;
+  sheet.banner = pack.banner;
+  if (pack.banner_colours)
+    sheet.banner_colours.assign(pack.banner_colours->begin(), pack.banner_colours->end());
+  if (pack.font) {
+    std::copy_n(pack.font->begin(), std::min(pack.font->size(), sheet.font.size()),
+                sheet.font.begin());
+  } else {
+    sheet.font = *BuiltInFontOf(pack.settings).bytes;
+  }
+  sheet.code_page = *pack.settings.table;
+  sheet.texts = pack.texts;
+  sheet.credits = pack.credits;
+  sheet.venue = {pack.settings.pace_ms, pack.settings.default_device};
+  sheet.rejection = pack.rejection;
+  sheet.closing = pack.closing;
+  sheet.again = pack.again;
+  sheet.language = pack.about.language;
+  sheet.description = pack.about.description;
+  sheet.maintainer = pack.about.maintainer;
+  sheet.date = pack.about.date;
+  sheet.authors = pack.about.authors;
+  sheet.text_licence = pack.about.text_licence;
+  sheet.banner_licence = pack.about.banner_licence;
+  sheet.music_licence = pack.about.music_licence;
+  return sheet;
 }
 
 }  // namespace kit

@@ -1,9 +1,11 @@
 #pragma once
 // What the build takes from a converted pack: the header that data/ compiles in place
-// of the default pack's, and the names it gives the programs, the package and the page.
+// of the default pack's, the names it gives the programs, the package and the page, and
+// the sheet that the pack file holds.
 
 #include <string>
 
+#include "data/sheet.h"
 #include "kit/pack.h"
 
 namespace kit {
@@ -12,5 +14,7 @@ namespace kit {
 std::string PackHeader(const ConvertedPack& pack);
 // set() lines for CMake: the pack's name, page title and version.
 std::string PackNames(const ConvertedPack& pack);
+// What the pack's programs show, as its pack file (data/pack_file.h) holds it.
+data::Sheet SheetOf(const ConvertedPack& pack);
 
 }  // namespace kit

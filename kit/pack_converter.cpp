@@ -1,8 +1,9 @@
 // The content kit's checker and converter:
 //   pack_converter --check PACK_DIR         reports every fault of the pack, writes nothing
 //   pack_converter PACK_DIR OUTPUT_DIR      and, for a sound pack, writes into OUTPUT_DIR
-//     data/pack.h (the pack's blocks for data/), WP_INFO.MOD (its module with the trailer)
-//     and pack.cmake (its name, title, version and line count for the build).
+//     data/pack.h (the pack's blocks for data/), WP_INFO.MOD (its module with the trailer),
+//     <name>.wpk (its pack file, data/pack_file.h) and pack.cmake (its name, title, version
+//     and line count for the build).
 // Faults go to the standard error as file:line:column: what, and the exit code is 1;
 // OUTPUT_DIR is then left without any of these files.
 
@@ -16,8 +17,11 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "data/blocks.h"
+#include "data/pack_file.h"
+#include "data/pack_rules.h"
 #include "kit/build_files.h"
 #include "kit/pack.h"
 
@@ -34,14 +38,35 @@ bool WriteFile(const fs::path& path, std::string_view bytes) {
   return static_cast<bool>(out);
 }
 
+constexpr std::string_view kNameLine = "set(WPINFO_PACK_NAME ";
+
+std::string PackFileName(std::string_view name) {
+  return std::string(name) + std::string(data::kPackFileExtension);
+}
+
+// The pack that an earlier run wrote OUTPUT_DIR's files for, as its pack.cmake's first line
+// names it; none where that file is not our own.
+std::optional<std::string> EarlierName(const fs::path& output) {
+  std::ifstream names(output / kNamesFile);
+  std::string first_line;
+  if (!std::getline(names, first_line) || !first_line.starts_with(kNameLine)) return std::nullopt;
+  std::string_view quoted = std::string_view(first_line).substr(kNameLine.size());
+  if (!quoted.starts_with('"')) return std::nullopt;
+  quoted.remove_prefix(1);
+  const std::string_view name = quoted.substr(0, quoted.find('"'));
+  if (!data::IsPackName(name)) return std::nullopt;
+  return std::string(name);
+}
+
 // The outputs of an earlier run, which no longer stand for the pack; only where our own
 // pack.cmake says they are ours, so that no one's WP_INFO.MOD of the same name goes.
 void RemoveOutputs(const fs::path& output) {
-  std::ifstream names(output / kNamesFile);
-  std::string first_line;
-  if (!std::getline(names, first_line) || !first_line.starts_with("set(WPINFO_PACK_NAME ")) return;
+  const std::optional<std::string> earlier = EarlierName(output);
+  if (!earlier) return;
   std::error_code error;
-  for (const char* name : {"data/pack.h", "WP_INFO.MOD"}) fs::remove(output / name, error);
+  for (const std::string& file :
+       {std::string("data/pack.h"), std::string("WP_INFO.MOD"), PackFileName(*earlier)})
+    fs::remove(output / file, error);
   fs::remove(output / kNamesFile, error);
 }
 
@@ -64,11 +89,14 @@ bool WriteOutputs(const kit::ConvertedPack& converted, const fs::path& output) {
   }
   const std::string_view module(reinterpret_cast<const char*>(converted.music_file.data()),
                                 converted.music_file.size());
-  const std::array<std::pair<const char*, std::string>, 3> files = {{
+  const std::vector<std::uint8_t> pack_file = data::WritePackFile(kit::SheetOf(converted));
+  const std::array<std::pair<std::string, std::string>, 4> files = {{
       {"data/pack.h", kit::PackHeader(converted)},
       {"WP_INFO.MOD", std::string(module)},
-      {kNamesFile.data(), kit::PackNames(converted)},  // the last: it says done
+      {PackFileName(converted.name), std::string(pack_file.begin(), pack_file.end())},
+      {std::string(kNamesFile), kit::PackNames(converted)},  // the last: it says done
   }};
+  const std::optional<std::string> earlier = EarlierName(output);
   std::error_code error;
   fs::create_directory(*partial / "data", error);
   bool written = !error;
@@ -81,6 +109,9 @@ bool WriteOutputs(const kit::ConvertedPack& converted, const fs::path& output) {
   if (written && error)
     std::cerr << kit::Escaped(output.string()) << ": " << error.message() << '\n';
   std::error_code ignored;
+  // A pack named anew leaves no pack file of its old name.
+  if (written && !error && earlier && *earlier != converted.name)
+    fs::remove(output / PackFileName(*earlier), ignored);
   for (const auto& [name, bytes] : files) fs::remove(*partial / name, ignored);
   fs::remove(*partial / "data", ignored);
   fs::remove(*partial, ignored);

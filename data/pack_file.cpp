@@ -1,0 +1,484 @@
+// The pack file, little-endian throughout:
+//   "WPINFOPK", u16 format version (1), u16 flags (0), u32 the whole file's length;
+//   sections, each a u32 tag (4 ASCII letters), a u32 length and that many bytes;
+//   u32 CRC-32 (IEEE, as zlib's crc32) of every byte before it.
+// A tag with an upper-case first letter is needed: a reader that does not know it refuses
+// the file; one with a lower-case first letter may be skipped. Each needed section stands
+// once, in any order:
+//   NAME, TITL, VERS  the name, the title (UTF-8) and the version (empty for the default pack)
+//   TEXT  the lines of 80 codes      BANR  560 codes      BCOL  0 or 560 attributes
+//   FONT  4096 bytes                 CPAG  256 Unicode scalars, u32 each
+//   ITXT  12 times a u8 length and the codes   CRED  a u8 count, then as many as ITXT's
+//   VENU  u16 pace in ms, u8 device  REJE, CLOS, AGAN  the host's lines in UTF-8
+//   LANG, DESC, MANT, DATE, AUTH, LTXT, LBAN, LMUS  what the pack says about itself, in UTF-8
+
+#include "data/pack_file.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <iterator>
+#include <optional>
+
+#include "data/pack_rules.h"
+
+namespace data {
+namespace {
+
+using Bytes = std::span<const std::uint8_t>;
+
+constexpr std::string_view kMagic = "WPINFOPK";
+constexpr std::uint16_t kFormatVersion = 1;
+constexpr std::size_t kHeaderBytes = 16;  // magic, version, flags, length
+constexpr std::size_t kSectionHeadBytes = 8;
+constexpr std::size_t kChecksumBytes = 4;
+
+enum Field : std::size_t {
+  kName,
+  kTitle,
+  kVersion,
+  kText,
+  kBanner,
+  kBannerColours,
+  kFont,
+  kCodePage,
+  kTexts,
+  kCredits,
+  kVenue,
+  kRejection,
+  kClosing,
+  kAgain,
+  kLanguage,
+  kDescription,
+  kMaintainer,
+  kDate,
+  kAuthors,
+  kTextLicence,
+  kBannerLicence,
+  kMusicLicence,
+  kFieldCount,
+};
+
+struct SectionKind {
+  std::string_view tag;
+  std::string_view what;  // in the reader's messages: "its <what> ..."
+};
+constexpr std::array<SectionKind, kFieldCount> kSections = {{
+    {"NAME", "name"},
+    {"TITL", "title"},
+    {"VERS", "version"},
+    {"TEXT", "text"},
+    {"BANR", "banner"},
+    {"BCOL", "banner's colours"},
+    {"FONT", "font"},
+    {"CPAG", "code page"},
+    {"ITXT", "interface texts"},
+    {"CRED", "credits"},
+    {"VENU", "venue's settings"},
+    {"REJE", "rejection line"},
+    {"CLOS", "closing line"},
+    {"AGAN", "again button's text"},
+    {"LANG", "language"},
+    {"DESC", "description"},
+    {"MANT", "maintainer"},
+    {"DATE", "date"},
+    {"AUTH", "authors"},
+    {"LTXT", "text's licence"},
+    {"LBAN", "banner's licence"},
+    {"LMUS", "music's licence"},
+}};
+
+constexpr std::array<std::uint32_t, 256> MakeCrcTable() {
+  std::array<std::uint32_t, 256> table{};
+  for (std::uint32_t byte = 0; byte < 256; ++byte) {
+    std::uint32_t crc = byte;
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ ((crc & 1) ? 0xEDB88320u : 0);
+    table[byte] = crc;
+  }
+  return table;
+}
+constexpr std::array<std::uint32_t, 256> kCrcTable = MakeCrcTable();
+
+std::uint32_t Crc32(Bytes bytes) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (const std::uint8_t byte : bytes) crc = kCrcTable[(crc ^ byte) & 0xFF] ^ (crc >> 8);
+  return crc ^ 0xFFFFFFFFu;
+}
+
+std::uint32_t U32At(Bytes bytes, std::size_t at) {
+  return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+         static_cast<std::uint32_t>(bytes[at + 3]) << 24;
+}
+std::uint16_t U16At(Bytes bytes, std::size_t at) {
+  return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
+}
+
+std::string_view Chars(Bytes bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+Bytes AsBytes(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+class Writer {
+ public:
+  std::vector<std::uint8_t>& bytes() { return bytes_; }
+
+  void U8(std::uint8_t value) { bytes_.push_back(value); }
+  void U16(std::uint16_t value) {
+    U8(static_cast<std::uint8_t>(value));
+    U8(static_cast<std::uint8_t>(value >> 8));
+  }
+  void U32(std::uint32_t value) {
+    U16(static_cast<std::uint16_t>(value));
+    U16(static_cast<std::uint16_t>(value >> 16));
+  }
+  void Put(Bytes bytes) { bytes_.insert(bytes_.end(), bytes.begin(), bytes.end()); }
+  void PutAt(std::size_t at, std::uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8)
+      bytes_[at++] = static_cast<std::uint8_t>(value >> shift);
+  }
+  // Lengths within a section are one byte: every bounded text is shorter than 256 codes.
+  void Counted(Bytes codes) {
+    U8(static_cast<std::uint8_t>(codes.size()));
+    Put(codes);
+  }
+
+  template <typename Body>
+  void Section(Field field, Body body) {
+    Put(AsBytes(kSections[field].tag));
+    const std::size_t length_at = bytes_.size();
+    U32(0);
+    body();
+    PutAt(length_at, static_cast<std::uint32_t>(bytes_.size() - length_at - 4));
+  }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+};
+
+// Reads a section's bytes in turn; a section that ends too soon or too late is damaged.
+class Cursor {
+ public:
+  explicit Cursor(Bytes bytes) : bytes_(bytes) {}
+  std::optional<Bytes> Take(std::size_t count) {
+    if (count > bytes_.size() - at_) return std::nullopt;
+    const Bytes taken = bytes_.subspan(at_, count);
+    at_ += count;
+    return taken;
+  }
+  std::optional<Bytes> Counted() {
+    const std::optional<Bytes> length = Take(1);
+    return length ? Take((*length)[0]) : std::nullopt;
+  }
+  bool AtEnd() const { return at_ == bytes_.size(); }
+
+ private:
+  Bytes bytes_;
+  std::size_t at_ = 0;
+};
+
+std::string Its(Field field) { return "its " + std::string(kSections[field].what); }
+
+using Sections = std::array<Bytes, kFieldCount>;
+
+// The file's frame: magic, version, flags, length, checksum and the sections' own lengths.
+std::string Split(Bytes bytes, Sections& sections) {
+  if (bytes.size() < kMagic.size() || Chars(bytes.first(kMagic.size())) != kMagic)
+    return "not a pack file";
+  if (bytes.size() > kMostPackFileBytes) {
+    return "a pack file of " + std::to_string(bytes.size()) + " bytes; at most " +
+           std::to_string(kMostPackFileBytes);
+  }
+  if (bytes.size() >= kMagic.size() + 2 && U16At(bytes, 8) != kFormatVersion) {
+    return "a pack file of version " + std::to_string(U16At(bytes, 8)) +
+           "; this viewer reads version " + std::to_string(kFormatVersion);
+  }
+  if (bytes.size() < kHeaderBytes + kChecksumBytes) return "damaged: cut short in its header";
+  if (U16At(bytes, 10) != 0)
+    return "its flags " + std::to_string(U16At(bytes, 10)) + " are none this viewer knows";
+  const std::uint32_t length = U32At(bytes, 12);
+  if (length > bytes.size()) {
+    return "damaged: cut short, " + std::to_string(bytes.size()) + " of its " +
+           std::to_string(length) + " bytes";
+  }
+  if (length < bytes.size()) {
+    return "damaged: " + std::to_string(bytes.size() - length) + " bytes after its end";
+  }
+  const std::size_t end = bytes.size() - kChecksumBytes;
+  if (Crc32(bytes.first(end)) != U32At(bytes, end)) return "damaged: its checksum does not match";
+  std::array<bool, kFieldCount> seen{};
+  for (std::size_t at = kHeaderBytes; at < end;) {
+    if (end - at < kSectionHeadBytes) return "damaged: a section's head is cut short";
+    const std::string_view tag = Chars(bytes.subspan(at, 4));
+    const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    if (!std::all_of(tag.begin(), tag.end(), letter))
+      return "damaged: a section's tag is not 4 letters";
+    const std::uint32_t section_length = U32At(bytes, at + 4);
+    at += kSectionHeadBytes;
+    if (section_length > end - at) {
+      return "damaged: its section " + std::string(tag) + " runs past the end of the file";
+    }
+    const Bytes body = bytes.subspan(at, section_length);
+    at += section_length;
+    const auto kind = std::find_if(kSections.begin(), kSections.end(),
+                                   [&](const SectionKind& known) { return known.tag == tag; });
+    if (kind == kSections.end()) {
+      if (tag[0] >= 'a') continue;  // a later version's, which this one may skip
+      return "it needs a section " + std::string(tag) + " that this viewer does not know";
+    }
+    const auto field = static_cast<Field>(kind - kSections.begin());
+    if (seen[field]) return "damaged: " + Its(field) + " (" + std::string(tag) + ") is there twice";
+    seen[field] = true;
+    sections[field] = body;
+  }
+  for (std::size_t field = 0; field < kFieldCount; ++field) {
+    if (!seen[field]) {
+      return "damaged: " + Its(static_cast<Field>(field)) + " (" +
+             std::string(kSections[field].tag) + ") is missing";
+    }
+  }
+  return {};
+}
+
+// A line of the host's: UTF-8 without control characters, of at most kMostHostTextLetters.
+std::string TakeHostText(Bytes bytes, Field field, std::string& text) {
+  const std::span<const char8_t> utf8(reinterpret_cast<const char8_t*>(bytes.data()), bytes.size());
+  std::size_t letters = 0;
+  for (std::size_t at = 0; at < utf8.size(); ++letters) {
+    const DecodedChar decoded = DecodeUtf8(utf8, at);
+    if (decoded.length == 0) return Its(field) + " is not valid UTF-8";
+    if (IsControl(decoded.letter)) return Its(field) + " has a control character";
+    if (letters == kMostHostTextLetters) {
+      return Its(field) + " is longer than " + std::to_string(kMostHostTextLetters) + " letters";
+    }
+    at += decoded.length;
+  }
+  text = Chars(bytes);
+  return {};
+}
+
+std::string TakeNames(const Sections& sections, Sheet& sheet) {
+  if (!IsPackName(Chars(sections[kName]))) return Its(kName) + " " + std::string(kPackNameRule);
+  sheet.name = Chars(sections[kName]);
+  const std::string_view version = Chars(sections[kVersion]);
+  if (!version.empty() && !IsPackVersion(version)) {
+    return Its(kVersion) + " is not a package version of at most " +
+           std::to_string(kMostPackVersionLength) + " letters, digits and . + ~ -";
+  }
+  sheet.version = version;
+  if (sections[kTitle].empty()) return Its(kTitle) + " is empty";
+  return TakeHostText(sections[kTitle], kTitle, sheet.title);
+}
+
+std::string TakeText(Bytes bytes, Sheet& sheet) {
+  if (bytes.size() % kTextColumns != 0) {
+    return Its(kText) + " of " + std::to_string(bytes.size()) +
+           " codes is not a whole number of lines of " + std::to_string(kTextColumns);
+  }
+  const std::size_t lines = bytes.size() / kTextColumns;
+  if (lines == 0) return Its(kText) + " has no line";
+  if (lines > kMostTextLines) {
+    return Its(kText) + " has " + std::to_string(lines) + " lines; at most " +
+           std::to_string(kMostTextLines);
+  }
+  sheet.text.assign(bytes.begin(), bytes.end());
+  return {};
+}
+
+template <std::size_t N>
+std::string TakeFixed(Bytes bytes, Field field, std::array<std::uint8_t, N>& block) {
+  if (bytes.size() != N) {
+    return Its(field) + " has " + std::to_string(bytes.size()) + " bytes; it needs " +
+           std::to_string(N);
+  }
+  std::copy(bytes.begin(), bytes.end(), block.begin());
+  return {};
+}
+
+std::string TakeBanner(const Sections& sections, Sheet& sheet) {
+  if (std::string fault = TakeFixed(sections[kBanner], kBanner, sheet.banner); !fault.empty())
+    return fault;
+  const Bytes colours = sections[kBannerColours];
+  if (!colours.empty() && colours.size() != sheet.banner.size()) {
+    return Its(kBannerColours) + " have " + std::to_string(colours.size()) + " bytes; 0 or " +
+           std::to_string(sheet.banner.size());
+  }
+  sheet.banner_colours.assign(colours.begin(), colours.end());
+  return {};
+}
+
+// A code page gives each code a letter to show; only code 0 may have none.
+bool IsShownLetter(char32_t letter) {
+  return !IsControl(letter) && letter <= 0x10FFFF && !(letter >= 0xD800 && letter < 0xE000);
+}
+
+std::string Hex(char32_t value) {
+  char digits[8];
+  const auto end =
+      std::to_chars(std::begin(digits), std::end(digits), static_cast<std::uint32_t>(value), 16)
+          .ptr;
+  std::string text(std::begin(digits), end);
+  for (char& digit : text) digit = digit >= 'a' ? static_cast<char>(digit - 'a' + 'A') : digit;
+  return std::string(text.size() < 4 ? 4 - text.size() : 0, '0') + text;
+}
+
+std::string TakeCodePage(Bytes bytes, CodePageTable& table) {
+  if (bytes.size() != 4 * table.size()) {
+    return Its(kCodePage) + " has " + std::to_string(bytes.size()) + " bytes; it needs " +
+           std::to_string(4 * table.size());
+  }
+  for (std::size_t code = 0; code < table.size(); ++code) {
+    const char32_t letter = U32At(bytes, 4 * code);
+    if (!(IsShownLetter(letter) || (code == 0 && letter == 0))) {
+      return Its(kCodePage) + " gives code " + std::to_string(code) + " U+" + Hex(letter) +
+             ", which is no printable letter";
+    }
+    table[code] = letter;
+  }
+  return {};
+}
+
+std::string TakeTexts(Bytes bytes, Sheet& sheet) {
+  Cursor cursor(bytes);
+  for (std::size_t id = 0; id < kTextCount; ++id) {
+    const std::optional<Bytes> codes = cursor.Counted();
+    if (!codes) return "damaged: " + Its(kTexts) + " are cut short";
+    if (codes->size() > kTextSlots[id].columns) {
+      return "its interface text \"" + std::string(kTextSlots[id].key) + "\" has " +
+             std::to_string(codes->size()) + " codes; its place has " +
+             std::to_string(kTextSlots[id].columns) + " columns";
+    }
+    sheet.texts[id].assign(codes->begin(), codes->end());
+  }
+  if (!cursor.AtEnd()) return "damaged: " + Its(kTexts) + " have bytes after the last";
+  return {};
+}
+
+std::string TakeCredits(Bytes bytes, Sheet& sheet) {
+  Cursor cursor(bytes);
+  const std::optional<Bytes> count = cursor.Take(1);
+  if (!count) return "damaged: " + Its(kCredits) + " are cut short";
+  if ((*count)[0] > kCreditLines) {
+    return Its(kCredits) + " have " + std::to_string((*count)[0]) + " lines; at most " +
+           std::to_string(kCreditLines);
+  }
+  sheet.credits.resize((*count)[0]);
+  for (std::size_t line = 0; line < sheet.credits.size(); ++line) {
+    const std::optional<Bytes> codes = cursor.Counted();
+    if (!codes) return "damaged: " + Its(kCredits) + " are cut short";
+    if (codes->size() > kInformationWidth) {
+      return Its(kCredits) + "' line " + std::to_string(line + 1) + " has " +
+             std::to_string(codes->size()) + " codes; at most " + std::to_string(kInformationWidth);
+    }
+    sheet.credits[line].assign(codes->begin(), codes->end());
+  }
+  if (!cursor.AtEnd()) return "damaged: " + Its(kCredits) + " have bytes after the last line";
+  return {};
+}
+
+std::string TakeVenue(Bytes bytes, VenueSettings& venue) {
+  if (bytes.size() != 3) return Its(kVenue) + " have " + std::to_string(bytes.size()) + " bytes; 3";
+  const std::uint16_t pace = U16At(bytes, 0);
+  if (pace < kLeastVenuePaceMs || pace > kMostVenuePaceMs) {
+    return "its venue's pace of " + std::to_string(pace) + " ms is not from " +
+           std::to_string(kLeastVenuePaceMs) + " to " + std::to_string(kMostVenuePaceMs);
+  }
+  const std::uint8_t device = bytes[2];
+  if (std::none_of(
+          std::begin(platform::pc::kSoundDeviceNames), std::end(platform::pc::kSoundDeviceNames),
+          [&](const platform::pc::SoundDeviceName& known) { return known.device == device; })) {
+    return "its venue's device " + std::to_string(device) + " is none this viewer knows";
+  }
+  venue = {pace, device};
+  return {};
+}
+
+// The sheet's lines that the host shows, by their sections; each may be empty.
+template <typename SheetOrConst>
+auto HostTexts(SheetOrConst& sheet) {
+  return std::array{std::pair{kRejection, &sheet.rejection},
+                    std::pair{kClosing, &sheet.closing},
+                    std::pair{kAgain, &sheet.again},
+                    std::pair{kLanguage, &sheet.language},
+                    std::pair{kDescription, &sheet.description},
+                    std::pair{kMaintainer, &sheet.maintainer},
+                    std::pair{kDate, &sheet.date},
+                    std::pair{kAuthors, &sheet.authors},
+                    std::pair{kTextLicence, &sheet.text_licence},
+                    std::pair{kBannerLicence, &sheet.banner_licence},
+                    std::pair{kMusicLicence, &sheet.music_licence}};
+}
+
+using Take = std::string (*)(const Sections&, Sheet&);
+// In the order of the file's layout: the first fault is the one told.
+constexpr std::array<Take, 9> kTakes = {
+    TakeNames,
+    [](const Sections& sections, Sheet& sheet) { return TakeText(sections[kText], sheet); },
+    TakeBanner,
+    [](const Sections& sections, Sheet& sheet) {
+      return TakeFixed(sections[kFont], kFont, sheet.font);
+    },
+    [](const Sections& sections, Sheet& sheet) {
+      return TakeCodePage(sections[kCodePage], sheet.code_page);
+    },
+    [](const Sections& sections, Sheet& sheet) { return TakeTexts(sections[kTexts], sheet); },
+    [](const Sections& sections, Sheet& sheet) { return TakeCredits(sections[kCredits], sheet); },
+    [](const Sections& sections, Sheet& sheet) { return TakeVenue(sections[kVenue], sheet.venue); },
+    [](const Sections& sections, Sheet& sheet) {
+      for (const auto& [field, text] : HostTexts(sheet)) {
+        if (std::string fault = TakeHostText(sections[field], field, *text); !fault.empty())
+          return fault;
+      }
+      return std::string();
+    },
+};
+
+}  // namespace
+
+std::vector<std::uint8_t> WritePackFile(const Sheet& sheet) {
+  Writer out;
+  out.Put(AsBytes(kMagic));
+  out.U16(kFormatVersion);
+  out.U16(0);
+  out.U32(0);  // the length, once known
+  out.Section(kName, [&] { out.Put(AsBytes(sheet.name)); });
+  out.Section(kTitle, [&] { out.Put(AsBytes(sheet.title)); });
+  out.Section(kVersion, [&] { out.Put(AsBytes(sheet.version)); });
+  out.Section(kText, [&] { out.Put(sheet.text); });
+  out.Section(kBanner, [&] { out.Put(sheet.banner); });
+  out.Section(kBannerColours, [&] { out.Put(sheet.banner_colours); });
+  out.Section(kFont, [&] { out.Put(sheet.font); });
+  out.Section(kCodePage, [&] {
+    for (const char32_t letter : sheet.code_page) out.U32(letter);
+  });
+  out.Section(kTexts, [&] {
+    for (const auto& text : sheet.texts) out.Counted(text);
+  });
+  out.Section(kCredits, [&] {
+    out.U8(static_cast<std::uint8_t>(sheet.credits.size()));
+    for (const auto& line : sheet.credits) out.Counted(line);
+  });
+  out.Section(kVenue, [&] {
+    out.U16(sheet.venue.pace_ms);
+    out.U8(sheet.venue.default_device);
+  });
+  for (const auto& [field, text] : HostTexts(sheet))
+    out.Section(field, [&] { out.Put(AsBytes(*text)); });
+  std::vector<std::uint8_t>& bytes = out.bytes();
+  out.PutAt(12, static_cast<std::uint32_t>(bytes.size() + kChecksumBytes));
+  out.U32(Crc32(bytes));
+  return std::move(bytes);
+}
+
+std::variant<Sheet, std::string> ReadPackFile(std::span<const std::uint8_t> bytes) {
+  Sections sections;
+  if (std::string fault = Split(bytes, sections); !fault.empty()) return fault;
+  Sheet sheet;
+  for (const Take take : kTakes) {
+    if (std::string fault = take(sections, sheet); !fault.empty()) return fault;
+  }
+  return sheet;
+}
+
+}  // namespace data
