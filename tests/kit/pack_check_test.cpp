@@ -16,10 +16,12 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "compose/module_writer.h"
 #include "data/blocks.h"
+#include "data/pack_file.h"
 #include "data/pack_rules.h"
 #include "kit/info_text.h"
 #include "kit/lines.h"
@@ -107,7 +109,7 @@ class BrokenPack : public ::testing::Test {
   Result Build() const { return Convert(pack_.string() + " " + output_.string()); }
   bool OutputLeft() const {
     return fs::exists(output_ / "pack.cmake") || fs::exists(output_ / "data/pack.h") ||
-           fs::exists(output_ / "WP_INFO.MOD");
+           fs::exists(output_ / "WP_INFO.MOD") || fs::exists(output_ / "party.wpk");
   }
 
   const fs::path root_ = fs::path(::testing::TempDir()) /
@@ -134,6 +136,20 @@ TEST_F(BrokenPack, TheUnbrokenPackPassesAndIsWritten) {
   EXPECT_NE(header.find("kInfoText"), std::string::npos);
   EXPECT_NE(Read(output_ / "pack.cmake").find("set(WPINFO_PACK_NAME \"party\")"),
             std::string::npos);
+  const auto sheet = data::ReadPackFile(*testing_support::ReadBytes(output_ / "party.wpk"));
+  ASSERT_TRUE(std::holds_alternative<data::Sheet>(sheet)) << std::get<std::string>(sheet);
+  EXPECT_EQ(std::get<data::Sheet>(sheet).name, "party");
+  EXPECT_EQ(std::get<data::Sheet>(sheet).title, "party");
+  EXPECT_EQ(std::get<data::Sheet>(sheet).LineCount(), 2u);
+}
+
+// A pack named anew leaves no pack file of its old name beside the new one.
+TEST_F(BrokenPack, APackNamedAnewLeavesOnlyItsNewPackFile) {
+  ASSERT_EQ(Build().exit_code, 0);
+  Write(pack_ / "pack.ini", "name = fest\n");
+  ASSERT_EQ(Build().exit_code, 0);
+  EXPECT_TRUE(fs::exists(output_ / "fest.wpk"));
+  EXPECT_FALSE(fs::exists(output_ / "party.wpk"));
 }
 
 // A link that stays in the pack is followed, and so is a link to the pack folder itself.
@@ -522,6 +538,14 @@ const BrokenCase kBrokenCases[] = {
        WriteSettings(pack, "[texts]\nrejection = " + std::string(81, 'r') + "\n");
      },
      {"pack.ini:2:93: the text \"rejection\" is longer than the 80 columns it has"}},
+    {"TitleTooLong",
+     [](const fs::path& pack) {
+       Write(pack / "pack.ini", "title = " + std::string(81, 't') + "\n");
+     },
+     {"pack.ini:1:89: the text \"title\" is longer than the 80 columns it has"}},
+    {"TitleWithAControlCharacter",
+     [](const fs::path& pack) { Write(pack / "pack.ini", "title = a\x01z\n"); },
+     {"pack.ini:1:10: control character U+0001"}},
     {"BadName",
      [](const fs::path& pack) { WriteSettings(pack, "name = Party_2027\n"); },
      {"pack.ini:1:8: name \"Party_2027\" is not 2 to 40 of a-z 0-9 + - . starting with a letter or "

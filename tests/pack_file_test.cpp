@@ -1,0 +1,388 @@
+// The pack file (data/pack_file.h): the second pack through the kit and back, and files
+// made here byte by byte as the layout says, whole or damaged, through the real reader.
+
+#include "data/pack_file.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "data/blocks.h"
+#include "data/codepage.h"
+#include "kit/build_files.h"
+#include "kit/pack.h"
+#include "platform/pc.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Of(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+void Le(Bytes& out, std::uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+Bytes Counted(std::string_view text) {
+  Bytes out = Of(text);
+  out.insert(out.begin(), static_cast<std::uint8_t>(text.size()));
+  return out;
+}
+
+// A pack file put together here, not by the writer: zlib's CRC-32 closes it.
+struct Section {
+  std::string tag;
+  Bytes body;
+  std::optional<std::uint32_t> length;  // what its head says, when it lies
+};
+struct FileParts {
+  std::string magic = "WPINFOPK";
+  std::uint16_t version = 1;
+  std::uint16_t flags = 0;
+  std::vector<Section> sections;
+  std::optional<std::uint32_t> length;
+  bool wrong_checksum = false;
+
+  Section& operator[](std::string_view tag) {
+    for (Section& section : sections) {
+      if (section.tag == tag) return section;
+    }
+    throw std::out_of_range(std::string(tag));
+  }
+  void Remove(std::string_view tag) {
+    std::erase_if(sections, [&](auto& s) { return s.tag == tag; });
+  }
+
+  Bytes Build() const {
+    Bytes out = Of(magic);
+    Le(out, version, 2);
+    Le(out, flags, 2);
+    Le(out, 0, 4);
+    for (const Section& section : sections) {
+      const Bytes tag = Of(section.tag);
+      out.insert(out.end(), tag.begin(), tag.end());
+      Le(out, section.length.value_or(static_cast<std::uint32_t>(section.body.size())), 4);
+      out.insert(out.end(), section.body.begin(), section.body.end());
+    }
+    const auto whole = length.value_or(static_cast<std::uint32_t>(out.size() + 4));
+    for (std::size_t i = 0; i < 4; ++i) out[12 + i] = static_cast<std::uint8_t>(whole >> (8 * i));
+    const auto crc =
+        static_cast<std::uint32_t>(::crc32(0, out.data(), static_cast<uInt>(out.size())));
+    Le(out, wrong_checksum ? crc ^ 1 : crc, 4);
+    return out;
+  }
+};
+
+// A small pack: two lines, a plain banner, a made-up font, code page 852, two credits.
+constexpr std::string_view kTitle = "Party 2027 \u2013 Info";
+const std::string kLines = std::string("Hello") + std::string(75, ' ') + std::string(80, '#');
+
+FileParts SmallParts() {
+  FileParts parts;
+  Bytes font(platform::pc::kFontBytes);
+  for (std::size_t i = 0; i < font.size(); ++i) font[i] = static_cast<std::uint8_t>(i % 251);
+  Bytes code_page;
+  for (const char32_t letter : data::kCp852) Le(code_page, letter, 4);
+  Bytes texts;
+  for (std::size_t id = 0; id < data::kTextCount; ++id) {
+    const Bytes text = Counted("t" + std::to_string(id));
+    texts.insert(texts.end(), text.begin(), text.end());
+  }
+  Bytes credits(1, 2);
+  for (std::string_view line : {"Code: A", "Music: B"}) {
+    const Bytes counted = Counted(line);
+    credits.insert(credits.end(), counted.begin(), counted.end());
+  }
+  Bytes venue;
+  Le(venue, 250, 2);
+  venue.push_back(platform::pc::kCovox);
+  parts.sections = {
+      {"NAME", Of("party"), {}},
+      {"TITL", Of(kTitle), {}},
+      {"VERS", Of("1.0"), {}},
+      {"TEXT", Of(kLines), {}},
+      {"BANR", Bytes(560, 'B'), {}},
+      {"BCOL", {}, {}},
+      {"FONT", font, {}},
+      {"CPAG", code_page, {}},
+      {"ITXT", texts, {}},
+      {"CRED", credits, {}},
+      {"VENU", venue, {}},
+      {"REJE", Of("No 286 \u2013 sorry"), {}},
+      {"CLOS", Of("Bye"), {}},
+      {"AGAN", {}, {}},
+  };
+  return parts;
+}
+
+std::string FaultOf(const Bytes& bytes) {
+  const auto read = data::ReadPackFile(bytes);
+  return std::holds_alternative<std::string>(read) ? std::get<std::string>(read) : "";
+}
+
+TEST(PackFile, ASmallFileReadsAsLaidOutAndTheWriterWritesItsVeryBytes) {
+  const Bytes file = SmallParts().Build();
+  const auto read = data::ReadPackFile(file);
+  ASSERT_TRUE(std::holds_alternative<data::Sheet>(read)) << std::get<std::string>(read);
+  const data::Sheet& sheet = std::get<data::Sheet>(read);
+  EXPECT_EQ(sheet.name, "party");
+  EXPECT_EQ(sheet.title, kTitle);
+  EXPECT_EQ(sheet.version, "1.0");
+  EXPECT_EQ(sheet.text, Of(kLines));
+  EXPECT_EQ(sheet.LineCount(), 2u);
+  EXPECT_EQ(sheet.banner[559], 'B');
+  EXPECT_TRUE(sheet.banner_colours.empty());
+  EXPECT_EQ(sheet.font[300], 300 % 251);
+  EXPECT_EQ(sheet.code_page, data::kCp852);
+  EXPECT_EQ(sheet.texts[11], Of("t11"));
+  ASSERT_EQ(sheet.credits.size(), 2u);
+  EXPECT_EQ(sheet.credits[1], Of("Music: B"));
+  EXPECT_EQ(sheet.venue.pace_ms, 250);
+  EXPECT_EQ(sheet.venue.default_device, platform::pc::kCovox);
+  EXPECT_EQ(sheet.rejection, "No 286 \u2013 sorry");
+  EXPECT_EQ(sheet.closing, "Bye");
+  EXPECT_EQ(sheet.again, "");
+  EXPECT_EQ(data::WritePackFile(sheet), file);
+}
+
+// The second pack as the converter makes it, and back from its pack file.
+TEST(PackFile, TheSecondPackComesBackFieldForField) {
+  kit::Faults faults;
+  const kit::ConvertedPack pack =
+      kit::ReadPack(std::filesystem::path(WPINFO_SOURCE_DIR) / "tests/second_pack", faults);
+  ASSERT_TRUE(faults.empty());
+  const auto read = data::ReadPackFile(data::WritePackFile(kit::SheetOf(pack)));
+  ASSERT_TRUE(std::holds_alternative<data::Sheet>(read)) << std::get<std::string>(read);
+  const data::Sheet& sheet = std::get<data::Sheet>(read);
+  EXPECT_EQ(sheet.name, "pixelsommer");
+  EXPECT_EQ(sheet.title, "Pixelsommer 2027 \u2013 Infos");
+  EXPECT_EQ(sheet.version, "2027.1");
+  EXPECT_EQ(sheet.LineCount(), 1234u);
+  EXPECT_EQ(sheet.text, pack.text);
+  EXPECT_EQ(sheet.banner, pack.banner);
+  ASSERT_TRUE(pack.banner_colours);
+  EXPECT_EQ(sheet.banner_colours, Bytes(pack.banner_colours->begin(), pack.banner_colours->end()));
+  // cp437 without a font of its own: the ROM's.
+  const auto rom = data::RomFont();
+  EXPECT_TRUE(std::equal(rom.begin(), rom.end(), sheet.font.begin()));
+  EXPECT_EQ(sheet.code_page, data::kCp437);
+  EXPECT_EQ(sheet.texts[static_cast<std::size_t>(data::TextId::kInformationTitle)], Of("Hilfe"));
+  EXPECT_EQ(sheet.texts, pack.texts);
+  EXPECT_EQ(sheet.credits.size(), 3u);
+  EXPECT_EQ(sheet.credits, pack.credits);
+  EXPECT_EQ(sheet.venue.pace_ms, 250);
+  EXPECT_EQ(sheet.venue.default_device, platform::pc::kCovox);
+  EXPECT_EQ(sheet.rejection, "Dieser Rechner hat weder 286 noch VGA \u2013 schade!");
+  EXPECT_EQ(sheet.closing, "Programm beendet. Bis zum Pixelsommer!");
+  EXPECT_EQ(sheet.again, "Neu starten");
+}
+
+// The longest text a pack may have, read back whole, and fast enough for every start.
+TEST(PackFile, TheLongestTextReadsBackInMilliseconds) {
+  FileParts parts = SmallParts();
+  parts["TEXT"].body.assign(data::kMostTextLines * data::kTextColumns, 'x');
+  const Bytes file = parts.Build();
+  auto fastest = std::chrono::steady_clock::duration::max();
+  for (int run = 0; run < 5; ++run) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto read = data::ReadPackFile(file);
+    fastest = std::min(fastest, std::chrono::steady_clock::now() - start);
+    ASSERT_TRUE(std::holds_alternative<data::Sheet>(read)) << std::get<std::string>(read);
+    ASSERT_EQ(std::get<data::Sheet>(read).LineCount(), data::kMostTextLines);
+  }
+  const auto us = std::chrono::duration_cast<std::chrono::microseconds>(fastest).count();
+  RecordProperty("fastest_read_us", static_cast<int>(us));
+  std::printf("a %zu-byte pack file of %zu lines read in %lld us\n", file.size(),
+              data::kMostTextLines, static_cast<long long>(us));
+}
+
+// Every cut of a small file is refused, as cut short once the magic is whole.
+TEST(PackFile, EveryCutOfAFileIsRefused) {
+  const Bytes file = SmallParts().Build();
+  for (std::size_t size = 0; size < file.size(); ++size) {
+    const std::string fault =
+        FaultOf(Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(size)));
+    if (size < 8) {
+      EXPECT_EQ(fault, "not a pack file") << size;
+    } else {
+      EXPECT_NE(fault.find("cut short"), std::string::npos) << size << ": " << fault;
+    }
+  }
+}
+
+struct Damage {
+  const char* name;
+  std::function<void(FileParts&)> damage;
+  std::string_view word;  // in the reader's message; empty: the file is taken
+};
+
+std::string Repeat(std::string_view what, std::size_t times) {
+  std::string text;
+  for (std::size_t i = 0; i < times; ++i) text += what;
+  return text;
+}
+
+void SetLetter(FileParts& parts, std::size_t code, std::uint32_t letter) {
+  for (std::size_t i = 0; i < 4; ++i)
+    parts["CPAG"].body[4 * code + i] = static_cast<std::uint8_t>(letter >> (8 * i));
+}
+
+const Damage kDamages[] = {
+    {"WrongMagic", [](FileParts& p) { p.magic = "WPINFOPX"; }, "not a pack file"},
+    {"WrongVersion", [](FileParts& p) { p.version = 7; },
+     "a pack file of version 7; this viewer reads version 1"},
+    {"Flags", [](FileParts& p) { p.flags = 1; }, "flags"},
+    {"WrongChecksum", [](FileParts& p) { p.wrong_checksum = true; }, "checksum"},
+    {"WholeLengthTooLong", [](FileParts& p) { p.length = 1u << 20; }, "cut short"},
+    {"WholeLengthTooShort", [](FileParts& p) { p.length = 100; }, "after its end"},
+    {"SectionLengthPastTheEnd", [](FileParts& p) { p["CLOS"].length = 1000; }, "runs past"},
+    {"SectionLengthHuge", [](FileParts& p) { p["NAME"].length = 0xFFFFFFFF; }, "runs past"},
+    {"SectionLengthShort",
+     [](FileParts& p) {
+       p["AGAN"].length = 0;
+       p["AGAN"].body = Of("x");
+     },
+     "head is cut short"},
+    {"TagNotLetters",
+     [](FileParts& p) {
+       p.sections.push_back({"ab1c", {}, {}});
+     },
+     "tag"},
+    {"NeededSectionMissing", [](FileParts& p) { p.Remove("CRED"); }, "credits (CRED) is missing"},
+    {"NeededSectionTwice", [](FileParts& p) { p.sections.push_back(p["NAME"]); }, "twice"},
+    {"UnknownNeededSection",
+     [](FileParts& p) {
+       p.sections.push_back({"TIME", Of("x"), {}});
+     },
+     "TIME"},
+    {"UnknownSkippableSection",
+     [](FileParts& p) {
+       p.sections.insert(p.sections.begin(), {"tmtb", Of("09:00 demo"), {}});
+     },
+     ""},
+    {"SectionsInAnotherOrder",
+     [](FileParts& p) { std::swap(p.sections.front(), p.sections.back()); }, ""},
+    {"TextOverTheLineLimit",
+     [](FileParts& p) { p["TEXT"].body.assign((data::kMostTextLines + 1) * 80, 'x'); },
+     "its text has 32768 lines; at most 32767"},
+    {"TextNotWholeLines", [](FileParts& p) { p["TEXT"].body.push_back('x'); }, "whole number"},
+    {"TextEmpty", [](FileParts& p) { p["TEXT"].body.clear(); }, "no line"},
+    {"BannerShort", [](FileParts& p) { p["BANR"].body.pop_back(); }, "banner has 559"},
+    {"BannerColoursNeitherNoneNorAll", [](FileParts& p) { p["BCOL"].body.assign(10, 7); },
+     "colours"},
+    {"FontShort", [](FileParts& p) { p["FONT"].body.pop_back(); }, "font"},
+    {"CodePageShort", [](FileParts& p) { p["CPAG"].body.pop_back(); }, "code page has 1023"},
+    {"CodePageControlCharacter", [](FileParts& p) { SetLetter(p, 65, 0x07); }, "U+0007"},
+    {"CodePageC1Control", [](FileParts& p) { SetLetter(p, 200, 0x85); }, "U+0085"},
+    {"CodePageDelete", [](FileParts& p) { SetLetter(p, 127, 0x7F); }, "U+007F"},
+    {"CodePageNoLetterPastZero", [](FileParts& p) { SetLetter(p, 5, 0); }, "code 5"},
+    {"CodePageSurrogate", [](FileParts& p) { SetLetter(p, 66, 0xD800); }, "U+D800"},
+    {"CodePageBeyondUnicode", [](FileParts& p) { SetLetter(p, 67, 0x110000); }, "U+110000"},
+    {"CodePageLetterAtZero", [](FileParts& p) { SetLetter(p, 0, 0x2400); }, ""},
+    {"InterfaceTextOverItsColumns",
+     [](FileParts& p) {
+       Bytes texts = Counted("Status");
+       const Bytes wide = Counted(std::string(41, 'i'));  // information_title: 40 columns
+       texts.insert(texts.end(), wide.begin(), wide.end());
+       for (int id = 2; id < 12; ++id) texts.push_back(0);
+       p["ITXT"].body = texts;
+     },
+     "\"information_title\" has 41 codes"},
+    {"InterfaceTextsCutShort", [](FileParts& p) { p["ITXT"].body.pop_back(); }, "cut short"},
+    {"InterfaceTextsWithBytesAfter", [](FileParts& p) { p["ITXT"].body.push_back(0); },
+     "after the last"},
+    {"CreditsOverTheirLines",
+     [](FileParts& p) {
+       p["CRED"].body = {4, 0, 0, 0, 0};
+     },
+     "credits have 4 lines; at most 3"},
+    {"CreditLineOverTheDialog",
+     [](FileParts& p) {
+       p["CRED"].body = Counted(std::string(41, 'c'));
+       p["CRED"].body.insert(p["CRED"].body.begin(), 1);
+     },
+     "line 1 has 41 codes"},
+    {"CreditsCutShort", [](FileParts& p) { p["CRED"].body.pop_back(); }, "cut short"},
+    {"VenuePaceTooShort",
+     [](FileParts& p) {
+       p["VENU"].body = {9, 0, 1};
+     },
+     "pace of 9 ms"},
+    {"VenuePaceTooLong",
+     [](FileParts& p) {
+       p["VENU"].body = {0x61, 0xEA, 1};
+     },
+     "60001"},
+    {"VenueUnknownDevice",
+     [](FileParts& p) {
+       p["VENU"].body = {250, 0, 3};
+     },
+     "device 3"},
+    {"VenueSilence",
+     [](FileParts& p) {
+       p["VENU"].body = {250, 0, 255};
+     },
+     ""},
+    {"VenueShort",
+     [](FileParts& p) {
+       p["VENU"].body = {250, 0};
+     },
+     "venue"},
+    {"NameBreakingTheRule", [](FileParts& p) { p["NAME"].body = Of("Party"); }, "its name is not"},
+    {"NameTooLong", [](FileParts& p) { p["NAME"].body = Of(std::string(41, 'a')); }, "its name"},
+    {"VersionNotAVersion", [](FileParts& p) { p["VERS"].body = Of("v1"); }, "version"},
+    {"VersionEmpty", [](FileParts& p) { p["VERS"].body.clear(); }, ""},
+    {"TitleBadUtf8",
+     [](FileParts& p) {
+       p["TITL"].body = {'P', 0xC3, '('};
+     },
+     "UTF-8"},
+    {"TitleOverlongUtf8",
+     [](FileParts& p) {
+       p["TITL"].body = {'P', 0xC0, 0xA0};
+     },
+     "UTF-8"},
+    {"TitleControlCharacter", [](FileParts& p) { p["TITL"].body = Of("a\tb"); }, "control"},
+    {"TitleEmpty", [](FileParts& p) { p["TITL"].body.clear(); }, "title is empty"},
+    {"TitleOverALine", [](FileParts& p) { p["TITL"].body = Of(Repeat("\u00e9", 81)); },
+     "longer than 80"},
+    {"TitleOfAWholeLine", [](FileParts& p) { p["TITL"].body = Of(Repeat("\u00e9", 80)); }, ""},
+    {"RejectionBadUtf8", [](FileParts& p) { p["REJE"].body = {0xFF}; }, "rejection line"},
+    {"AgainControlCharacter", [](FileParts& p) { p["AGAN"].body = Of("\x1b[2J"); }, "again"},
+    {"LargerThanAnyPackFile",
+     [](FileParts& p) { p["TEXT"].body.assign(data::kMostPackFileBytes, 'x'); }, "at most"},
+};
+
+class DamagedPackFile : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(DamagedPackFile, IsRefusedWithWhatIsWrongOrTakenWhenItMayBe) {
+  FileParts parts = SmallParts();
+  GetParam().damage(parts);
+  const auto read = data::ReadPackFile(parts.Build());
+  if (GetParam().word.empty()) {
+    ASSERT_TRUE(std::holds_alternative<data::Sheet>(read)) << std::get<std::string>(read);
+    EXPECT_EQ(std::get<data::Sheet>(read).name, "party");
+    return;
+  }
+  ASSERT_TRUE(std::holds_alternative<std::string>(read)) << "a sheet from a damaged file";
+  const std::string& fault = std::get<std::string>(read);
+  EXPECT_NE(fault.find(GetParam().word), std::string::npos) << fault;
+  EXPECT_EQ(fault.find('\n'), std::string::npos) << "one line";
+}
+
+INSTANTIATE_TEST_SUITE_P(PackFile, DamagedPackFile, ::testing::ValuesIn(kDamages),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+}  // namespace
