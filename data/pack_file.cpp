@@ -88,6 +88,14 @@ constexpr std::array<SectionKind, kFieldCount> kSections = {{
     {"LMUS", "music's licence"},
 }};
 
+std::uint32_t U32At(Bytes bytes, std::size_t at) {
+  return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+         static_cast<std::uint32_t>(bytes[at + 3]) << 24;
+}
+std::uint16_t U16At(Bytes bytes, std::size_t at) {
+  return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
+}
+
 // Eight bytes a step (slicing by 8): the longest text's file is checked in a millisecond.
 constexpr std::size_t kCrcSlices = 8;
 using CrcTables = std::array<std::array<std::uint32_t, 256>, kCrcSlices>;
@@ -113,8 +121,7 @@ std::uint32_t Crc32(Bytes bytes) {
   std::uint32_t crc = 0xFFFFFFFFu;
   std::size_t at = 0;
   for (; bytes.size() - at >= kCrcSlices; at += kCrcSlices) {
-    const std::uint32_t low = crc ^ (bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
-                                     static_cast<std::uint32_t>(bytes[at + 3]) << 24);
+    const std::uint32_t low = crc ^ U32At(bytes, at);
     crc = kCrcTables[7][low & 0xFF] ^ kCrcTables[6][(low >> 8) & 0xFF] ^
           kCrcTables[5][(low >> 16) & 0xFF] ^ kCrcTables[4][low >> 24] ^
           kCrcTables[3][bytes[at + 4]] ^ kCrcTables[2][bytes[at + 5]] ^
@@ -122,14 +129,6 @@ std::uint32_t Crc32(Bytes bytes) {
   }
   for (; at < bytes.size(); ++at) crc = kCrcTables[0][(crc ^ bytes[at]) & 0xFF] ^ (crc >> 8);
   return crc ^ 0xFFFFFFFFu;
-}
-
-std::uint32_t U32At(Bytes bytes, std::size_t at) {
-  return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
-         static_cast<std::uint32_t>(bytes[at + 3]) << 24;
-}
-std::uint16_t U16At(Bytes bytes, std::size_t at) {
-  return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
 }
 
 std::string_view Chars(Bytes bytes) {
