@@ -62,7 +62,8 @@ workflow() {  # preset
 }
 
 # libFuzzer explores from the committed seeds, the music file's load path and the
-# content kit's checker; new inputs stay in the build.
+# content kit's checker, and from the writer's seeds the pack file's reader; new inputs
+# stay in the build.
 explore_fuzz() {
   workflow fuzz
   mkdir -p build-fuzz/corpus
@@ -71,6 +72,9 @@ explore_fuzz() {
   mkdir -p build-fuzz/pack_corpus
   build-fuzz/tests/fuzz/wpinfo_pack_fuzz -max_total_time=30 -runs=500000 -timeout=5 \
     build-fuzz/pack_corpus tests/fuzz/pack_corpus
+  mkdir -p build-fuzz/pack_file_corpus
+  build-fuzz/tests/fuzz/wpinfo_pack_file_fuzz -max_total_time=30 -runs=500000 -timeout=5 \
+    build-fuzz/pack_file_corpus build-fuzz/tests/fuzz/pack_file_seed_corpus
 }
 
 # The web preset fetches libxmp's Debian source and builds it for WebAssembly; its

@@ -1,0 +1,54 @@
+// libFuzzer target over the pack file's reader: any bytes as a pack file. Nothing crashes
+// or hangs, a refusal is one line, and a sheet that comes back is within every bound and
+// is what its own file, as the writer makes it, reads back as.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "data/pack_file.h"
+#include "data/pack_rules.h"
+
+namespace {
+
+void Require(bool holds) {
+  if (!holds) std::abort();
+}
+
+void RequireBounds(const data::Sheet& sheet) {
+  Require(data::IsPackName(sheet.name));
+  Require(!sheet.title.empty());
+  Require(sheet.text.size() % data::kTextColumns == 0);
+  Require(sheet.LineCount() >= 1 && sheet.LineCount() <= data::kMostTextLines);
+  Require(sheet.banner_colours.empty() || sheet.banner_colours.size() == sheet.banner.size());
+  for (std::size_t id = 0; id < data::kTextCount; ++id)
+    Require(sheet.texts[id].size() <= data::kTextSlots[id].columns);
+  Require(sheet.credits.size() <= data::kCreditLines);
+  for (const auto& line : sheet.credits) Require(line.size() <= data::kInformationWidth);
+  Require(sheet.venue.pace_ms >= data::kLeastVenuePaceMs &&
+          sheet.venue.pace_ms <= data::kMostVenuePaceMs);
+  for (std::size_t code = 1; code < sheet.code_page.size(); ++code)
+    Require(!data::IsControl(sheet.code_page[code]) && sheet.code_page[code] <= 0x10FFFF);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const auto read = data::ReadPackFile({data, size});
+  if (const auto* fault = std::get_if<std::string>(&read)) {
+    Require(!fault->empty() && fault->find('\n') == std::string::npos);
+    return 0;
+  }
+  const data::Sheet& sheet = std::get<data::Sheet>(read);
+  RequireBounds(sheet);
+  // Skipped sections and another order aside, the file is the writer's.
+  const std::vector<std::uint8_t> written = data::WritePackFile(sheet);
+  Require(written.size() <= size);
+  const auto again = data::ReadPackFile(written);
+  Require(std::holds_alternative<data::Sheet>(again));
+  Require(data::WritePackFile(std::get<data::Sheet>(again)) == written);
+  return 0;
+}
