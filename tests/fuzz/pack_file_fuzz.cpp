@@ -1,10 +1,15 @@
-// libFuzzer target over the pack file's reader: any bytes as a pack file. Nothing crashes
-// or hangs, a refusal is one line, and a sheet that comes back is within every bound and
-// is what its own file, as the writer makes it, reads back as.
+// libFuzzer target over the pack file's reader: any bytes as a pack file, and the same bytes
+// with their length and checksum made right (zlib's CRC-32), so that the sections' own
+// checks are reached. Nothing crashes or hangs, a refusal is one line, and a sheet that
+// comes back is within every bound and is what its own file, as the writer makes it,
+// reads back as.
+
+#include <zlib.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
@@ -34,21 +39,38 @@ void RequireBounds(const data::Sheet& sheet) {
     Require(!data::IsControl(sheet.code_page[code]) && sheet.code_page[code] <= 0x10FFFF);
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const auto read = data::ReadPackFile({data, size});
+void Check(std::span<const std::uint8_t> bytes) {
+  const auto read = data::ReadPackFile(bytes);
   if (const auto* fault = std::get_if<std::string>(&read)) {
     Require(!fault->empty() && fault->find('\n') == std::string::npos);
-    return 0;
+    return;
   }
   const data::Sheet& sheet = std::get<data::Sheet>(read);
   RequireBounds(sheet);
   // Skipped sections and another order aside, the file is the writer's.
   const std::vector<std::uint8_t> written = data::WritePackFile(sheet);
-  Require(written.size() <= size);
+  Require(written.size() <= bytes.size());
   const auto again = data::ReadPackFile(written);
   Require(std::holds_alternative<data::Sheet>(again));
   Require(data::WritePackFile(std::get<data::Sheet>(again)) == written);
+}
+
+// The bytes with the whole file's length and the checksum that the reader expects.
+std::vector<std::uint8_t> Closed(std::span<const std::uint8_t> bytes) {
+  std::vector<std::uint8_t> closed(bytes.begin(), bytes.end());
+  if (closed.size() < 20) return closed;
+  for (std::size_t i = 0; i < 4; ++i)
+    closed[12 + i] = static_cast<std::uint8_t>(closed.size() >> (8 * i));
+  const std::size_t end = closed.size() - 4;
+  const auto crc = static_cast<std::uint32_t>(::crc32(0, closed.data(), static_cast<uInt>(end)));
+  for (std::size_t i = 0; i < 4; ++i) closed[end + i] = static_cast<std::uint8_t>(crc >> (8 * i));
+  return closed;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Check({data, size});
+  Check(Closed({data, size}));
   return 0;
 }
