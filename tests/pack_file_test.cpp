@@ -123,6 +123,14 @@ FileParts SmallParts() {
       {"REJE", Of("No 286 \u2013 sorry"), {}},
       {"CLOS", Of("Bye"), {}},
       {"AGAN", {}, {}},
+      {"LANG", Of("en-GB"), {}},
+      {"DESC", Of("All about the party \u2013 in one file"), {}},
+      {"MANT", Of("Orga <orga@party.example>"), {}},
+      {"DATE", Of("2027-07-01"), {}},
+      {"AUTH", {}, {}},
+      {"LTXT", Of("CC-BY-4.0 Orga"), {}},
+      {"LBAN", Of("CC0-1.0 Orga"), {}},
+      {"LMUS", Of("MIT Orga"), {}},
   };
   return parts;
 }
@@ -154,6 +162,14 @@ TEST(PackFile, ASmallFileReadsAsLaidOutAndTheWriterWritesItsVeryBytes) {
   EXPECT_EQ(sheet.rejection, "No 286 \u2013 sorry");
   EXPECT_EQ(sheet.closing, "Bye");
   EXPECT_EQ(sheet.again, "");
+  EXPECT_EQ(sheet.language, "en-GB");
+  EXPECT_EQ(sheet.description, "All about the party \u2013 in one file");
+  EXPECT_EQ(sheet.maintainer, "Orga <orga@party.example>");
+  EXPECT_EQ(sheet.date, "2027-07-01");
+  EXPECT_EQ(sheet.authors, "");
+  EXPECT_EQ(sheet.text_licence, "CC-BY-4.0 Orga");
+  EXPECT_EQ(sheet.banner_licence, "CC0-1.0 Orga");
+  EXPECT_EQ(sheet.music_licence, "MIT Orga");
   EXPECT_EQ(data::WritePackFile(sheet), file);
 }
 
@@ -187,6 +203,14 @@ TEST(PackFile, TheSecondPackComesBackFieldForField) {
   EXPECT_EQ(sheet.rejection, "Dieser Rechner hat weder 286 noch VGA \u2013 schade!");
   EXPECT_EQ(sheet.closing, "Programm beendet. Bis zum Pixelsommer!");
   EXPECT_EQ(sheet.again, "Neu starten");
+  EXPECT_EQ(sheet.language, "de");
+  EXPECT_EQ(sheet.description, "Alles \u00fcber den Pixelsommer 2027, die Demoparty am Hafen");
+  EXPECT_EQ(sheet.maintainer, "Pixelgruppe Hafenkinder <orga@pixelsommer.example>");
+  EXPECT_EQ(sheet.date, "2027-07-01");
+  EXPECT_EQ(sheet.authors, "Pixelgruppe Hafenkinder");
+  EXPECT_EQ(sheet.text_licence, "CC-BY-4.0 Pixelgruppe Hafenkinder");
+  EXPECT_EQ(sheet.banner_licence, "CC-BY-SA-4.0 Pixelgruppe Hafenkinder");
+  EXPECT_EQ(sheet.music_licence, "CC0-1.0 Pixelgruppe Hafenkinder");
 }
 
 // The longest text a pack may have, read back whole, and fast enough for every start.
@@ -251,8 +275,8 @@ const Damage kDamages[] = {
     {"SectionLengthHuge", [](FileParts& p) { p["NAME"].length = 0xFFFFFFFF; }, "runs past"},
     {"SectionLengthShort",
      [](FileParts& p) {
-       p["AGAN"].length = 0;
-       p["AGAN"].body = Of("x");
+       p.sections.back().length = 0;  // the last: a byte is left before the checksum
+       p.sections.back().body = Of("x");
      },
      "head is cut short"},
     {"TagNotLetters",
@@ -360,6 +384,14 @@ const Damage kDamages[] = {
      "longer than 80"},
     {"TitleOfAWholeLine", [](FileParts& p) { p["TITL"].body = Of(Repeat("\u00e9", 80)); }, ""},
     {"RejectionBadUtf8", [](FileParts& p) { p["REJE"].body = {0xFF}; }, "rejection line"},
+    {"DescriptionOverALine", [](FileParts& p) { p["DESC"].body = Of(std::string(81, 'd')); },
+     "its description is longer than 80"},
+    {"MaintainerBadUtf8",
+     [](FileParts& p) {
+       p["MANT"].body = {0xED, 0xA0, 0x80};
+     },
+     "maintainer"},
+    {"AboutSectionMissing", [](FileParts& p) { p.Remove("LMUS"); }, "music's licence (LMUS)"},
     {"AgainControlCharacter", [](FileParts& p) { p["AGAN"].body = Of("\x1b[2J"); }, "again"},
     {"LargerThanAnyPackFile",
      [](FileParts& p) { p["TEXT"].body.assign(data::kMostPackFileBytes, 'x'); }, "at most"},

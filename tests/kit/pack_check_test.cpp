@@ -146,7 +146,7 @@ TEST_F(BrokenPack, TheUnbrokenPackPassesAndIsWritten) {
 // A pack named anew leaves no pack file of its old name beside the new one.
 TEST_F(BrokenPack, APackNamedAnewLeavesOnlyItsNewPackFile) {
   ASSERT_EQ(Build().exit_code, 0);
-  Write(pack_ / "pack.ini", "name = fest\n");
+  WriteSettings(pack_, "name = fest\n");
   ASSERT_EQ(Build().exit_code, 0);
   EXPECT_TRUE(fs::exists(output_ / "fest.wpk"));
   EXPECT_FALSE(fs::exists(output_ / "party.wpk"));
@@ -539,12 +539,10 @@ const BrokenCase kBrokenCases[] = {
      },
      {"pack.ini:2:93: the text \"rejection\" is longer than the 80 columns it has"}},
     {"TitleTooLong",
-     [](const fs::path& pack) {
-       Write(pack / "pack.ini", "title = " + std::string(81, 't') + "\n");
-     },
+     [](const fs::path& pack) { WriteSettings(pack, "title = " + std::string(81, 't') + "\n"); },
      {"pack.ini:1:89: the text \"title\" is longer than the 80 columns it has"}},
     {"TitleWithAControlCharacter",
-     [](const fs::path& pack) { Write(pack / "pack.ini", "title = a\x01z\n"); },
+     [](const fs::path& pack) { WriteSettings(pack, "title = a\x01z\n"); },
      {"pack.ini:1:10: control character U+0001"}},
     {"BadName",
      [](const fs::path& pack) { WriteSettings(pack, "name = Party_2027\n"); },
