@@ -482,8 +482,8 @@ std::vector<std::uint8_t> WritePackFile(const Sheet& sheet) {
     out.U16(sheet.venue.pace_ms);
     out.U8(sheet.venue.default_device);
   });
-  for (const auto& [field, text] : HostTexts(sheet))
-    out.Section(field, [&] { out.Put(AsBytes(*text)); });
+  for (const auto& host_text : HostTexts(sheet))  // clang 14 captures no structured binding
+    out.Section(host_text.first, [&] { out.Put(AsBytes(*host_text.second)); });
   std::vector<std::uint8_t>& bytes = out.bytes();
   out.PutAt(12, static_cast<std::uint32_t>(bytes.size() + kChecksumBytes));
   out.U32(Crc32(bytes));
