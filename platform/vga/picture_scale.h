@@ -36,11 +36,15 @@ class PictureScaler {
   };
 
  private:
+  bool SameRows(Span above, Span row) const;
+  // The picture's rows under a host row, mixed into row_.
+  void MixRows(Pixels picture, Span row) const;
+  // row_'s columns under each host pixel: one host row of `rgba`.
+  void MixColumns(std::uint8_t* out) const;
   std::vector<Share> column_shares_;
   std::vector<Span> columns_;
   std::vector<Share> row_shares_;
   std::vector<Span> rows_;
-  std::uint32_t total_;                     // the sum of a host pixel's weights, both axes
   mutable std::vector<std::uint32_t> row_;  // one host row at the picture's width
 };
 

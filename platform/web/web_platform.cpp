@@ -65,14 +65,16 @@ void WebVideo::Present() {
 void WebVideo::Resize(int width, int height) {
   if (width == scaler_.width() && height == scaler_.height()) return;
   scaler_ = vga::PictureScaler(width, height);
+  rgba_.reset();
   if (presented_) Draw();
 }
 
 void WebVideo::Draw() {
-  rgba_.resize(std::size_t{4} * static_cast<std::size_t>(scaler_.width()) *
-               static_cast<std::size_t>(scaler_.height()));
-  scaler_.Scale(vga::Pixels(pixels_.data(), pixels_.size()), rgba_);
-  DrawCanvas(rgba_.data(), scaler_.width(), scaler_.height());
+  const std::size_t size = std::size_t{4} * static_cast<std::size_t>(scaler_.width()) *
+                           static_cast<std::size_t>(scaler_.height());
+  if (!rgba_) rgba_.reset(new std::uint8_t[size]);
+  scaler_.Scale(vga::Pixels(pixels_.data(), pixels_.size()), std::span(rgba_.get(), size));
+  DrawCanvas(rgba_.get(), scaler_.width(), scaler_.height());
 }
 
 std::uint8_t WebKeyboard::ReadKey() {

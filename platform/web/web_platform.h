@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,8 +35,9 @@ class WebVideo : public vga::TextModeVideo {
   void Draw();
   std::vector<std::uint32_t> pixels_;  // 0x00RRGGBB, as the VGA draws it
   vga::PictureScaler scaler_{pc::kVgaWidthPx, pc::kVgaHeightPx};
-  std::vector<std::uint8_t> rgba_;  // the canvas's ImageData layout, at its size
-  bool presented_ = false;          // the program has shown its first picture
+  // The canvas's ImageData layout, at its size: written whole by each draw, so never cleared.
+  std::unique_ptr<std::uint8_t[]> rgba_;
+  bool presented_ = false;  // the program has shown its first picture
 };
 
 // Where the page writes the name of a key pressed (KeyboardEvent.key, UTF-8).
