@@ -46,39 +46,60 @@ EM_ASYNC_JS(void, WaitForKeyEvent, (), { await Module.web.nextKeyEvent(); });
 EM_ASYNC_JS(void, WaitForKeyEventWithin, (double timeout_ms),
             { await Module.web.nextKeyEvent(timeout_ms); });
 EM_ASYNC_JS(void, WaitForEver, (), { await new Promise(function(){}); });
+EM_ASYNC_JS(void, GiveBrowserATurn, (),
+            { await new Promise(function(resolve) { setTimeout(resolve, 0); }); });
 // Keeps the device chosen, the last byte of the music file, in the visitor's storage.
 EM_JS(void, StoreDevice, (const char* name), { Module.web.storeDevice(UTF8ToString(name)); });
 EM_JS(void, OfferDownload, (const char* name), { Module.web.offerDownload(UTF8ToString(name)); });
 EM_JS(void, ShowEnd, (int code), { Module.web.showEnd(code); });
 
-WebVideo::WebVideo() : pixels_(std::size_t{pc::kVgaWidthPx} * pc::kVgaHeightPx) {}
+constexpr std::size_t kPictureSize = std::size_t{pc::kVgaWidthPx} * pc::kVgaHeightPx;
+
+WebVideo::WebVideo() : pixels_(new std::uint32_t[kPictureSize]) {}
 
 std::uint8_t WebVideo::ReadDisplayCombination() { return pc::kVgaColourDisplay; }
 
-void WebVideo::Present() {
-  if (!mode().TakeChanged()) return;
-  mode().Rasterise(vga::Pixels(pixels_.data(), pixels_.size()));
+bool WebVideo::Render() {
+  if (!mode().TakeChanged()) return false;
+  mode().Rasterise(vga::Pixels(pixels_.get(), kPictureSize));
+  Scale();
+  return true;
+}
+
+void WebVideo::Put() {
+  if (!rgba_) Scale();  // the canvas changed size since the picture was rendered
   presented_ = true;
-  Draw();
+  DrawCanvas(rgba_.get(), scaler_.width(), scaler_.height());
 }
 
 void WebVideo::Resize(int width, int height) {
   if (width == scaler_.width() && height == scaler_.height()) return;
   scaler_ = vga::PictureScaler(width, height);
   rgba_.reset();
-  if (presented_) Draw();
+  if (!presented_) return;
+  Scale();
+  Put();
 }
 
-void WebVideo::Draw() {
+void WebVideo::Scale() {
   const std::size_t size = std::size_t{4} * static_cast<std::size_t>(scaler_.width()) *
                            static_cast<std::size_t>(scaler_.height());
   if (!rgba_) rgba_.reset(new std::uint8_t[size]);
-  scaler_.Scale(vga::Pixels(pixels_.data(), pixels_.size()), std::span(rgba_.get(), size));
-  DrawCanvas(rgba_.get(), scaler_.width(), scaler_.height());
+  scaler_.Scale(vga::Pixels(pixels_.get(), kPictureSize), std::span(rgba_.get(), size));
+}
+
+// The program's start, its first picture rendered and that picture put on the
+// canvas in tasks of their own: none then holds a phone's main thread long.
+void WebKeyboard::Show() {
+  const bool first = !video_.presented();
+  if (first) GiveBrowserATurn();
+  if (!video_.Render()) return;
+  if (first) GiveBrowserATurn();
+  video_.Put();
 }
 
 std::uint8_t WebKeyboard::ReadKey() {
-  video_.Present();
+  Show();
   while (queue_.empty()) WaitForKeyEvent();
   const std::uint8_t code = queue_.front();
   queue_.pop_front();
@@ -86,7 +107,7 @@ std::uint8_t WebKeyboard::ReadKey() {
 }
 
 bool WebKeyboard::WaitForKeyWithin(std::uint32_t timeout_ms) {
-  video_.Present();
+  Show();
   const double deadline_ms = emscripten_get_now() + timeout_ms;
   while (queue_.empty()) {
     const double left_ms = deadline_ms - emscripten_get_now();

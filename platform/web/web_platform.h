@@ -25,15 +25,20 @@ class WebVideo : public vga::TextModeVideo {
   WebVideo();
   // VGA colour (08h): the page has its canvas before the program starts.
   std::uint8_t ReadDisplayCombination() override;
-  // Draws screen memory, font and cursor on the canvas when any of them changed.
-  void Present();
+  // Rasterises and scales screen memory, font and cursor when any of them changed:
+  // whether they did.
+  bool Render();
+  // Puts the picture rendered on the canvas.
+  void Put();
   // The canvas is now `width` x `height` device pixels: a picture shown is drawn anew at that size.
   void Resize(int width, int height);
   FontBytes font() const { return mode().font(); }
+  bool presented() const { return presented_; }
 
  private:
-  void Draw();
-  std::vector<std::uint32_t> pixels_;  // 0x00RRGGBB, as the VGA draws it
+  void Scale();
+  // 0x00RRGGBB, as the VGA draws it: rasterised whole before it is read, so never cleared.
+  std::unique_ptr<std::uint32_t[]> pixels_;
   vga::PictureScaler scaler_{pc::kVgaWidthPx, pc::kVgaHeightPx};
   // The canvas's ImageData layout, at its size: written whole by each draw, so never cleared.
   std::unique_ptr<std::uint8_t[]> rgba_;
@@ -69,6 +74,8 @@ class WebKeyboard : public Keyboard {
   void Swipe(int rows);
 
  private:
+  // Shows the screen before a wait for a key.
+  void Show();
   void Queue(const std::vector<std::uint8_t>& codes);
   // The key whose name the status row shows at `column`, if any.
   std::optional<std::string_view> StatusKeyAt(int column) const;
