@@ -32,6 +32,7 @@
     keyToFrameMs: [],  // to the browser's frame that shows it
     firstPictureMs: null,
     firstFrameMs: null,
+    settledMs: null,  // the work put off until after the first frame done: text layer, audio
     lastDrawMs: null,
     stored: 0,
     ended: null,
@@ -232,7 +233,14 @@
     workletGaps: 0,
     kChunkFrames: 1024,
 
+    failed: false,  // no context could be made
+
+    // Made when the player first asks for the output's rate, or once the first
+    // picture is shown: a new context holds a phone's main thread for a while. One
+    // made after a tap runs at once: it rests until there is music. Resolves once
+    // the context is as it stays.
     open() {
+      if (this.context || this.failed) return Promise.resolve();
       try {
         const Context = window.AudioContext || window.webkitAudioContext;
         this.context = new Context();
@@ -241,9 +249,12 @@
         this.analyser.connect(this.context.destination);
         this.path = 'buffers';
         this.openWorklet();
+        if (!this.playing && this.context.state === 'running') return this.context.suspend().catch(function () {});
       } catch (error) {
         this.context = null;
+        this.failed = true;
       }
+      return Promise.resolve();
     },
     // Browsers give a worklet to secure pages only (https, localhost): elsewhere the buffers.
     openWorklet() {
@@ -259,14 +270,17 @@
         this.path = 'worklet';
       }).catch(function () {});
     },
-    rate() { return this.context ? this.context.sampleRate : 48000; },
-    canPlay() { return this.context !== null; },
+    rate() {
+      this.open();
+      return this.context ? this.context.sampleRate : 48000;
+    },
+    canPlay() { return !this.failed && Boolean(window.AudioContext || window.webkitAudioContext); },
     // Browsers let a page sound only after a key or a tap, and after an interruption
     // (a call, another app's sound) again only after one. Without music to be
     // heard (silence chosen, or none started yet) the output stays suspended, as
     // the desktop viewer closes its own: the system's sound server then rests.
     resume() {
-      if (this.context && this.context.state !== 'running' && this.playing && !this.silent) {
+      if (this.context && this.playing && !this.silent) {
         this.context.resume().catch(function () {});
       }
     },
@@ -277,7 +291,7 @@
     leadSeconds() { return document.hidden ? 2.5 : 0.5; },
     start(silent) {
       this.playing = true;
-      this.silent = silent;
+      this.silent = silent || !this.context;  // a context that could not be made after all
       this.next = 0;
       this.silentSince = performance.now();
       this.silentFrames = 0;
@@ -437,6 +451,14 @@
         Math.abs(pointer.startX - event.clientX) > columnWidth / 2) {
       pointer.moved = true;
     }
+    swipe(event, rowHeight);
+  }
+  // In the reading view a finger up or down moves the text as on the picture, by
+  // the view's own rows; sideways the browser pans the rows.
+  function readingPointerMove(event) {
+    if (event.pointerId === pointer.id) swipe(event, reading.rows[pc.textRow].getBoundingClientRect().height);
+  }
+  function swipe(event, rowHeight) {
     if (!running || !started || event.pointerType !== 'touch' || pointer.down > 1) return;
     const rows = Math.trunc((pointer.startY - event.clientY) / rowHeight);
     if (rows === pointer.rowsDone) return;
@@ -542,7 +564,9 @@
         if (event.target.wpinfoLine !== undefined) showLine(event.target.wpinfoLine);
       });
     },
+    // After the first frame: the whole text, for find and the screen reader.
     makeLines() {
+      if (this.lineElements.length > 0 || !Module._wpinfo_web_text()) return;
       const count = Module._wpinfo_web_text_lines();
       const blocks = document.createDocumentFragment();
       let block = null;
@@ -560,6 +584,8 @@
         this.lineElements.push(element);
       }
       this.lines.appendChild(blocks);
+      this.shownTop = -1;
+      this.update();
     },
     // The width of the layer's font, per CSS pixel of its size, from a probe kept in
     // the layer at a size of its own, so that reading it forces no layout.
@@ -622,8 +648,8 @@
       this.moved = false;
     },
     // After each picture: the lines in view, the rows that show something else, and the dialog.
+    // Until the lines are made the text window's rows wait for them.
     update() {
-      if (this.lineElements.length === 0 && Module._wpinfo_web_text()) this.makeLines();
       const screen = HEAPU8.subarray(Module._wpinfo_web_screen(), Module._wpinfo_web_screen() + pc.screenBytes);
       const frame = dialogFrame();
       const top = Module._wpinfo_web_top_line();
@@ -634,7 +660,9 @@
       for (let row = 0; row < pc.rows; ++row) {
         let shown = this.screenRow(screen, row);
         const line = row - pc.textRow + top;
-        if (row >= pc.textRow && row < pc.textRow + pc.pageLines) {
+        if (row >= pc.textRow && row < pc.textRow + pc.pageLines && this.lineElements.length === 0) {
+          shown = '';
+        } else if (row >= pc.textRow && row < pc.textRow + pc.pageLines) {
           const element = this.lineElements[line];
           const own = element !== undefined && shown === element.textContent;
           if (element) element.classList.toggle('covered', !own);
@@ -1022,19 +1050,32 @@
     });
   }
 
+  // What the first picture needs alone is done before it; the rest after the frame
+  // that shows it, each its own task, so that none holds a phone's main thread long.
   function showFirstPicture() {
-    keepSite();
     document.getElementById('status').hidden = true;
     view.hidden = false;
-    fitCanvas();  // the text layer measures its font now that it is shown
-    dialog.focusIn();
-    loadHold.release();  // the lines are there
+    afterNextFrame(function () {
+      watch.firstFrameMs = performance.now();
+      fitCanvas();  // the text layer measures its font now that it is shown
+      dialog.focusIn();
+      setTimeout(function () {
+        text.makeLines();
+        loadHold.release();  // the lines are there
+        setTimeout(function () {
+          keepSite();
+          audio.open().then(function () { watch.settledMs = performance.now(); });
+        }, 0);
+      }, 0);
+    });
   }
 
   // Once the browser has styled, laid out and painted the next frame: a task
-  // posted from its animation frame runs after that frame's work.
+  // posted from its animation frame runs after that frame's work. A hidden page
+  // has no frames: a task of its own then.
   function afterNextFrame(then) {
-    requestAnimationFrame(function () { setTimeout(then, 0); });
+    if (document.hidden) setTimeout(then, 0);
+    else requestAnimationFrame(function () { setTimeout(then, 0); });
   }
 
   Module.web = {
@@ -1060,7 +1101,6 @@
       if (watch.firstPictureMs === null) {
         watch.firstPictureMs = watch.lastDrawMs;
         showFirstPicture();
-        afterNextFrame(function () { watch.firstFrameMs = performance.now(); });
       }
     },
     // Resolves at the next key event, or once `timeoutMs` has passed if it is given.
@@ -1105,7 +1145,6 @@
   Module.onRuntimeInitialized = function () { started = true; };
   Module.onAbort = function () { showEnd('Program przerwał pracę z błędem.'); };
 
-  audio.open();
   text.makeProbe();
   loadHold.hold();
   makeBar();
@@ -1121,6 +1160,10 @@
   view.addEventListener('pointerup', pointerUp);
   view.addEventListener('pointercancel', pointerCancel);
   view.addEventListener('wheel', wheelTurn, { passive: false });
+  reading.element.addEventListener('pointerdown', pointerDown);
+  reading.element.addEventListener('pointermove', readingPointerMove);
+  reading.element.addEventListener('pointerup', pointerCancel);  // a tap there is the buttons' alone
+  reading.element.addEventListener('pointercancel', pointerCancel);
   document.getElementById('again').addEventListener('click', function () { location.reload(); });
 
   // Read by the browser tests and the figures: what the core shows and what the page did.

@@ -75,9 +75,11 @@ async function pageLoads(browser, sites, rounds) {
 
 // Lighthouse's mobile profile as far as the page can feel it: a phone's screen and
 // touch, and the CPU four times slower. Each run a fresh context: the long tasks
-// (over 50 ms) before the first picture, and the total blocking time as Lighthouse
-// counts it, the part over 50 ms of each long task from the first contentful paint on
-// until the page is interactive (its first frame with the picture, here).
+// (over 50 ms) before the first picture, the longest task until the page has done
+// what it puts off until after that picture (the text layer, the audio output), and
+// the total blocking time as Lighthouse counts it, the part over 50 ms of each long
+// task from the first contentful paint on until the page is interactive (here: that
+// work done too, so that putting it off hides none of it).
 async function phoneLoads(browser, site, runs) {
   const figures = [];
   for (let run = 0; run < runs; ++run) {
@@ -92,15 +94,17 @@ async function phoneLoads(browser, site, runs) {
       }).observe({ type: 'longtask', buffered: true });
     });
     await page.goto(site.url);
-    await page.waitForFunction(() => window.wpinfoPage && wpinfoPage.watch.firstFrameMs, null, { timeout: s.kWaitMs * 3 });
+    await page.waitForFunction(() => window.wpinfoPage && wpinfoPage.watch.settledMs, null, { timeout: s.kWaitMs * 3 });
     figures.push(await page.evaluate(() => {
       const paint = performance.getEntriesByName('first-contentful-paint')[0];
       const contentful = paint ? paint.startTime : 0;
       const before = window.benchLongTasks.filter((task) => task.start < wpinfoPage.watch.firstPictureMs);
-      const blocking = window.benchLongTasks
-        .filter((task) => task.start + task.ms > contentful && task.start < wpinfoPage.watch.firstFrameMs)
+      const until = window.benchLongTasks.filter((task) => task.start < wpinfoPage.watch.settledMs);
+      const blocking = until.filter((task) => task.start + task.ms > contentful)
         .reduce((sum, task) => sum + Math.max(0, task.start + task.ms - Math.max(task.start, contentful) - 50), 0);
-      return { longTasks: before.length, longestMs: Math.max(0, ...before.map((task) => task.ms)), blockingMs: blocking,
+      return { longTasks: before.length, longestMs: Math.max(0, ...before.map((task) => task.ms)),
+               longTasksSettled: until.length, longestSettledMs: Math.max(0, ...until.map((task) => task.ms)),
+               blockingMs: blocking,
                firstFrameMs: wpinfoPage.watch.firstFrameMs };
     }));
     await context.close();
@@ -201,6 +205,8 @@ async function runBench(short) {
     const median = (name) => percentile(phone.map((figure) => figure[name]), 0.5);
     console.log(`  default pack on a phone (390x844 at 3x, touch, CPU 4x slower), median of ${phone.length}: ` +
                 `${median('longTasks')} long tasks before the first picture (none), the longest ${ms(median('longestMs'))}; ` +
+                `${median('longTasksSettled')} until the work put off after it is done, the longest ` +
+                `${ms(median('longestSettledMs'))}; ` +
                 `total blocking time ${ms(median('blockingMs'))}; first frame with the picture ${ms(median('firstFrameMs'))}`);
     for (const [at, key] of keys.entries()) {
       const ratio = percentile(key.frame, 0.99) / percentile(keys[0].frame, 0.99);

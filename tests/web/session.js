@@ -61,8 +61,9 @@ async function openPage(browser, site, options = {}) {
   return { context, page, errors };
 }
 
+// The first picture, and what the page does once it is shown: the text layer, the audio output.
 async function waitForPicture(page) {
-  await page.waitForFunction(() => window.wpinfoPage && window.wpinfoPage.watch.draws > 0, null,
+  await page.waitForFunction(() => window.wpinfoPage && window.wpinfoPage.watch.settledMs !== null, null,
                              { timeout: kWaitMs });
 }
 
