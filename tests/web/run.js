@@ -476,7 +476,7 @@ const tests = {
     }
   },
 
-  async 'on a phone the reading view shows each row of the screen as text at the size chosen, the keys move it, and the picture comes back at its line'(browser, site) {
+  async 'on a phone the reading view shows each row of the screen as text at the size chosen, the keys and a finger move it, and the picture comes back at its line'(browser, site) {
     site.replace(kMusicFile, null);
     const { page, errors } = await s.openPage(browser, site, { context: { ...s.kPhone, viewport: { width: 320, height: 568 } } });
     const exported = await page.evaluate((bytes) => String.fromCharCode(...bytes).split('\r\n')
@@ -534,9 +534,21 @@ const tests = {
       await s.press(page, key);
       await expectRows(top, '12px');
     }
-    await toggle.tap();
+    // A finger down three of the view's rows brings three lines before, as on the picture; the page stays put.
+    const row = await page.locator('#reading-window > div').nth(8).boundingBox();
+    const cdp = await page.context().newCDPSession(page);
+    const touch = (type, y) => cdp.send('Input.dispatchTouchEvent',
+        { type, touchPoints: type === 'touchEnd' ? [] : [{ x: row.x + 40, y }] });
+    await touch('touchStart', row.y);
+    for (let moved = 1; moved <= 3; ++moved) await touch('touchMove', row.y + moved * row.height + 1);
+    await touch('touchEnd');
+    await page.waitForFunction((top) => wpinfoPage.topLine() === top, kLastTopLine - 20, { timeout: s.kWaitMs });
+    await expectRows(kLastTopLine - 20, '12px');
+    assert.equal(await page.locator('#reading').evaluate((view) => view.scrollTop), 0, 'the page scrolled');
+    // Chromium's gestures take a tap that follows a swipe at once as the swipe's end: a click.
+    await toggle.click();
     assert.equal(await page.isVisible('#reading'), false);
-    await expectTextAt(page, kLastTopLine - 17);
+    await expectTextAt(page, kLastTopLine - 20);
     assert.equal(await page.isVisible('#screen'), true);
     assert.deepEqual(errors, []);
   },
@@ -1189,7 +1201,7 @@ const kNotInFirefox = {
   'on a phone two quick taps on a key name are two presses, two fingers are a pinch, and full screen is a key of the bar':
     kNoTouch,
   'on a phone of 320 CSS pixels and wider every key of the bar is on the screen, whole and the size of a finger': kNoTouch,
-  'on a phone the reading view shows each row of the screen as text at the size chosen, the keys move it, and the picture comes back at its line':
+  'on a phone the reading view shows each row of the screen as text at the size chosen, the keys and a finger move it, and the picture comes back at its line':
     kNoTouch,
   'the screen is text too: read by a screen reader, and a dialog as a dialog':
     'it reads Chromium\'s accessibility tree over its DevTools protocol',
