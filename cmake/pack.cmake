@@ -70,3 +70,10 @@ function(wpinfo_pack_blocks target kind output)
                                              WPINFO_NAME="${WPINFO_NAME}")
   target_link_libraries(${target} PUBLIC wpinfo_module_layout wpinfo_platform_api)
 endfunction()
+
+# The blocks of a build without a pack of its own: data::BuiltInSheet() is nullptr.
+function(wpinfo_packless_blocks target kind)
+  add_library(${target} ${kind} ${CMAKE_SOURCE_DIR}/data/blocks.cpp)
+  wpinfo_include_root(${target} PUBLIC data data)
+  target_link_libraries(${target} PUBLIC wpinfo_module_layout wpinfo_platform_api)
+endfunction()

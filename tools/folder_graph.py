@@ -57,6 +57,8 @@ ALLOWED = {
     "tools/export_text.cpp": CORE + ("platform/headless", "platform/pc.h"),
     "tools/render_screen.cpp": CORE + ("data", "platform/headless", "platform/vga"),
     "tools/render_device.cpp": ("platform/music",),
+    # Both run the sheet of the pack file that --pack names, as the desktop programs find it.
+    "tools/pack_argument.h": ("platform/pack_file_finder.h",),
     # The options' texts come from the rows that read the command line.
     "tools/option_texts.cpp": ("platform/options/option_table.h",),
     "tests": TESTS,

@@ -11,9 +11,10 @@ using platform::options::OptionValue;
 
 std::string What(const Option& option) {
   std::string what(option.meaning);
-  if (option.value != OptionValue::kNone) {
+  const std::string range = ValueRange(option, true);
+  if (!range.empty()) {
     what += "; `" + std::string(ValueName(option)) + "` " +
-            (option.value == OptionValue::kDevice ? "is " : "") + ValueRange(option, true);
+            (option.value == OptionValue::kDevice ? "is " : "") + range;
   }
   return what;
 }
@@ -49,21 +50,21 @@ std::string ManualOptionEntries() {
 
 std::string ManualSynopsis(std::string_view program) {
   std::string answers = ManualText(program, 'B') + "\n";
-  std::string venue = answers;
+  std::string viewer = answers;
+  std::string venue;
   bool first_answer = true;
-  bool first_venue = true;
   for (const Option& option : kOptions) {
     if (option.value == OptionValue::kNone) {
       answers += first_answer ? "\\%[" : " | \\%";
       answers += ManualForm(option);
       first_answer = false;
+    } else if (option.value == OptionValue::kFile) {
+      viewer += "\\%[" + ManualForm(option) + "]\n";
     } else {
-      venue += first_venue ? "\\%" + ManualForm(option) : "\\%[" + ManualForm(option) + "]";
-      venue += "\n";
-      first_venue = false;
+      venue += venue.empty() ? "\\%[" + ManualForm(option) : "\n\\%[" + ManualForm(option) + "]";
     }
   }
-  return answers + "]\n.br\n" + venue;
+  return answers + "]\n.br\n" + viewer + venue + "]\n";
 }
 
 std::string OptionsMarkdown() {

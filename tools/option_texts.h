@@ -17,7 +17,7 @@ ReferenceTable OptionsReference();
 std::string ManualOptionEntries();
 
 // The manual's SYNOPSIS for `program`: one line for the options that answer, one for
-// the venue mode's.
+// the viewer's, the venue mode's last.
 std::string ManualSynopsis(std::string_view program);
 
 // | Option | URL parameter | What it does |, as the README shows it.

@@ -1,9 +1,9 @@
 // Draws the viewer's screen as the window target shows it, to a PNG file:
 // the banner, 17 lines of the text from a given line, the status row, as the
-// program itself draws them.
-//   render_screen <output.png> [top line]
+// program itself draws them; the build's own pack, or the pack file --pack names.
+//   render_screen [--pack FILE] <output.png> [top line]
 // Or the sound dialog over the first page:
-//   render_screen <output.png> --sound-dialog
+//   render_screen [--pack FILE] <output.png> --sound-dialog
 // Or any screen another target reports: 4000 bytes of screen memory, then the
 // 4096 bytes of the font it is shown with.
 //   render_screen <output.png> --memory <screen and font file>
@@ -17,6 +17,7 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "frame/startup.h"
 #include "platform/headless/headless.h"
 #include "platform/vga/vga_raster.h"
+#include "tools/pack_argument.h"
 
 namespace {
 
@@ -40,7 +42,8 @@ struct Shown {
 
 // Runs the viewer itself on the headless machine, without a music file, types `keys`
 // and takes what it shows at the wait for the key after them.
-Shown ViewerScreen(const std::vector<std::uint8_t>& keys, std::size_t waits_before) {
+Shown ViewerScreen(const data::Sheet& sheet, const std::vector<std::uint8_t>& keys,
+                   std::size_t waits_before) {
   platform::headless::HeadlessMachine machine;
   machine.keyboard.keys.assign(keys.begin(), keys.end());
   Shown shown{};
@@ -48,23 +51,25 @@ Shown ViewerScreen(const std::vector<std::uint8_t>& keys, std::size_t waits_befo
   machine.keyboard.on_key_wait = [&] {
     if (waits++ == waits_before) shown = {machine.video.screen, machine.video.loaded_font};
   };
-  core::Program program(machine.platform, *data::BuiltInSheet());
+  core::Program program(machine.platform, sheet);
   frame::RunProgram(program);
   return shown;
 }
 
 // After `top_line` presses of Down.
-Shown ScrolledScreen(std::size_t top_line) {
+Shown ScrolledScreen(const data::Sheet& sheet, std::size_t top_line) {
   std::vector<std::uint8_t> keys;
   for (std::size_t press = 0; press < top_line; ++press)
     keys.insert(keys.end(), {0, platform::pc::kDown});
-  return ViewerScreen(keys, 2 * top_line);
+  return ViewerScreen(sheet, keys, 2 * top_line);
 }
 
 // F3 on the first page: the sound dialog as it asks.
-Shown SoundDialogScreen() { return ViewerScreen({0, platform::pc::kF3}, 2); }
+Shown SoundDialogScreen(const data::Sheet& sheet) {
+  return ViewerScreen(sheet, {0, platform::pc::kF3}, 2);
+}
 
-bool WritePng(const char* path, const std::vector<std::uint32_t>& pixels) {
+bool WritePng(const std::string& path, const std::vector<std::uint32_t>& pixels) {
   std::vector<std::uint8_t> rgb(pixels.size() * 3);
   for (std::size_t i = 0; i < pixels.size(); ++i) {
     rgb[3 * i] = static_cast<std::uint8_t>(pixels[i] >> 16);
@@ -76,12 +81,12 @@ bool WritePng(const char* path, const std::vector<std::uint32_t>& pixels) {
   image.width = kVgaWidth;
   image.height = kVgaHeight;
   image.format = PNG_FORMAT_RGB;
-  if (png_image_write_to_file(&image, path, 0, rgb.data(), 0, nullptr)) return true;
+  if (png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr)) return true;
   std::cerr << path << ": " << image.message << '\n';
   return false;
 }
 
-std::optional<Shown> ReadMemory(const char* path) {
+std::optional<Shown> ReadMemory(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   Shown shown{};
   shown.font.resize(platform::pc::kFontBytes);
@@ -92,7 +97,7 @@ std::optional<Shown> ReadMemory(const char* path) {
   return shown;
 }
 
-int Render(const char* path, const Shown& shown) {
+int Render(const std::string& path, const Shown& shown) {
   std::vector<std::uint32_t> pixels(kVgaWidth * kVgaHeight);
   platform::vga::RasteriseTextScreen(
       shown.screen, platform::FontBytes(shown.font.data(), platform::pc::kFontBytes),
@@ -103,32 +108,38 @@ int Render(const char* path, const Shown& shown) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 4 || (argc == 4 && std::string_view(argv[2]) != "--memory")) {
-    std::cerr
-        << "usage: render_screen <output.png> [top line | --sound-dialog | --memory <file>]\n";
+  std::vector<std::string_view> args(argv + 1, argv + argc);
+  const std::optional<platform::ShownPack> pack = tools::TakePack(args, "render_screen");
+  if (!pack) return 2;
+  const std::size_t count = args.size();
+  if (count < 1 || count > 3 || (count == 3 && args[1] != "--memory")) {
+    std::cerr << "usage: render_screen [--pack FILE] <output.png> [top line | --sound-dialog | "
+                 "--memory <file>]\n";
     return 2;
   }
-  if (argc == 3 && std::string_view(argv[2]) == "--sound-dialog")
-    return Render(argv[1], SoundDialogScreen());
-  if (argc == 4) {
-    const std::optional<Shown> shown = ReadMemory(argv[3]);
+  const std::string output(args[0]);
+  if (count == 2 && args[1] == "--sound-dialog")
+    return Render(output, SoundDialogScreen(pack->sheet()));
+  if (count == 3) {
+    const std::optional<Shown> shown = ReadMemory(std::string(args[2]));
     if (!shown) {
-      std::cerr << "render_screen: " << argv[3] << " is not " << platform::pc::kScreenBytes
+      std::cerr << "render_screen: " << args[2] << " is not " << platform::pc::kScreenBytes
                 << " bytes of screen and " << platform::pc::kFontBytes << " of font\n";
       return 1;
     }
-    return Render(argv[1], *shown);
+    return Render(output, *shown);
   }
+  const std::string line = count == 2 ? std::string(args[1]) : "0";
   char* end = nullptr;
-  const long requested = argc == 3 ? std::strtol(argv[2], &end, 10) : 0;
-  if (argc == 3 && (end == argv[2] || *end != '\0')) {
+  const long requested = std::strtol(line.c_str(), &end, 10);
+  if (end == line.c_str() || *end != '\0') {
     std::cerr << "render_screen: the top line must be a number\n";
     return 2;
   }
   // As far as the viewer can go: the last page.
-  const long text_lines = static_cast<long>(data::BuiltInSheet()->LineCount());
+  const long text_lines = static_cast<long>(pack->sheet().LineCount());
   const long last_top = std::max(0L, text_lines - 17);
   const auto top_line = static_cast<std::size_t>(std::clamp(requested, 0L, last_top));
 
-  return Render(argv[1], ScrolledScreen(top_line));
+  return Render(output, ScrolledScreen(pack->sheet(), top_line));
 }

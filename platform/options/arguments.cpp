@@ -45,6 +45,7 @@ const Option* OptionNamed(std::string_view name) {
 // What `option` needs of its value, for the message of one it cannot take.
 std::string Expected(const Option& option) {
   if (option.value == OptionValue::kNone) return "no value expected";
+  if (option.value == OptionValue::kFile) return "a file's name expected";
   const std::string_view unit = option.value == OptionValue::kDevice ? "" : "seconds ";
   return std::string(unit) + ValueRange(option, false) + " expected";
 }
@@ -62,6 +63,10 @@ bool Take(const Option& option, std::optional<std::string_view> value, Arguments
     return true;
   }
   if (!value) return false;
+  if (option.value == OptionValue::kFile) {
+    read.pack = *value;
+    return !value->empty();
+  }
   if (option.value == OptionValue::kDevice) {
     const std::optional<pc::SoundDevice> device = pc::SoundDeviceNamed(*value);
     if (device) read.venue.device = *device;

@@ -19,6 +19,7 @@ struct Arguments {
   data::VenueMode venue;      // its pace and device as given; VenueMode() fills in the pack's
   bool pack_pace = false;     // --venue without its seconds: the pack's pace
   bool device_given = false;  // --venue-device given
+  std::string pack;           // --pack's file; empty when none is named
   std::string error;          // why an argument cannot be read; empty when all can
 };
 

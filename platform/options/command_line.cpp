@@ -12,21 +12,25 @@ namespace {
 constexpr int kAnswered = 0;
 constexpr int kNotWritten = 1;
 
-// "[--help | --version]" and "--venue[=SECONDS] [--venue-resume=SECONDS] ...": the
-// options that answer, then the venue mode's, the first of them the mode itself.
+// "[--help | --version]", then "[--pack=FILE] [--venue[=SECONDS] [--venue-resume=SECONDS]
+// ...]": the options that answer, then the viewer's, the venue mode's last, the first of
+// them the mode itself.
 std::string UsageLines(std::string_view program) {
   std::string answers;
+  std::string files;
   std::string venue;
   for (const options::Option& option : options::kOptions) {
     const std::string form = options::OptionForm(option);
     if (option.value == options::OptionValue::kNone) {
       answers += (answers.empty() ? "" : " | ") + form;
+    } else if (option.value == options::OptionValue::kFile) {
+      files += " [" + form + "]";
     } else {
       venue += venue.empty() ? form : " [" + form + "]";
     }
   }
   const std::string name(program);
-  return "Usage: " + name + " [" + answers + "]\n       " + name + " " + venue + "\n";
+  return "Usage: " + name + " [" + answers + "]\n       " + name + files + " [" + venue + "]\n";
 }
 
 std::string HelpText(const ProgramNames& names) {

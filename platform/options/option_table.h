@@ -16,9 +16,10 @@ enum class OptionValue : std::uint8_t {
   kSecondsOrNone,  // --venue or --venue=SECONDS
   kSeconds,        // --venue-resume=SECONDS
   kDevice,         // --venue-device=DEVICE, a name of pc::kSoundDeviceNames
+  kFile,           // --pack=FILE, a path
 };
 
-enum class OptionName : std::uint8_t { kHelp, kVersion, kVenue, kVenueResume, kVenueDevice };
+enum class OptionName : std::uint8_t { kHelp, kVersion, kPack, kVenue, kVenueResume, kVenueDevice };
 
 struct Option {
   OptionName id;
@@ -31,6 +32,7 @@ struct Option {
 
 inline constexpr std::string_view kSecondsValue = "SECONDS";
 inline constexpr std::string_view kDeviceValue = "DEVICE";
+inline constexpr std::string_view kFileValue = "FILE";
 inline constexpr std::uint32_t kShortestMs = 1;
 
 inline constexpr Option kOptions[] = {
@@ -38,6 +40,10 @@ inline constexpr Option kOptions[] = {
      "prints the usage, the options, the keys, the files and the exit codes, and ends"},
     {OptionName::kVersion, "--version", OptionValue::kNone, 0, false,
      "prints the version and ends"},
+    // Not on the page: a URL names no file of the visitor's.
+    {OptionName::kPack, "--pack", OptionValue::kFile, 0, false,
+     "shows the pack file `FILE` (a party's `.wpk`) instead of the one found beside the program "
+     "or installed"},
     {OptionName::kVenue, "--venue", OptionValue::kSecondsOrNone, 3600 * 1000, true,
      "the venue screen mode, a line every `SECONDS` (2 when not given)"},
     {OptionName::kVenueResume, "--venue-resume", OptionValue::kSeconds, 24 * 3600 * 1000, true,
@@ -51,13 +57,23 @@ inline constexpr Option kOptions[] = {
 std::string SecondsText(std::uint32_t ms);
 
 // The values an option takes, in words: "from 0.001 to 3600", or the devices' names
-// (each in `` when `marked`); empty for an option without a value.
+// (each in `` when `marked`); empty for an option without a value or with a file's.
 std::string ValueRange(const Option& option, bool marked);
 
-// The value as the texts name it: "SECONDS", "DEVICE", or empty.
+// The value as the texts name it: "SECONDS", "DEVICE", "FILE", or empty.
 constexpr std::string_view ValueName(const Option& option) {
-  if (option.value == OptionValue::kNone) return {};
-  return option.value == OptionValue::kDevice ? kDeviceValue : kSecondsValue;
+  switch (option.value) {
+    case OptionValue::kNone:
+      return {};
+    case OptionValue::kDevice:
+      return kDeviceValue;
+    case OptionValue::kFile:
+      return kFileValue;
+    case OptionValue::kSeconds:
+    case OptionValue::kSecondsOrNone:
+      break;
+  }
+  return kSecondsValue;
 }
 
 // As a usage line shows it: "--venue[=SECONDS]", "--venue-resume=SECONDS", "--help".

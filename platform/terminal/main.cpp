@@ -1,15 +1,19 @@
 // wpinfo: the viewer on a colour terminal.
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <span>
+#include <string>
 #include <variant>
 
 #include "core/program.h"
+#include "data/sheet.h"
 #include "frame/startup.h"
 #include "platform/installed_music.h"
 #include "platform/music/player.h"
 #include "platform/options/command_line.h"
+#include "platform/pack_file_finder.h"
 #include "platform/posix_files.h"
 #include "platform/process_start.h"
 #include "platform/processor.h"
@@ -18,14 +22,19 @@
 
 int main(int argc, char** argv) {
   using namespace platform;
-  constexpr ProgramNames kNames{WPINFO_NAME, WPINFO_NAME, "in a terminal"};
+  const std::filesystem::path executable = RunningProgram();
+  const std::string name = OwnName(executable, "");
+  const ProgramNames names{name, name, "in a terminal"};
   const char* const* const arguments = argv;
   const auto answered =
-      AnswerArguments(std::span(arguments + 1, arguments + argc), kNames, stdout, stderr);
+      AnswerArguments(std::span(arguments + 1, arguments + argc), names, stdout, stderr);
   if (const int* code = std::get_if<int>(&answered)) return *code;
   const options::Arguments& read = std::get<options::Arguments>(answered);
+  const auto pack =
+      LoadPack({name, executable, read.pack, data::BuiltInSheet()}, names.program, stderr);
+  if (const int* code = std::get_if<int>(&pack)) return *code;
   PrepareProcess();
-  MusicFileFinder music_file(WPINFO_NAME, sound::kMusicFileName);
+  MusicFileFinder music_file(name, sound::kMusicFileName);
   const std::unique_ptr<MusicPlayer> player = music::MakeMusicPlayer();
   MusicFilePlayer music(*player, music_file);
   terminal::Terminal terminal(*player);
@@ -34,7 +43,7 @@ int main(int argc, char** argv) {
   MusicFileFiles files(posix_files, music_file);
   ScreenHeap heap;
   Platform machine{processor, terminal, terminal, files, terminal, music, heap};
-  core::Program program(machine, *data::BuiltInSheet());
+  core::Program program(machine, std::get<ShownPack>(pack).sheet());
   program.Venue = options::VenueMode(read, program.Sheet->venue);
   terminal.Exit(frame::RunProgram(program));
 }

@@ -3,14 +3,19 @@
 #include <SDL2/SDL.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <span>
+#include <string>
+#include <string_view>
 #include <variant>
 
 #include "core/program.h"
+#include "data/sheet.h"
 #include "frame/startup.h"
 #include "platform/installed_music.h"
 #include "platform/music/player.h"
 #include "platform/options/command_line.h"
+#include "platform/pack_file_finder.h"
 #include "platform/posix_files.h"
 #include "platform/process_start.h"
 #include "platform/processor.h"
@@ -19,19 +24,25 @@
 
 int main(int argc, char** argv) {
   using namespace platform;
-  constexpr ProgramNames kNames{WPINFO_NAME "-vga", WPINFO_NAME,
-                                "in a window that draws the VGA text mode"};
+  constexpr std::string_view kSuffix = "-vga";
+  const std::filesystem::path executable = RunningProgram();
+  const std::string name = OwnName(executable, kSuffix);
+  const std::string program_name = name + std::string(kSuffix);
+  const ProgramNames names{program_name, name, "in a window that draws the VGA text mode"};
   const char* const* const arguments = argv;
   const auto answered =
-      AnswerArguments(std::span(arguments + 1, arguments + argc), kNames, stdout, stderr);
+      AnswerArguments(std::span(arguments + 1, arguments + argc), names, stdout, stderr);
   if (const int* code = std::get_if<int>(&answered)) return *code;
   const options::Arguments& read = std::get<options::Arguments>(answered);
+  const auto pack =
+      LoadPack({name, executable, read.pack, data::BuiltInSheet()}, names.program, stderr);
+  if (const int* code = std::get_if<int>(&pack)) return *code;
   PrepareProcess();
   // Breaks are ours to handle: the music stopped and the window closed first.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   window::HearBreaks();
 
-  MusicFileFinder music_file(WPINFO_NAME, sound::kMusicFileName);
+  MusicFileFinder music_file(name, sound::kMusicFileName);
   HostProcessor processor;
   PosixFiles posix_files;
   MusicFileFiles files(posix_files, music_file);
@@ -43,7 +54,7 @@ int main(int argc, char** argv) {
   window::WindowKeyboard keyboard(video, sdl_window, console);
   ScreenHeap heap;
   Platform machine{processor, video, keyboard, files, console, music, heap};
-  core::Program program(machine, *data::BuiltInSheet());
+  core::Program program(machine, std::get<ShownPack>(pack).sheet());
   program.Venue = options::VenueMode(read, program.Sheet->venue);
   console.Exit(frame::RunProgram(program));
 }
