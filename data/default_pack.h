@@ -21,7 +21,7 @@ inline constexpr std::array<std::uint8_t, 0> kBannerColours{};
 
 template <std::size_t Index>
 inline constexpr auto kDefaultText =
-    EncodeMazovia<kTextSlots[Index].default_text.size()>(kTextSlots[Index].default_text);
+    EncodeMazovia<kDefaultTexts[Index].size()>(kDefaultTexts[Index]);
 
 template <std::size_t... Index>
 constexpr std::array<CodedText, kTextCount> DefaultTexts(std::index_sequence<Index...>) {

@@ -38,25 +38,40 @@ inline constexpr std::size_t kCreditLines = 3;  // rows 6-8 of the information d
 struct TextSlot {
   std::string_view key;  // its name in a pack's settings
   std::size_t columns;   // the most that fits where it stands
-  std::u8string_view default_text;
 };
 
-// The trailing spaces give each group one length, so that centring lines it up.
 inline constexpr std::array<TextSlot, kTextCount> kTextSlots = {{
-    {"status", platform::pc::kColumns,
-     u8"         góra, dół, prawo, lewo, PgUp, PgDn, Home, End; F1 - informacja"},
-    {"information_title", kInformationWidth, u8"Informacja"},
-    {"export_key", kInformationWidth, u8"F2  - zapis informacji do pliku "},
-    {"sound_key", kInformationWidth, u8"F3  - ekran konfiguracji dźwięku"},
-    {"esc_key", kInformationWidth, u8"ESC - wyjście z programu        "},
-    {"authors", kInformationWidth, u8"Autorzy:"},
-    {"sound_title", kSoundWidth, u8"Konfiguracja"},
-    {"sound_question", kSoundWidth, u8"Wybierz rodzaj dźwięku:"},
-    {"silence", kSoundMenuWidth, u8"0. Cisza       "},
-    {"pc_speaker", kSoundMenuWidth, u8"1. PC-Speaker  "},
-    {"covox", kSoundMenuWidth, u8"2. Covox w LPT1"},
-    {"sound_blaster", kSoundMenuWidth, u8"3. SoundBlaster"},
+    {"status", platform::pc::kColumns},
+    {"information_title", kInformationWidth},
+    {"export_key", kInformationWidth},
+    {"sound_key", kInformationWidth},
+    {"esc_key", kInformationWidth},
+    {"authors", kInformationWidth},
+    {"sound_title", kSoundWidth},
+    {"sound_question", kSoundWidth},
+    {"silence", kSoundMenuWidth},
+    {"pc_speaker", kSoundMenuWidth},
+    {"covox", kSoundMenuWidth},
+    {"sound_blaster", kSoundMenuWidth},
 }};
+
+// The default pack's wording of each slot, apart from the slots, so that a program that
+// reads a pack file's texts holds none of it. The trailing spaces give each group one
+// length, so that centring lines it up.
+inline constexpr std::array<std::u8string_view, kTextCount> kDefaultTexts = {
+    u8"         góra, dół, prawo, lewo, PgUp, PgDn, Home, End; F1 - informacja",
+    u8"Informacja",
+    u8"F2  - zapis informacji do pliku ",
+    u8"F3  - ekran konfiguracji dźwięku",
+    u8"ESC - wyjście z programu        ",
+    u8"Autorzy:",
+    u8"Konfiguracja",
+    u8"Wybierz rodzaj dźwięku:",
+    u8"0. Cisza       ",
+    u8"1. PC-Speaker  ",
+    u8"2. Covox w LPT1",
+    u8"3. SoundBlaster",
+};
 
 // The leading spaces line up the colons.
 inline constexpr std::array<std::u8string_view, kCreditLines> kDefaultCredits = {

@@ -23,7 +23,7 @@ std::array<Line, data::kTextCount> ConvertTexts(const Settings& settings, Faults
     const data::TextSlot& slot = data::kTextSlots[id];
     const auto& given = settings.texts[id];
     const std::u8string_view utf8 = given    ? std::u8string_view(given->text)
-                                    : polish ? slot.default_text
+                                    : polish ? data::kDefaultTexts[id]
                                              : kEnglishTexts[id];
     const std::string_view bytes(reinterpret_cast<const char*>(utf8.data()), utf8.size());
     // The Polish wording is checked too: the font's code page may lack its letters, and

@@ -191,7 +191,8 @@ TEST_F(Installed, BothProgramsAnswerHelpAndVersionAndRefuseOtherArguments) {
     const Answered help = RunInstalled(scratch_.path(), binary, "--help");
     EXPECT_EQ(help.status, 0) << program;
     EXPECT_TRUE(help.out.starts_with("Usage: " + program + " [--help | --version]\n")) << help.out;
-    EXPECT_NE(help.out.find("\n       " + program + " --venue[=SECONDS] "), std::string::npos);
+    EXPECT_NE(help.out.find("\n       " + program + " [--pack=FILE] [--venue[=SECONDS] "),
+              std::string::npos);
     // The venue mode's options are its own: beside --help they are no unknown argument.
     EXPECT_EQ(RunInstalled(scratch_.path(), binary, "--venue=0.5 --help").out, help.out);
     const std::vector<std::string> parts = {

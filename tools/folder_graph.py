@@ -27,7 +27,8 @@ BACK_ENDS = ("platform/headless", "platform/terminal", "platform/window", "platf
 # The music file's layout, the one reader of an untrusted file's structure, is the core's;
 # the player and the kit read modules with it too.
 MODULE_LAYOUT = ("sound/protracker.h",)
-EVERYTHING_BUT_TESTS = CORE + PLATFORM + BACK_END_PARTS + BACK_ENDS + ("compose", "kit", "tools")
+EVERYTHING_BUT_TESTS = (CORE + PLATFORM + BACK_END_PARTS + BACK_ENDS
+                        + ("platform/pack_file", "compose", "kit", "tools"))
 TESTS = EVERYTHING_BUT_TESTS + ("tests", "tests/support")
 
 # What each folder, or a file named here, may include besides its own folder:
@@ -41,12 +42,13 @@ ALLOWED = {
     "platform/keys": PLATFORM,
     "platform/music": PLATFORM + MODULE_LAYOUT,
     "platform/options": PLATFORM,
+    "platform/pack_file": PLATFORM,
     "platform/vga": PLATFORM,
     "platform/terminal": PLATFORM + ("platform/keys",),
     "platform/window": PLATFORM + ("platform/keys", "platform/vga"),
     "platform/web": PLATFORM + BACK_END_PARTS,
-    "platform/terminal/main.cpp": CORE + ("platform/music", "platform/options"),
-    "platform/window/main.cpp": CORE + ("platform/music", "platform/options"),
+    "platform/terminal/main.cpp": CORE + ("platform/music", "platform/options", "platform/pack_file"),
+    "platform/window/main.cpp": CORE + ("platform/music", "platform/options", "platform/pack_file"),
     "platform/web/main.cpp": CORE + ("platform/options",),
     "platform/web/page_facts.cpp": CORE,  # the page's facts, the core's among them
     # The composer stands alone; the kit converts a pack into data/'s blocks and a module.
@@ -58,7 +60,7 @@ ALLOWED = {
     "tools/render_screen.cpp": CORE + ("data", "platform/headless", "platform/vga"),
     "tools/render_device.cpp": ("platform/music",),
     # Both run the sheet of the pack file that --pack names, as the desktop programs find it.
-    "tools/pack_argument.h": ("platform/pack_file_finder.h",),
+    "tools/pack_argument.h": ("platform/pack_file/pack_file_finder.h",),
     # The options' texts come from the rows that read the command line.
     "tools/option_texts.cpp": ("platform/options/option_table.h",),
     "tests": TESTS,

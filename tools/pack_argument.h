@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/pack_file_finder.h"
+#include "platform/pack_file/pack_file_finder.h"
 
 namespace tools {
 

@@ -42,9 +42,16 @@ std::string HelpText(const ProgramNames& names) {
          "\nThe manual: man 1 " + std::string(names.viewer) + "\n";
 }
 
+// The default pack's makers, in a build that holds it: a build without one names no one's.
+#ifdef WPINFO_BUILTIN_PACK
+constexpr std::string_view kMakers =
+    "Copyright (c) 2026 Tiska / Velto Design; music (c) 2026 Kelbo / Durnavel.\n";
+#else
+constexpr std::string_view kMakers;
+#endif
+
 std::string VersionText(const ProgramNames& names) {
-  return std::string(names.program) + " " + WPINFO_VERSION +
-         "\nCopyright (c) 2026 Tiska / Velto Design; music (c) 2026 Kelbo / Durnavel.\n"
+  return std::string(names.program) + " " + WPINFO_VERSION + "\n" + std::string(kMakers) +
          "The MIT licence: free to use, copy, change and share, without warranty.\n";
 }
 

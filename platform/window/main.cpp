@@ -15,7 +15,7 @@
 #include "platform/installed_music.h"
 #include "platform/music/player.h"
 #include "platform/options/command_line.h"
-#include "platform/pack_file_finder.h"
+#include "platform/pack_file/pack_file_finder.h"
 #include "platform/posix_files.h"
 #include "platform/process_start.h"
 #include "platform/processor.h"

@@ -1,4 +1,4 @@
-#include "platform/pack_file_finder.h"
+#include "platform/pack_file/pack_file_finder.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
