@@ -2,11 +2,15 @@
 
 #include <emscripten.h>
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 #include "core/program.h"
+#include "data/pack_file.h"
 #include "frame/startup.h"
 #include "platform/music/player.h"
 #include "platform/options/arguments.h"
@@ -54,13 +58,42 @@ EM_JS(void, LayOutPage, (), { Module.web.layOut(); });
 // The device kept in the visitor's storage (-1 for none), as the page read it.
 EM_JS(int, StoredDevice, (), { return Module.web.storedDevice(); });
 
+// The site's pack file, as the page fetched it before the program started; none
+// when the page names none.
+std::optional<std::vector<std::uint8_t>> pack_file;
+
+// The page's title, closing line and button from a pack file's sheet; a built-in
+// sheet's page has its words already.
+EM_JS(void, ShowSheetWords, (const char* title, const char* closing, const char* again),
+      { Module.web.takeWords(UTF8ToString(title), UTF8ToString(closing), UTF8ToString(again)); });
+// The one line of a page that has no sheet to show.
+EM_JS(void, ShowPackFault, (const char* reason), { Module.web.packFault(UTF8ToString(reason)); });
+
+// The sheet of the site's pack file, else the build's own; nullopt once the page says why none.
+std::optional<data::Sheet> SiteSheet() {
+  if (!pack_file) {
+    if (data::BuiltInSheet() != nullptr) return *data::BuiltInSheet();
+    ShowPackFault("the page names no pack file");
+    return std::nullopt;
+  }
+  std::variant<data::Sheet, std::string> read = data::ReadPackFile(*pack_file);
+  pack_file.reset();
+  if (const std::string* fault = std::get_if<std::string>(&read)) {
+    ShowPackFault(fault->c_str());
+    return std::nullopt;
+  }
+  const data::Sheet& sheet = std::get<data::Sheet>(read);
+  ShowSheetWords(sheet.title.c_str(), sheet.closing.c_str(), sheet.again.c_str());
+  return std::get<data::Sheet>(std::move(read));
+}
+
 // The site's music file carries the device kept, where the viewer itself would
 // write it (a file it does not know stays as it is); a byte that names no device
 // is then the viewer's to mend, as it mends its own file.
-void PutStoredDevice(Platform& machine) {
+void PutStoredDevice(Platform& machine, const data::Sheet& sheet) {
   const int stored = StoredDevice();
   if (stored < 0) return;
-  core::Program seed(machine, *data::BuiltInSheet());
+  core::Program seed(machine, sheet);
   seed.SoundDevice = static_cast<std::uint8_t>(stored);
   sound::SaveSettings(seed);
 }
@@ -70,6 +103,14 @@ void PutStoredDevice(Platform& machine) {
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE char* wpinfo_web_key_name() { return key_name; }
+
+// Room for the site's pack file of `length` bytes, which the page writes there
+// before the program starts; none for more than a pack file holds.
+EMSCRIPTEN_KEEPALIVE std::uint8_t* wpinfo_web_pack_file(std::size_t length) {
+  if (length > data::kMostPackFileBytes) return nullptr;
+  pack_file.emplace(length);
+  return pack_file->data();
+}
 
 // A keydown of the page, as web::KeyResult.
 EMSCRIPTEN_KEEPALIVE int wpinfo_web_key_down(const char* key, int shift, int ctrl, int alt) {
@@ -108,6 +149,10 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* wpinfo_web_screen() {
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* wpinfo_web_font() {
   return video != nullptr ? video->font().data() : nullptr;
 }
+// Unicode for each of the font's 256 codes, for the text layer.
+EMSCRIPTEN_KEEPALIVE const char32_t* wpinfo_web_characters() {
+  return video != nullptr ? video->characters().data() : nullptr;
+}
 EMSCRIPTEN_KEEPALIVE int wpinfo_web_top_line() {
   return program != nullptr ? program->TopLine : -1;
 }
@@ -143,6 +188,8 @@ EMSCRIPTEN_KEEPALIVE int wpinfo_web_text_lines() {
 
 // The arguments are the page's URL parameters, as page.js turns them into options.
 int main(int argc, char** argv) {
+  const std::optional<data::Sheet> sheet = SiteSheet();
+  if (!sheet) return options::kExitUsage;
   HostProcessor processor;
   web::WebFiles files;
   const auto music = music::MakeMusicPlayer();
@@ -151,9 +198,9 @@ int main(int argc, char** argv) {
   web::WebKeyboard web_keyboard(web_video);
   ScreenHeap heap;
   Platform machine{processor, web_video, web_keyboard, files, console, *music, heap};
-  PutStoredDevice(machine);
+  PutStoredDevice(machine, *sheet);
   files.KeepDeviceChanges();
-  core::Program web_program(machine, *data::BuiltInSheet());
+  core::Program web_program(machine, *sheet);
   video = &web_video;
   keyboard = &web_keyboard;
   program = &web_program;

@@ -526,10 +526,16 @@
     moved: false,  // the visitor has given a key, a swipe or a turn of the wheel since the last picture
     foundLine: null,  // a line found while the view could not go to it
 
+    table: [],  // the character of each code of the font shown
     characters(codes) {
       let out = '';
-      for (const code of codes) out += code === 0 ? ' ' : pc.mazovia[code];
+      for (const code of codes) out += code === 0 ? ' ' : this.table[code];
       return out.replace(/\s+$/, '');
+    },
+    // The font's code page, as the program loaded it with the font.
+    readTable() {
+      const at = Module._wpinfo_web_characters() >> 2;
+      this.table = Array.from(HEAPU32.subarray(at, at + 256), function (letter) { return String.fromCodePoint(letter); });
     },
     // The characters of `row` from column `first` up to `last`.
     cells(screen, row, first, last) {
@@ -650,6 +656,7 @@
     // After each picture: the lines in view, the rows that show something else, and the dialog.
     // Until the lines are made the text window's rows wait for them.
     update() {
+      this.readTable();
       const screen = HEAPU8.subarray(Module._wpinfo_web_screen(), Module._wpinfo_web_screen() + pc.screenBytes);
       const frame = dialogFrame();
       const top = Module._wpinfo_web_top_line();
@@ -983,10 +990,61 @@
     FS.mkdir(kHome);
     FS.chdir(kHome);
     addRunDependency('wpinfo-files');
-    musicFile.then(function (bytes) {
-      if (bytes) FS.writeFile(kHome + '/' + pc.musicFile, new Uint8Array(bytes));
+    Promise.all([musicFile, packFile]).then(function (files) {
+      if (files[0]) FS.writeFile(kHome + '/' + pc.musicFile, new Uint8Array(files[0]));
+      packBytes = files[1];
       removeRunDependency('wpinfo-files');
+    }, function (error) { wpinfoLoading.failed(kPackFile, error.message); });
+  }
+
+  // The site's pack file, as index.html names it (a party's page; none on the default
+  // site): a file of the site's folder, fetched before the program starts, at most
+  // as large as the program takes. A fault is the page's one line, and the program
+  // does not start.
+  const kPackFile = (function () {
+    const named = document.querySelector('meta[name="wpinfo-pack"]');
+    return named ? named.content : null;
+  })();
+  function fetchPackFile(name) {
+    if (!/^[A-Za-z0-9][A-Za-z0-9+._-]*$/.test(name)) return Promise.reject(new Error('not a file of this site'));
+    return fetch(name, { cache: 'no-store' }).then(function (response) {
+      if (!response.ok) throw new Error('HTTP ' + response.status);
+      if (Number(response.headers.get('Content-Length')) > pc.mostPackFileBytes) throw new Error('too large');
+      const reader = response.body.getReader();
+      const parts = [];
+      let length = 0;
+      function readOn() {
+        return reader.read().then(function (part) {
+          if (part.done) return parts;
+          length += part.value.length;
+          if (length > pc.mostPackFileBytes) {
+            reader.cancel().catch(function () {});
+            throw new Error('too large');
+          }
+          parts.push(part.value);
+          return readOn();
+        });
+      }
+      return readOn().then(function () {
+        const bytes = new Uint8Array(length);
+        let at = 0;
+        for (const part of parts) {
+          bytes.set(part, at);
+          at += part.length;
+        }
+        return bytes;
+      });
     });
+  }
+  const packFile = kPackFile === null ? Promise.resolve(null) : fetchPackFile(kPackFile);
+  let packBytes = null;  // once fetched, until the program has them
+
+  // Into the program, which reads them as it starts; it takes no more than the page fetches.
+  function handPackFile() {
+    if (packBytes === null) return;
+    const at = Module._wpinfo_web_pack_file(packBytes.length);
+    if (at) HEAPU8.set(packBytes, at);
+    packBytes = null;
   }
 
   // The program's .wasm beside this script; a failed fetch says so on the page.
@@ -1011,8 +1069,8 @@
     return {};
   }
 
-  // As the page words it: a content pack's page has its own.
-  const kClosingLine = document.getElementById('end-line').textContent;
+  // As the page words it, or the sheet of the site's pack file.
+  let closingLine = document.getElementById('end-line').textContent;
 
   function showEnd(line) {
     loadHold.release();
@@ -1041,7 +1099,9 @@
   function keepSite() {
     if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
     const firstVisit = navigator.serviceWorker.controller === null;
-    navigator.serviceWorker.register('sw.js').catch(function () {});
+    // The worker keeps the pack file the page names with the site's other files.
+    const worker = kPackFile === null ? 'sw.js' : 'sw.js?pack=' + encodeURIComponent(kPackFile);
+    navigator.serviceWorker.register(worker).catch(function () {});
     if (!firstVisit) return;
     Promise.all([navigator.serviceWorker.ready, musicFile]).then(function (ready) {
       const registration = ready[0];
@@ -1113,6 +1173,15 @@
       });
     },
     layOut: layOut,
+    // The page's words from a pack file's sheet, where it has them.
+    takeWords(title, closing, again) {
+      document.title = title;
+      if (closing) closingLine = closing;
+      if (again) document.getElementById('again').textContent = again;
+    },
+    packFault(reason) {
+      wpinfoLoading.show(kPackFile === null ? reason : kPackFile + ': ' + reason);
+    },
     storedDevice: storedDevice,
     storeDevice: storeDevice,
     offerDownload(name) {
@@ -1127,7 +1196,7 @@
     },
     showEnd(code) {
       watch.ended = code;
-      showEnd(kClosingLine);
+      showEnd(closingLine);
     },
   };
 
@@ -1142,7 +1211,10 @@
 
   Module.preRun = [loadFiles];
   Module.instantiateWasm = instantiateWasm;
-  Module.onRuntimeInitialized = function () { started = true; };
+  Module.onRuntimeInitialized = function () {
+    handPackFile();
+    started = true;
+  };
   Module.onAbort = function () { showEnd('Program przerwał pracę z błędem.'); };
 
   text.makeProbe();

@@ -1,16 +1,25 @@
 // Writes a file of the site (index.html, the service worker) from its template,
 // with the PC's facts that the page needs before the program is loaded (the
 // loading screen, the text layer, the files kept) inline, so that no script of
-// the page retypes them.
+// the page retypes them. With --party, a party's index.html from the generic
+// site's: the title of the pack file's sheet, and the pack file named for the page
+// to fetch from its own folder (the file's name), the pack file read as the page
+// reads it.
 //   page_facts <template> <file>
+//   page_facts --party <generic site's index.html> <pack file> <party's index.html>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
 
-#include "data/codepage.h"
+#include "data/pack_file.h"
 #include "platform/options/option_table.h"
 #include "platform/pc.h"
 #include "platform/vga/picture_fit.h"
@@ -23,18 +32,13 @@ namespace {
 namespace pc = platform::pc;
 
 constexpr std::string_view kPlaceholder = "/* the PC's facts */";
+// How index.html names the site's pack file, which page.js reads.
+constexpr std::string_view kPackMeta = "<meta name=\"wpinfo-pack\" content=\"";
 
 std::string Hex(std::uint32_t value, int digits) {
   char text[16];
   std::snprintf(text, sizeof text, "%0*X", digits, static_cast<unsigned>(value));
   return text;
-}
-
-// The Mazovia code page as a JavaScript string of 256 UTF-16 units (every letter is in the BMP).
-std::string MazoviaString() {
-  std::string out = "'";
-  for (const char32_t letter : data::kMazovia) out += "\\u" + Hex(letter, 4);
-  return out + "'";
 }
 
 std::string PaletteArray() {
@@ -65,30 +69,88 @@ std::string Facts() {
         << ", pageLines: " << text::kPageLines
         << ", lightGrey: " << static_cast<int>(pc::kLightGrey)
         << ", black: " << static_cast<int>(pc::kBlack) << ", palette: " << PaletteArray()
-        << ", mazovia: " << MazoviaString() << ", musicFile: '" << sound::kMusicFileName
-        << "', keyNameBytes: " << platform::web::kKeyNameBytes << ", pageOptions: " << PageOptions()
-        << "});";
+        << ", mostPackFileBytes: " << data::kMostPackFileBytes << ", musicFile: '"
+        << sound::kMusicFileName << "', keyNameBytes: " << platform::web::kKeyNameBytes
+        << ", pageOptions: " << PageOptions() << "});";
   return facts.str();
+}
+
+std::optional<std::string> ReadWhole(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  std::stringstream whole;
+  whole << in.rdbuf();
+  if (!in) return std::nullopt;
+  return whole.str();
+}
+
+bool WriteWhole(const std::string& name, const std::string& text) {
+  std::ofstream out(name, std::ios::binary);
+  out << text;
+  return static_cast<bool>(out);
+}
+
+int WriteSiteFile(const std::string& from, const std::string& to) {
+  std::optional<std::string> text = ReadWhole(from);
+  const std::size_t at = text ? text->find(kPlaceholder) : std::string::npos;
+  if (at == std::string::npos) {
+    std::cerr << from << ": no place for the PC's facts\n";
+    return 1;
+  }
+  text->replace(at, kPlaceholder.size(), Facts());
+  return WriteWhole(to, *text) ? 0 : 1;
+}
+
+std::string HtmlEscaped(std::string_view text) {
+  std::string out;
+  for (const char letter : text) {
+    if (letter == '&')
+      out += "&amp;";
+    else if (letter == '<')
+      out += "&lt;";
+    else if (letter == '>')
+      out += "&gt;";
+    else if (letter == '"')
+      out += "&quot;";
+    else
+      out += letter;
+  }
+  return out;
+}
+
+int WritePartyPage(const std::string& from, const std::string& pack, const std::string& to) {
+  std::optional<std::string> page = ReadWhole(from);
+  const std::optional<std::string> file = ReadWhole(pack);
+  if (!file) {
+    std::cerr << pack << ": cannot be read\n";
+    return 1;
+  }
+  const std::vector<std::uint8_t> bytes(file->begin(), file->end());
+  const std::variant<data::Sheet, std::string> read = data::ReadPackFile(bytes);
+  if (const std::string* fault = std::get_if<std::string>(&read)) {
+    std::cerr << pack << ": " << *fault << "\n";
+    return 1;
+  }
+  const std::size_t title = page ? page->find("<title>") : std::string::npos;
+  const std::size_t title_end = page ? page->find("</title>") : std::string::npos;
+  if (title_end == std::string::npos || title > title_end ||
+      page->find(kPackMeta) != std::string::npos) {
+    std::cerr << from << ": not the generic site's index.html\n";
+    return 1;
+  }
+  const std::string name = std::filesystem::path(pack).filename().string();
+  page->replace(title, title_end - title,
+                std::string(kPackMeta) + HtmlEscaped(name) + "\">\n<title>" +
+                    HtmlEscaped(std::get<data::Sheet>(read).title));
+  return WriteWhole(to, *page) ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: page_facts <template> <file>\n";
-    return 2;
-  }
-  std::ifstream in(argv[1]);
-  std::stringstream page;
-  page << in.rdbuf();
-  std::string text = page.str();
-  const std::size_t at = text.find(kPlaceholder);
-  if (!in || at == std::string::npos) {
-    std::cerr << argv[1] << ": no place for the PC's facts\n";
-    return 1;
-  }
-  text.replace(at, kPlaceholder.size(), Facts());
-  std::ofstream out(argv[2], std::ios::binary);
-  out << text;
-  return out ? 0 : 1;
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 2) return WriteSiteFile(args[0], args[1]);
+  if (args.size() == 4 && args[0] == "--party") return WritePartyPage(args[1], args[2], args[3]);
+  std::cerr << "usage: page_facts <template> <file>\n"
+               "       page_facts --party <generic index.html> <pack file> <index.html>\n";
+  return 2;
 }

@@ -4,8 +4,11 @@
 'use strict';
 /* the PC's facts */
 const kKept = 'wpinfo-site';
-// The music file comes from the page, which has fetched it on the first visit.
-const kSiteFiles = ['./', 'wpinfo-web.js', 'wpinfo-web.wasm', 'manifest.webmanifest', 'icon.svg'];
+// The music file comes from the page, which has fetched it on the first visit. A party's
+// page registers the worker with its pack file (sw.js?pack=NAME), which joins them.
+const kPackFile = new URL(self.location).searchParams.get('pack');
+const kSiteFiles = ['./', 'wpinfo-web.js', 'wpinfo-web.wasm', 'manifest.webmanifest', 'icon.svg']
+  .concat(kPackFile !== null && new URL(kPackFile, self.location).origin === self.location.origin ? [kPackFile] : []);
 
 // The first visit was not ours to see: the rest of the site is fetched once now.
 self.addEventListener('install', function (event) {

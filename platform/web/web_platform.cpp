@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "data/codepage.h"
 #include "platform/keys/key_names.h"
 #include "platform/pc.h"
 
@@ -55,7 +56,17 @@ EM_JS(void, ShowEnd, (int code), { Module.web.showEnd(code); });
 
 constexpr std::size_t kPictureSize = std::size_t{pc::kVgaWidthPx} * pc::kVgaHeightPx;
 
-WebVideo::WebVideo() : pixels_(new std::uint32_t[kPictureSize]) {}
+WebVideo::WebVideo() : pixels_(new std::uint32_t[kPictureSize]), characters_(data::kCp437) {}
+
+void WebVideo::LoadUserFont(FontBytes font, FontCharacters characters) {
+  TextModeVideo::LoadUserFont(font, characters);
+  std::copy(characters.begin(), characters.end(), characters_.begin());
+}
+
+void WebVideo::LoadRomFont() {
+  TextModeVideo::LoadRomFont();
+  characters_ = data::kCp437;
+}
 
 std::uint8_t WebVideo::ReadDisplayCombination() { return pc::kVgaColourDisplay; }
 

@@ -32,8 +32,13 @@ class WebVideo : public vga::TextModeVideo {
   void Put();
   // The canvas is now `width` x `height` device pixels: a picture shown is drawn anew at that size.
   void Resize(int width, int height);
+  // The font's characters too, for the page's text layer; the ROM font's are code page 437.
+  void LoadUserFont(FontBytes font, FontCharacters characters) override;
+  void LoadRomFont() override;
   FontBytes font() const { return mode().font(); }
   bool presented() const { return presented_; }
+  // Unicode for each code of the font shown.
+  const std::array<char32_t, 256>& characters() const { return characters_; }
 
  private:
   void Scale();
@@ -43,6 +48,7 @@ class WebVideo : public vga::TextModeVideo {
   // The canvas's ImageData layout, at its size: written whole by each draw, so never cleared.
   std::unique_ptr<std::uint8_t[]> rgba_;
   bool presented_ = false;  // the program has shown its first picture
+  std::array<char32_t, 256> characters_;
 };
 
 // Where the page writes the name of a key pressed (KeyboardEvent.key, UTF-8).
