@@ -121,13 +121,6 @@ async function waitForCondition(condition, what) {
   }
 }
 
-// Firefox's forced offline (WebDriver BiDi's, as the browser's "Work Offline") refuses a
-// no-store fetch before the service worker sees it; a network that is down does not.
-async function goOffline(browser, context, site) {
-  if (browser.kind === 'firefox') await site.close();
-  else await context.setOffline(true);
-}
-
 const tests = {
   // The player compiled for the browser, under Node.
   async 'libxmp in WebAssembly renders the music file under Node'() {
@@ -1061,7 +1054,7 @@ const tests = {
     const running = async () => Buffer.from(await page.evaluate(() => Array.from(FS.readFile('WP_INFO.MOD'))));
     assert.ok((await running()).equals(module), 'the new module was not fetched');
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: s.kWaitMs });
-    await goOffline(browser, context, site);
+    await s.goOffline(browser, context, site);
     await page.reload();
     await s.waitForPicture(page);
     await expectCanvas(page, await s.rendererOfReported(page), 'the page offline');
@@ -1085,7 +1078,7 @@ const tests = {
     await page.waitForFunction(async () => (await caches.match('WP_INFO.MOD')) !== undefined, null,
                                { timeout: s.kWaitMs, polling: 100 });
     assert.equal(site.requests(kMusicFile), 1, 'the music file was fetched more than once');
-    await goOffline(browser, context, site);
+    await s.goOffline(browser, context, site);
     await page.reload();
     await s.waitForPicture(page);
     const running = Buffer.from(await page.evaluate(() => Array.from(FS.readFile('WP_INFO.MOD'))));
@@ -1182,6 +1175,7 @@ const tests = {
     await expectSound(page, kDevices.soundBlaster);
     assert.deepEqual(errors, []);
   },
+  ...require('./party_site.js').tests,
 };
 
 // Each case runs in both browsers but for these, which say why not in Firefox.

@@ -47,6 +47,13 @@ function hiddenTab() {
 // A phone held upright, as the README shows it.
 const kPhone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 
+// Firefox's forced offline (WebDriver BiDi's, as the browser's "Work Offline") refuses a
+// no-store fetch before the service worker sees it; a network that is down does not.
+async function goOffline(browser, context, site) {
+  if (browser.kind === 'firefox') await site.close();
+  else await context.setOffline(true);
+}
+
 // A fresh browser context (its own storage) on the site, up to the first picture.
 async function openPage(browser, site, options = {}) {
   const context = await browser.newContext({
@@ -88,11 +95,12 @@ async function canvasEquals(page, picture) {
   return shown.rgb.equals(areaScaledRgb(picture, shown.width, shown.height));
 }
 
-function rendered(args) {
+// The picture that `renderer` (the desktop renderer of a build) draws with `args`.
+function rendered(args, renderer = kRenderScreen) {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'wpinfo-web-'));
   const png = path.join(folder, 'screen.png');
   try {
-    execFileSync(kRenderScreen, [png, ...args]);
+    execFileSync(renderer, [png, ...args]);
     return decodePng(fs.readFileSync(png));
   } finally {
     fs.rmSync(folder, { recursive: true, force: true });
@@ -129,7 +137,8 @@ function desktopExport() {
 }
 
 module.exports = {
-  kSite, kSource, kWaitMs, kPhone, kBrowsers, hiddenTab, launchBrowser, serveSite, servePlainly, openPage, waitForPicture, press,
-  canvasPicture, areaScaledRgb, canvasEquals, rendererAtLine, rendererOfReported, desktopExport,
+  kSite, kSource, kWaitMs, kPhone, kBrowsers, hiddenTab, launchBrowser, serveSite, servePlainly, goOffline, openPage,
+  waitForPicture, press,
+  canvasPicture, areaScaledRgb, canvasEquals, rendered, rendererAtLine, rendererOfReported, desktopExport,
   decodePng,
 };

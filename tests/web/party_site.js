@@ -1,0 +1,157 @@
+'use strict';
+// The cases of a party's site: the generic site (no sheet of its own) with the second
+// pack's pack file and music, and its index.html from `page_facts --party`, as the kit
+// puts a party's site together; and the default site naming that pack file the same way.
+const assert = require('node:assert/strict');
+const { execFileSync } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const s = require('./session.js');
+
+const kBuild = path.join(s.kSource, 'build-web');
+const kGenericSite = path.join(kBuild, 'generic', 'site');
+const kPageFacts = path.join(kBuild, 'generic', 'platform', 'web', 'page_facts.js');
+const kPackConverter = path.join(kBuild, 'native', 'kit', 'pack_converter');
+// The desktop renderer of the second pack's own build, which has the pack compiled in.
+const kSecondPackRenderer = path.join(kBuild, 'native-second-pack', 'tools', 'render_screen');
+const kPack = path.join(s.kSource, 'tests', 'second_pack');
+const kPackFile = 'pixelsommer.wpk';
+
+// A setting of the pack's pack.ini, as its author wrote it.
+function packSetting(key) {
+  const line = fs.readFileSync(path.join(kPack, 'pack.ini'), 'utf8').split('\n')
+    .find((text) => text.startsWith(key + ' = '));
+  return line.slice(key.length + 3).replace(/^"(.*)"$/, '$1');
+}
+
+// The lines of the pack's info.txt with German letters and no tab inside, as its author wrote them.
+function germanLines() {
+  return fs.readFileSync(path.join(kPack, 'info.txt'), 'utf8').split('\n')
+    .map((line) => line.replace(/^\t+/, '').trimEnd())
+    .filter((line) => /[äöüßÄÖÜÅ]/.test(line) && !line.includes('\t'));
+}
+
+// The site of `from` with the second pack's files, in a folder of its own that `use` is given.
+async function withPartySite(from, use) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'wpinfo-party-'));
+  const site = path.join(folder, 'site');
+  try {
+    execFileSync(kPackConverter, [kPack, path.join(folder, 'pack')], { stdio: 'pipe' });
+    fs.mkdirSync(site);
+    for (const name of fs.readdirSync(from).filter((file) => !/\.(br|gz)$/.test(file))) {
+      fs.copyFileSync(path.join(from, name), path.join(site, name));
+    }
+    for (const name of [kPackFile, 'WP_INFO.MOD']) {
+      fs.copyFileSync(path.join(folder, 'pack', name), path.join(site, name));
+    }
+    execFileSync(process.execPath, [kPageFacts, '--party', path.join(from, 'index.html'),
+      path.join(site, kPackFile), path.join(site, 'index.html')], { stdio: 'pipe' });
+    const server = await s.serveSite(site);
+    try {
+      await use(server, site);
+    } finally {
+      await server.close();
+    }
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+function textOf(page, selector) {
+  return page.evaluate((chosen) => document.querySelector(chosen).textContent, selector);
+}
+
+async function expectPackPicture(page, args, what) {
+  assert.ok(await s.canvasEquals(page, s.rendered(args, kSecondPackRenderer)),
+            `the canvas is not the second pack's ${what}`);
+}
+
+// The line the page shows in place of the viewer: it has none to show.
+async function expectFault(page, words) {
+  await page.waitForFunction((expected) => document.getElementById('status').textContent.includes(expected),
+                             words, { timeout: s.kWaitMs })
+    .catch(async () => assert.fail(`the page says "${await textOf(page, '#status')}", not "${words}"`));
+  assert.equal(await page.evaluate(() => wpinfoPage.watch.draws), 0, 'a sheet was shown');
+  assert.equal(await page.isVisible('#view'), false);
+  assert.equal(await page.isVisible('#status'), true);
+}
+
+const kBuiltInSites = [['the generic site', kGenericSite], ['the default site', s.kSite]];
+
+const tests = {
+  async 'a party\'s site shows its pack file: the pack\'s own pictures, its German lines in code page 437 and its words'(browser) {
+    for (const [which, from] of kBuiltInSites) {
+      await withPartySite(from, async (site) => {
+        const { page, errors } = await s.openPage(browser, site);
+        assert.equal(await page.evaluate(() => document.title), packSetting('title'), which);
+        // A fresh music file: the sound dialog comes first.
+        await expectPackPicture(page, ['--sound-dialog'], `sound dialog on ${which}`);
+        await s.press(page, 'Escape');
+        await expectPackPicture(page, ['0'], `first screen on ${which}`);
+        const lines = await page.evaluate(() => Array.from(document.querySelectorAll('#lines > div > div'))
+          .map((line) => line.textContent.trim()));
+        for (const line of germanLines()) assert.ok(lines.includes(line), `${which}: no line "${line}"`);
+        const status = await page.evaluate(() => document.querySelector('#below .row:last-child').textContent);
+        assert.equal(status.trim(), packSetting('status').trim(), which);
+        await page.keyboard.press('Escape');
+        await page.waitForFunction(() => wpinfoPage.watch.ended !== null, null, { timeout: s.kWaitMs });
+        assert.equal(await textOf(page, '#end-line'), packSetting('closing'), which);
+        assert.equal(await textOf(page, '#again'), packSetting('again'), which);
+        assert.deepEqual(errors, [], which);
+        await page.context().close();
+      });
+    }
+  },
+
+  async 'a pack file cut short, missing or too large, or none named on the generic site, is one line and no sheet'(browser) {
+    const most = Number(/mostPackFileBytes: (\d+)/.exec(fs.readFileSync(path.join(kGenericSite, 'index.html'), 'utf8'))[1]);
+    const cases = [
+      ['cut short', (whole) => whole.subarray(0, whole.length - 100), `${kPackFile}: damaged`],
+      ['missing', () => null, `${kPackFile} (HTTP 404)`],
+      ['too large', () => Buffer.alloc(most + 1), `${kPackFile} (too large)`],
+    ];
+    for (const [which, from] of kBuiltInSites) {
+      await withPartySite(from, async (site, folder) => {
+        const whole = fs.readFileSync(path.join(folder, kPackFile));
+        for (const [fault, change, words] of cases) {
+          site.replace('/' + kPackFile, change(whole));
+          const context = await browser.newContext();
+          const page = await context.newPage();
+          await page.goto(site.url);
+          await expectFault(page, words).catch((error) => assert.fail(`${which}, ${fault}: ${error.message}`));
+          await context.close();
+        }
+      });
+    }
+    const site = await s.serveSite(kGenericSite);
+    try {
+      const page = await (await browser.newContext()).newPage();
+      await page.goto(site.url);
+      await expectFault(page, 'the page names no pack file');
+    } finally {
+      await site.close();
+    }
+  },
+
+  async 'a visitor who opened a party\'s site once reads its pack file offline'(browser) {
+    await withPartySite(kGenericSite, async (site) => {
+      const context = await browser.newContext();
+      const page = await context.newPage();
+      await page.goto(site.url);
+      await s.waitForPicture(page);
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      await page.waitForFunction(async (name) => (await caches.match(name)) !== undefined, kPackFile,
+                                 { timeout: s.kWaitMs, polling: 100 });
+      await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: s.kWaitMs });
+      await s.goOffline(browser, context, site);
+      await page.reload();
+      await s.waitForPicture(page);
+      assert.equal(await page.evaluate(() => document.title), packSetting('title'));
+      await expectPackPicture(page, ['--sound-dialog'], 'sound dialog offline');
+      await context.close();
+    });
+  },
+};
+
+module.exports = { tests };
