@@ -32,8 +32,9 @@ function germanLines() {
     .filter((line) => /[äöüßÄÖÜÅ]/.test(line) && !line.includes('\t'));
 }
 
-// The site of `from` with the second pack's files, in a folder of its own that `use` is given.
-async function withPartySite(from, use) {
+// The site of `from` with the second pack's files, in a folder of its own that `use` is given;
+// with `bare`, its index.html only names the pack file, and keeps the template's title.
+async function withPartySite(from, use, bare = false) {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'wpinfo-party-'));
   const site = path.join(folder, 'site');
   try {
@@ -47,6 +48,11 @@ async function withPartySite(from, use) {
     }
     execFileSync(process.execPath, [kPageFacts, '--party', path.join(from, 'index.html'),
       path.join(site, kPackFile), path.join(site, 'index.html')], { stdio: 'pipe' });
+    if (bare) {
+      const page = fs.readFileSync(path.join(from, 'index.html'), 'utf8');
+      fs.writeFileSync(path.join(site, 'index.html'),
+                       page.replace('<title>', `<meta name="wpinfo-pack" content="${kPackFile}">\n<title>`));
+    }
     const server = await s.serveSite(site);
     try {
       await use(server, site);
@@ -78,10 +84,12 @@ async function expectFault(page, words) {
 }
 
 const kBuiltInSites = [['the generic site', kGenericSite], ['the default site', s.kSite]];
+// The kit's page, and the generic page that names the pack file and nothing else.
+const kPartySites = [...kBuiltInSites, ['the generic page naming the pack file', kGenericSite, true]];
 
 const tests = {
   async 'a party\'s site shows its pack file: the pack\'s own pictures, its German lines in code page 437 and its words'(browser) {
-    for (const [which, from] of kBuiltInSites) {
+    for (const [which, from, bare] of kPartySites) {
       await withPartySite(from, async (site) => {
         const { page, errors } = await s.openPage(browser, site);
         assert.equal(await page.evaluate(() => document.title), packSetting('title'), which);
@@ -100,7 +108,7 @@ const tests = {
         assert.equal(await textOf(page, '#again'), packSetting('again'), which);
         assert.deepEqual(errors, [], which);
         await page.context().close();
-      });
+      }, bare);
     }
   },
 
