@@ -500,6 +500,17 @@
     wakeByVisitor();
   }
 
+  // The character of each code of the font shown: its code page, as the program
+  // loaded it with the font, read at each picture.
+  const codePage = {
+    table: [],
+    read() {
+      const at = Module._wpinfo_web_characters() >> 2;
+      this.table = Array.from(HEAPU32.subarray(at, at + 256), function (letter) { return String.fromCodePoint(letter); });
+    },
+    character(code) { return code === 0 ? ' ' : this.table[code]; },
+  };
+
   // The screen as text over the picture, in step with it: selectable (a selection
   // on the picture copies the characters under it, a line a row), read by a screen
   // reader, and the whole information text for the browser's find. The text
@@ -526,16 +537,10 @@
     moved: false,  // the visitor has given a key, a swipe or a turn of the wheel since the last picture
     foundLine: null,  // a line found while the view could not go to it
 
-    table: [],  // the character of each code of the font shown
     characters(codes) {
       let out = '';
-      for (const code of codes) out += code === 0 ? ' ' : this.table[code];
+      for (const code of codes) out += codePage.character(code);
       return out.replace(/\s+$/, '');
-    },
-    // The font's code page, as the program loaded it with the font.
-    readTable() {
-      const at = Module._wpinfo_web_characters() >> 2;
-      this.table = Array.from(HEAPU32.subarray(at, at + 256), function (letter) { return String.fromCodePoint(letter); });
     },
     // The characters of `row` from column `first` up to `last`.
     cells(screen, row, first, last) {
@@ -656,7 +661,6 @@
     // After each picture: the lines in view, the rows that show something else, and the dialog.
     // Until the lines are made the text window's rows wait for them.
     update() {
-      this.readTable();
       const screen = HEAPU8.subarray(Module._wpinfo_web_screen(), Module._wpinfo_web_screen() + pc.screenBytes);
       const frame = dialogFrame();
       const top = Module._wpinfo_web_top_line();
@@ -754,7 +758,7 @@
         let codes = '';
         for (; column < pc.columns && screen[2 * (row * pc.columns + column) + 1] === attribute; ++column) {
           const code = screen[2 * (row * pc.columns + column)];
-          codes += code === 0 ? ' ' : pc.mazovia[code];
+          codes += codePage.character(code);
         }
         const run = document.createElement('span');
         run.textContent = codes;
@@ -1150,6 +1154,7 @@
           0, 0);
       watch.draws += 1;
       watch.lastDrawMs = performance.now();
+      codePage.read();
       text.update();
       reading.update();
       if (watch.keyDownMs !== null) {

@@ -472,9 +472,9 @@ const tests = {
   async 'on a phone the reading view shows each row of the screen as text at the size chosen, the keys and a finger move it, and the picture comes back at its line'(browser, site) {
     site.replace(kMusicFile, null);
     const { page, errors } = await s.openPage(browser, site, { context: { ...s.kPhone, viewport: { width: 320, height: 568 } } });
-    const exported = await page.evaluate((bytes) => String.fromCharCode(...bytes).split('\r\n')
-      .map((line) => Array.from(line, (character) => wpinfoPc.mazovia[character.charCodeAt(0)]).join('')),
-    Array.from(s.desktopExport()));
+    const table = s.mazovia();
+    const exported = String.fromCharCode(...s.desktopExport()).split('\r\n')
+      .map((line) => Array.from(line, (character) => table[character.charCodeAt(0)]).join(''));
     const [textRow, pageLines] = await page.evaluate(() => [wpinfoPc.textRow, wpinfoPc.pageLines]);
     const toggle = barButton(page, 'Widok do czytania');
     assert.match(await toggle.getAttribute('class'), /suggested/, 'a narrow screen\'s bar does not suggest it');

@@ -54,6 +54,15 @@ async function goOffline(browser, context, site) {
   else await context.setOffline(true);
 }
 
+// The Mazovia code page as data/codepage.h writes it: code page 437 with the Polish letters.
+function mazovia() {
+  const header = fs.readFileSync(path.join(kSource, 'data', 'codepage.h'), 'utf8');
+  const cp437 = /kCp437 = \{([^}]*)\}/.exec(header)[1].replace(/\/\/.*$/gm, '').match(/0x[0-9A-F]{4}/g);
+  const table = cp437.map((letter) => String.fromCodePoint(Number(letter)));
+  for (const polish of header.matchAll(/\{(0x[0-9A-F]{2}), U'(.)'\}/g)) table[Number(polish[1])] = polish[2];
+  return table;
+}
+
 // A fresh browser context (its own storage) on the site, up to the first picture.
 async function openPage(browser, site, options = {}) {
   const context = await browser.newContext({
@@ -138,7 +147,7 @@ function desktopExport() {
 
 module.exports = {
   kSite, kSource, kWaitMs, kPhone, kBrowsers, hiddenTab, launchBrowser, serveSite, servePlainly, goOffline, openPage,
-  waitForPicture, press,
+  waitForPicture, press, mazovia,
   canvasPicture, areaScaledRgb, canvasEquals, rendered, rendererAtLine, rendererOfReported, desktopExport,
   decodePng,
 };
