@@ -998,7 +998,10 @@
       if (files[0]) FS.writeFile(kHome + '/' + pc.musicFile, new Uint8Array(files[0]));
       packBytes = files[1];
       removeRunDependency('wpinfo-files');
-    }, function (error) { wpinfoLoading.failed(kPackFile, error.message); });
+    }, function (error) {
+      loadHold.release();
+      wpinfoLoading.failed(kPackFile, error.message);
+    });
   }
 
   // The site's pack file, as index.html names it (a party's page; none on the default
@@ -1185,6 +1188,7 @@
       if (again) document.getElementById('again').textContent = again;
     },
     packFault(reason) {
+      loadHold.release();
       wpinfoLoading.show(kPackFile === null ? reason : kPackFile + ': ' + reason);
     },
     storedDevice: storedDevice,
