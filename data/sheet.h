@@ -15,6 +15,23 @@
 
 namespace data {
 
+// One event of a party's timetable, its times as instants, so that the viewer needs no zone
+// rules of its own: the converter has applied the party's.
+struct TimetableEvent {
+  std::int64_t start_s = 0;  // seconds since 1970-01-01 00:00 UTC
+  std::int64_t end_s = 0;    // as given; else the next event's start; the last one's start + 1 h
+  std::int32_t party_offset_s = 0;  // the party's zone's offset from UTC at the start
+  std::vector<std::uint8_t> title;  // in the font's codes
+  std::vector<std::uint8_t> place;  // in the font's codes; may be empty
+  std::string kind;                 // compo, deadline, talk, food, transport, ...; may be empty
+  std::string uid;                  // the calendar's, the same when the event moves
+};
+
+struct Timetable {
+  std::string zone;                    // the party's IANA zone, e.g. Europe/Warsaw
+  std::vector<TimetableEvent> events;  // by start; empty: the pack has no timetable
+};
+
 struct Sheet {
   std::string name;                // the pack's name: its programs', its package's and its page's
   std::string title;               // UTF-8, the page's title
@@ -40,6 +57,7 @@ struct Sheet {
   std::string text_licence;    // an SPDX id, a space and its holders: of the text
   std::string banner_licence;  // of the banner
   std::string music_licence;   // of the module
+  Timetable timetable;         // empty for the default pack
 
   std::size_t LineCount() const { return text.size() / kTextColumns; }
 };
