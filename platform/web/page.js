@@ -80,16 +80,20 @@
     ['Enter', 'Enter', 'Enter'], ['End', 'End', 'End'], ['PgDn', 'PageDown', 'PgDn'],
     ['\u2193', 'ArrowDown', 'dół'],
   ];
-  const kReadingName = 'Widok do czytania';
+  const kReadingName = 'Tekst - widok do czytania';
 
   function isTouchScreen() {
     return navigator.maxTouchPoints > 0 || window.matchMedia('(pointer: coarse)').matches;
   }
 
+  // A label of no letter or digit (an arrow, the frame of full screen) is a picture of
+  // the key, drawn by the stylesheet: the name alone is read, and no text is shown that
+  // the name would have to hold.
   function addBarButton(label, name, press) {
     const button = document.createElement('button');
     button.type = 'button';
-    button.textContent = label;
+    if (/[\p{L}\p{N}]/u.test(label)) button.textContent = label;
+    else button.dataset.picture = label;
     button.setAttribute('aria-label', name);
     button.style.color = pc.palette[pc.black];
     button.style.background = pc.palette[pc.lightGrey];
@@ -566,7 +570,8 @@
         parent.appendChild(element);
         this.rows.push(element);
       }
-      this.above.setAttribute('aria-label', document.title);  // the banner's words, not its blocks
+      // The banner's words, not its blocks, on the picture and in the reading view.
+      for (const banner of [this.above, reading.rows[0].parentElement]) banner.setAttribute('aria-label', document.title);
       this.over.hidden = true;
       this.lines.style.setProperty('--block-lines', pc.pageLines);
       // One listener for every line: the browser reveals the line, then its block.
@@ -762,7 +767,7 @@
         }
         const run = document.createElement('span');
         run.textContent = codes;
-        run.style.color = pc.palette[attribute & 15];
+        run.style.color = readable(pc.palette[attribute & 15], pc.palette[attribute >> 4]);
         run.style.background = pc.palette[attribute >> 4];
         element.appendChild(run);
       }
@@ -779,6 +784,29 @@
       }
     },
   };
+
+  // WCAG's relative luminance of a palette colour ('#RRGGBB').
+  function luminance(colour) {
+    const linear = [1, 3, 5].map(function (at) {
+      const channel = parseInt(colour.slice(at, at + 2), 16) / 255;
+      return channel <= 0.04045 ? channel / 12.92 : Math.pow((channel + 0.055) / 1.055, 2.4);
+    });
+    return 0.2126 * linear[0] + 0.7152 * linear[1] + 0.0722 * linear[2];
+  }
+  function contrast(one, other) {
+    const [light, dark] = [luminance(one), luminance(other)].sort(function (a, b) { return b - a; });
+    return (light + 0.05) / (dark + 0.05);
+  }
+  // The text colour of a run in the reading view: the screen's, unless it is too faint on
+  // its background to read (under WCAG's 4.5:1), then the palette's black or white,
+  // whichever stands out more. The picture keeps the screen's own.
+  const kReadableContrast = 4.5;
+  function readable(foreground, background) {
+    if (contrast(foreground, background) >= kReadableContrast) return foreground;
+    const black = pc.palette[pc.black];
+    const white = pc.palette[pc.white];
+    return contrast(black, background) >= contrast(white, background) ? black : white;
+  }
 
   // The frame of the dialog that the core shows, or null.
   function dialogFrame() {
@@ -1184,6 +1212,7 @@
     // The page's words from a pack file's sheet, where it has them.
     takeWords(title, closing, again) {
       document.title = title;
+      document.querySelector('meta[name="description"]').content = title;
       if (closing) closingLine = closing;
       if (again) document.getElementById('again').textContent = again;
     },

@@ -34,6 +34,7 @@ namespace pc = platform::pc;
 constexpr std::string_view kPlaceholder = "/* the PC's facts */";
 // How index.html names the site's pack file, which page.js reads.
 constexpr std::string_view kPackMeta = "<meta name=\"wpinfo-pack\" content=\"";
+constexpr std::string_view kDescription = "<meta name=\"description\" content=\"";
 
 std::string Hex(std::uint32_t value, int digits) {
   char text[16];
@@ -68,7 +69,8 @@ std::string Facts() {
         << ", shownHeight: " << platform::vga::kAspectHeight << ", textRow: " << text::kFirstRow
         << ", pageLines: " << text::kPageLines
         << ", lightGrey: " << static_cast<int>(pc::kLightGrey)
-        << ", black: " << static_cast<int>(pc::kBlack) << ", palette: " << PaletteArray()
+        << ", black: " << static_cast<int>(pc::kBlack)
+        << ", white: " << static_cast<int>(pc::kWhite) << ", palette: " << PaletteArray()
         << ", mostPackFileBytes: " << data::kMostPackFileBytes << ", musicFile: '"
         << sound::kMusicFileName << "', keyNameBytes: " << platform::web::kKeyNameBytes
         << ", pageOptions: " << PageOptions() << "});";
@@ -137,10 +139,22 @@ int WritePartyPage(const std::string& from, const std::string& pack, const std::
     std::cerr << from << ": not the generic site's index.html\n";
     return 1;
   }
+  const std::size_t description = page->find(kDescription);
+  const std::size_t description_end = description == std::string::npos
+                                          ? description
+                                          : page->find('"', description + kDescription.size());
+  if (description_end == std::string::npos || description < title_end) {
+    std::cerr << from << ": not the generic site's index.html\n";
+    return 1;
+  }
   const std::string name = std::filesystem::path(pack).filename().string();
+  const std::string sheet_title = HtmlEscaped(std::get<data::Sheet>(read).title);
+  // The template's description says what the default site is: the sheet's title instead
+  // (after the title: replaced first, so that the title's place holds).
+  page->replace(description + kDescription.size(),
+                description_end - description - kDescription.size(), sheet_title);
   page->replace(title, title_end - title,
-                std::string(kPackMeta) + HtmlEscaped(name) + "\">\n<title>" +
-                    HtmlEscaped(std::get<data::Sheet>(read).title));
+                std::string(kPackMeta) + HtmlEscaped(name) + "\">\n<title>" + sheet_title);
   return WriteWhole(to, *page) ? 0 : 1;
 }
 

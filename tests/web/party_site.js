@@ -93,6 +93,11 @@ const tests = {
       await withPartySite(from, async (site) => {
         const { page, errors } = await s.openPage(browser, site);
         assert.equal(await page.evaluate(() => document.title), packSetting('title'), which);
+        // The description the site is found by is the pack's, in the page as served too.
+        const described = await page.evaluate(async () => [document.querySelector('meta[name=description]').content,
+          new DOMParser().parseFromString(await (await fetch('index.html')).text(), 'text/html')
+            .querySelector('meta[name=description]').content]);
+        assert.deepEqual(described, [packSetting('title'), bare ? described[1] : packSetting('title')], which);
         // A fresh music file: the sound dialog comes first.
         await expectPackPicture(page, ['--sound-dialog'], `sound dialog on ${which}`);
         await s.press(page, 'Escape');

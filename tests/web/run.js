@@ -121,6 +121,29 @@ async function waitForCondition(condition, what) {
   }
 }
 
+// The page's faults as axe-core finds them, run in the page: the violations and the
+// items it leaves to a person, as "rule: target: why" lines. Block and box characters
+// are judged for contrast too rather than left for review. Left out: the contrast of
+// the text layer over the picture, whose letters are transparent on purpose (what is
+// seen is the canvas's picture, which axe cannot read), so that each of its rows is a
+// background axe cannot find.
+const kAxe = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
+async function axeFindings(page) {
+  const results = await page.evaluate(async (source) => {
+    if (!window.axe) (0, eval)(source);
+    const contrast = window.axe._audit.checks['color-contrast'].options;
+    window.axe.configure({ checks: [{ id: 'color-contrast', options: { ...contrast, ignoreUnicode: false } }] });
+    const found = await window.axe.run(document, { resultTypes: ['violations', 'incomplete'] });
+    const lines = (item) => item.nodes.map((node) => `${item.id}: ${node.target.join(' ')}: ${node.failureSummary || item.help}`);
+    // Only a background that could not be found, never a fault of axe's own.
+    const overPicture = (node) => document.querySelector(node.target[0])?.closest('#text') != null &&
+      ![...node.any, ...node.all, ...node.none].some((check) => check.id === 'error-occurred');
+    return [...found.violations.flatMap(lines), ...found.incomplete.flatMap((item) => lines({
+      ...item, nodes: item.nodes.filter((node) => !(item.id === 'color-contrast' && overPicture(node))) }))];
+  }, kAxe);
+  return results;
+}
+
 const tests = {
   // The player compiled for the browser, under Node.
   async 'libxmp in WebAssembly renders the music file under Node'() {
@@ -476,7 +499,7 @@ const tests = {
     const exported = String.fromCharCode(...s.desktopExport()).split('\r\n')
       .map((line) => Array.from(line, (character) => table[character.charCodeAt(0)]).join(''));
     const [textRow, pageLines] = await page.evaluate(() => [wpinfoPc.textRow, wpinfoPc.pageLines]);
-    const toggle = barButton(page, 'Widok do czytania');
+    const toggle = barButton(page, 'Tekst - widok do czytania');
     assert.match(await toggle.getAttribute('class'), /suggested/, 'a narrow screen\'s bar does not suggest it');
     // Each row whole: its text, none of it beyond what the view pans to.
     const rows = () => page.evaluate(() => {
@@ -707,7 +730,11 @@ const tests = {
     });
     assert.ok(script.defer || script.async || script.module, JSON.stringify(script));
     assert.equal(await page.locator('#status').isVisible(), true);
-    assert.match(await page.evaluate(() => document.querySelector('meta[name=description]').content), /\S/);
+    // One line in the page's language that says what the page is, not its bare name.
+    const description = await page.evaluate(() => document.querySelector('meta[name=description]').content);
+    assert.match(description, /^[^\n]{50,160}$/, 'not one line of a search result\'s length');
+    assert.match(description, /[ąćęłńóśźż]/, 'not in Polish');
+    assert.notEqual(description, await page.evaluate(() => document.title));
     release();
     await going;
     await s.waitForPicture(page);
@@ -886,6 +913,29 @@ const tests = {
     });
     await waitForTopLine(venue.page, () => wpinfoPage.topLine() > 40, 'the venue\'s scroll');
     assert.deepEqual(await venue.page.evaluate(() => window.changes.filter((change) => change)), []);
+  },
+
+  // Each state a visitor meets, checked by axe-core: no violation and nothing for a person to review.
+  async 'axe-core finds nothing on the first screen, the sound dialog, F1, after a scroll and in the reading view'(browser, site) {
+    const findings = {};
+    const audit = async (page, state) => {
+      findings[state] = await axeFindings(page);
+    };
+    const { page: first } = await s.openPage(browser, site);  // a first visit: the sound dialog
+    await audit(first, 'the sound dialog');
+    site.replace(kMusicFile, null);
+    const { page } = await s.openPage(browser, site);
+    await audit(page, 'the first screen');
+    await s.press(page, 'PageDown');
+    await audit(page, 'after a scroll');
+    await s.press(page, 'F1');
+    await audit(page, 'F1');
+    if (browser.kind === 'chromium') {  // a phone's touch screen and its bar are Chromium's emulation
+      const phone = await s.openPage(browser, site, { context: s.kPhone });
+      await barButton(phone.page, 'Tekst - widok do czytania').tap();
+      await audit(phone.page, 'the reading view on a phone');
+    }
+    assert.deepEqual(findings, Object.fromEntries(Object.keys(findings).map((state) => [state, []])));
   },
 
   async 'the page\'s parts are landmarks, the banner is its title, and nothing hidden holds focus'(browser, site) {
