@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 
@@ -26,6 +27,8 @@ struct Program {
 
   // The pack shown: its text, banner, font, texts and settings.
   const data::Sheet* Sheet;
+  // The sheet of the newest good pack file that came while the program ran: Sheet then.
+  std::unique_ptr<const data::Sheet> NewerSheet;
 
   // Machine check.
   std::uint8_t CpuOk = 0;
@@ -43,6 +46,11 @@ struct Program {
   // Inner origin of the dialog box drawn last.
   std::int8_t DialogTextColumn = 0;
   std::int8_t DialogTextRow = 0;
+  // Draws the dialog open on the screen again, over a newer sheet; empty while none is.
+  std::function<void()> DrawOpenDialog;
+
+  // How much longer the status row shows a note in place of its own text; 0: no note.
+  std::uint32_t StatusNoteMs = 0;
 
   // The venue screen mode, and whether a key has handed the view to the reader
   // (until the mode's idle time takes it back).

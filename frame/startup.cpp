@@ -5,6 +5,7 @@
 #include "data/sheet.h"
 #include "frame/command_loop.h"
 #include "frame/machine_check.h"
+#include "frame/sheet_screen.h"
 #include "frame/venue.h"
 #include "screen/font.h"
 #include "screen/primitives.h"
@@ -21,30 +22,14 @@ namespace pc = platform::pc;
 // An empty line, the pack's closing line and another empty line.
 std::string Rejection(const data::Sheet& sheet) { return "\r\n" + sheet.rejection + "\r\n\r\n"; }
 
-// A pack file's sheet counts its own lines; the module's trailer bounds only the built-in
-// one's, as it always has (and, where the module was made for it, says the same).
-void TakeLineCount(core::Program& program) {
-  if (program.Sheet != data::BuiltInSheet())
-    program.LineCount = static_cast<std::uint16_t>(program.Sheet->LineCount());
-}
-
-void PaintZones(core::Program& program) {
-  screen::FillArea(program, 0, 7, 79, 23, pc::kWhite, pc::kBlue);         // text window
-  screen::FillArea(program, 0, 0, 79, 6, pc::kDarkGrey, pc::kLightGrey);  // banner zone
-  screen::PaintSpan(program, 0, 24, 80, pc::kBlack, pc::kLightGrey);      // status row
-}
-
 void StartUp(core::Program& program) {
   screen::HideCursor(program);
   screen::SaveUserScreen(program);
-  PaintZones(program);
-  screen::LoadScreenFont(program);
-  screen::DrawBanner(program);
+  DrawSheet(program);
   screen::WriteTextAt(program, 0, 24, data::Text(*program.Sheet, data::TextId::kStatus));
   program.MusicAvailable = 1;
   sound::LoadSettings(program);
-  TakeLineCount(program);
-  program.TextBase = program.Sheet->text;
+  TakeSheetText(program);
   program.TopLine = 0;
   text::DrawPage(program);
   if (ChooseVenueDevice(program)) sound::ConfigureSound(program);

@@ -20,7 +20,8 @@ void ScrollUntilKey(core::Program& program) {
     const bool held = at_end || program.TopLine == 0;
     const std::uint32_t wait_ms = held ? VenueHoldMs(program.Venue) : program.Venue.line_ms;
     if (screen::WaitForKeyWithin(program, wait_ms)) return;
-    if (at_end)
+    // A newer sheet may have come in the wait: a longer one scrolls on from the end held.
+    if (at_end && program.TopLine >= text::LastTopLine(program))
       text::GoHome(program);
     else
       text::ScrollDown(program);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "platform/pc.h"
 
@@ -61,6 +62,29 @@ class Keyboard {
   // INT 21h, AX=0C00h: drops every key typed ahead.
   // The next ReadKey waits for a new key.
   virtual void Flush() = 0;
+
+  // What ended a WaitForKeyOrPack.
+  enum class Woken { kKey, kTimeOut, kNewerPack };
+  // Not a service of the PC: WaitForKeyWithin, or without `timeout_ms` the wait of ReadKey
+  // before it takes the key, that also ends once a newer pack file is ready (PackUpdates),
+  // with what is left of `timeout_ms` written back. A target that follows no pack file
+  // keeps its own two waits.
+  virtual Woken WaitForKeyOrPack(std::optional<std::uint32_t>& timeout_ms) {
+    if (!timeout_ms) return Woken::kKey;
+    const bool key = WaitForKeyWithin(*timeout_ms);
+    timeout_ms = 0;
+    return key ? Woken::kKey : Woken::kTimeOut;
+  }
+};
+
+// Not a service of the PC: the pack file the program's sheet came from, watched while it
+// runs, so that a sheet changed during a party is shown without a restart.
+class PackUpdates {
+ public:
+  virtual ~PackUpdates() = default;
+  // The bytes of the pack file, once each time they have changed; nullopt when they have
+  // not. Any bytes at all: the core checks them as it checks every pack file.
+  virtual std::optional<std::vector<std::uint8_t>> TakeNewerPackFile() = 0;
 };
 
 using FileHandle = int;
@@ -166,6 +190,7 @@ struct Platform {
   Console& console;
   MusicPlayer& music;
   ScreenHeap& heap;
+  PackUpdates* packs = nullptr;  // nullptr: no pack file is followed
 };
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "screen/dialog.h"
 
+#include <utility>
+
 namespace screen {
 namespace {
 
@@ -85,6 +87,17 @@ std::uint8_t MovedIndex(std::uint8_t index, std::uint8_t scan_code, std::uint8_t
 
 }  // namespace
 
+void OpenDialog(core::Program& program, std::function<void()> draw) {
+  SaveDialogBackground(program);
+  draw();
+  program.DrawOpenDialog = std::move(draw);
+}
+
+void CloseDialog(core::Program& program) {
+  program.DrawOpenDialog = nullptr;
+  RestoreDialogBackground(program);
+}
+
 void DrawDialog(core::Program& program, std::uint8_t inner_width, std::uint8_t inner_height,
                 Text title) {
   const std::uint8_t outer_width = Add(inner_width, 2);
@@ -113,6 +126,12 @@ std::uint8_t PickFromMenu(core::Program& program, std::uint8_t column, std::uint
     PaintSpan(program, column, Add(first_row, index), bar_width, pc::kBlack, background);
   };
   paint_bar(highlight_colour);
+  // Over a newer sheet the bar stands where it stood.
+  const std::function<void()> draw_dialog = program.DrawOpenDialog;
+  program.DrawOpenDialog = [&] {
+    draw_dialog();
+    paint_bar(highlight_colour);
+  };
   FlushKeyboard(program);  // keys typed before the menu appeared choose nothing
   std::uint8_t key_code;
   do {
@@ -125,6 +144,7 @@ std::uint8_t PickFromMenu(core::Program& program, std::uint8_t column, std::uint
     }
     // Enter and Esc end the choice even as the second code of an extended key.
   } while (key_code != pc::kEnter && key_code != pc::kEsc);
+  program.DrawOpenDialog = draw_dialog;
   paint_bar(normal_colour);
   return key_code == pc::kEsc ? kEscPicked : Add(index, 1);
 }

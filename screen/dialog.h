@@ -3,6 +3,7 @@
 // menu picker with its highlight bar.
 
 #include <cstdint>
+#include <functional>
 
 #include "core/program.h"
 #include "screen/primitives.h"
@@ -19,6 +20,11 @@ enum FrameChar : std::uint8_t {
   kVertical = 0xB3,
 };
 
+// Keeps what the screen shows, then draws the dialog with `draw`, which draws it again over
+// a newer sheet for as long as it is open.
+void OpenDialog(core::Program& program, std::function<void()> draw);
+// Puts back what the dialog covered: the sheet of the moment.
+void CloseDialog(core::Program& program);
 // Draws a box of the given inner size in the middle of the screen and sets
 // DialogTextColumn and DialogTextRow to its inner origin.
 void DrawDialog(core::Program& program, std::uint8_t inner_width, std::uint8_t inner_height,

@@ -1,7 +1,11 @@
 #include "screen/primitives.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
+
+#include "frame/sheet_screen.h"
+#include "screen/status_row.h"
 
 namespace screen {
 namespace {
@@ -19,6 +23,35 @@ void SaveSlot(core::Program& program, core::ScreenSlot& slot) {
   slot = std::make_unique<std::array<std::uint8_t, pc::kScreenBytes>>();
   const platform::ScreenMemory memory = Memory(program);
   std::copy(memory.begin(), memory.end(), slot->begin());
+}
+
+// The time a note on the status row still stands passes in key waits: at its end the row's
+// own text comes back, and a wait for a key goes on.
+void CountNoteTime(core::Program& program, std::uint32_t waited_ms) {
+  if (program.StatusNoteMs == 0) return;
+  program.StatusNoteMs -= std::min(waited_ms, program.StatusNoteMs);
+  if (program.StatusNoteMs == 0) DrawStatusRow(program);
+}
+
+// Waits for a key, at most `timeout_ms` when one is given, showing each newer pack file
+// that comes in the meantime; true when a key waits for ReadKey.
+bool WaitFollowingPacks(core::Program& program, std::optional<std::uint32_t> timeout_ms) {
+  using Woken = platform::Keyboard::Woken;
+  for (;;) {
+    std::optional<std::uint32_t> wait_ms = timeout_ms;
+    if (program.StatusNoteMs != 0)
+      wait_ms = std::min(wait_ms.value_or(program.StatusNoteMs), program.StatusNoteMs);
+    std::optional<std::uint32_t> left_ms = wait_ms;
+    const Woken woken = program.platform.keyboard.WaitForKeyOrPack(left_ms);
+    if (wait_ms) {
+      const std::uint32_t waited_ms = *wait_ms - std::min(*left_ms, *wait_ms);
+      if (timeout_ms) *timeout_ms -= waited_ms;
+      CountNoteTime(program, waited_ms);
+    }
+    if (woken == Woken::kKey) return true;
+    if (woken == Woken::kNewerPack) frame::FollowNewerPack(program);
+    if (timeout_ms == 0u) return false;
+  }
 }
 
 void RestoreSlot(core::Program& program, core::ScreenSlot& slot) {
@@ -76,10 +109,13 @@ void FillArea(core::Program& program, std::uint8_t first_column, std::uint8_t fi
   }
 }
 
-std::uint8_t ReadKey(core::Program& program) { return program.platform.keyboard.ReadKey(); }
+std::uint8_t ReadKey(core::Program& program) {
+  WaitFollowingPacks(program, std::nullopt);
+  return program.platform.keyboard.ReadKey();
+}
 
 bool WaitForKeyWithin(core::Program& program, std::uint32_t timeout_ms) {
-  return program.platform.keyboard.WaitForKeyWithin(timeout_ms);
+  return WaitFollowingPacks(program, timeout_ms);
 }
 
 bool WaitForReaderKey(core::Program& program) {

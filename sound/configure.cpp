@@ -34,21 +34,24 @@ std::uint8_t DeviceForAnswer(std::uint8_t answer) {
   }
 }
 
-void AskForDevice(core::Program& program) {
-  screen::SaveDialogBackground(program);
+void DrawSoundDialog(core::Program& program) {
   screen::DrawDialog(program, data::kSoundWidth, data::kSoundHeight,
                      data::Text(*program.Sheet, data::TextId::kSoundTitle));
   screen::WriteDialogLine(program, 1, data::Text(*program.Sheet, data::TextId::kSoundQuestion));
   std::int8_t row_offset = kFirstChoiceOffset;
   for (const data::TextId choice : kChoices)
     screen::WriteDialogLine(program, row_offset++, data::Text(*program.Sheet, choice));
+}
+
+void AskForDevice(core::Program& program) {
+  screen::OpenDialog(program, [&program] { DrawSoundDialog(program); });
   const std::uint8_t answer =
       screen::PickFromMenu(program, static_cast<std::uint8_t>(program.DialogTextColumn + 4),
                            static_cast<std::uint8_t>(program.DialogTextRow + kFirstChoiceOffset),
                            data::kSoundMenuWidth, kChoices.size(), 0, pc::kCyan, pc::kLightGrey);
   program.SoundDevice = DeviceForAnswer(answer);
   SaveSettings(program);
-  screen::RestoreDialogBackground(program);
+  screen::CloseDialog(program);
 }
 
 }  // namespace

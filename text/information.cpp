@@ -29,10 +29,7 @@ void WriteLineUnlessEmpty(core::Program& program, std::int8_t row_offset, screen
   if (!text.empty()) screen::WriteDialogLine(program, row_offset, text);
 }
 
-}  // namespace
-
-void ShowInformation(core::Program& program) {
-  screen::SaveDialogBackground(program);
+void DrawInformation(core::Program& program) {
   screen::DrawDialog(program, data::kInformationWidth, data::kInformationHeight,
                      data::Text(*program.Sheet, data::TextId::kInformationTitle));
   for (const DialogLine& line : kKeyLines)
@@ -40,10 +37,16 @@ void ShowInformation(core::Program& program) {
   std::int8_t row_offset = kFirstCreditOffset;
   for (const data::CodedText credit : program.Sheet->credits)
     WriteLineUnlessEmpty(program, row_offset++, credit);
+}
+
+}  // namespace
+
+void ShowInformation(core::Program& program) {
+  screen::OpenDialog(program, [&program] { DrawInformation(program); });
   // Any key closes it; of an extended key only the first code is taken. At a venue
   // the idle time does too, so that the text scrolls on.
   if (screen::WaitForReaderKey(program)) screen::ReadKey(program);
-  screen::RestoreDialogBackground(program);
+  screen::CloseDialog(program);
 }
 
 }  // namespace text

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/music/module_engine.h"
 #include "platform/pc.h"
@@ -69,6 +70,42 @@ bool ScriptedKeyboard::WaitForKeyWithin(std::uint32_t timeout_ms) {
   if (!keys.empty() || TakeKeysTypedBy(clock_ms + timeout_ms)) return true;
   clock_ms += timeout_ms;
   return clock_ms >= kInputEndsMs;
+}
+
+Keyboard::Woken ScriptedKeyboard::WaitForKeyOrPack(std::optional<std::uint32_t>& timeout_ms) {
+  const std::uint64_t by_ms = timeout_ms ? clock_ms + *timeout_ms : kInputEndsMs;
+  const std::uint64_t from_ms = clock_ms;
+  Woken woken = Woken::kKey;
+  if (keys.empty() && TakePackFileBy(by_ms))
+    woken = Woken::kNewerPack;
+  else if (timeout_ms)
+    woken = WaitForKeyWithin(*timeout_ms) ? Woken::kKey : Woken::kTimeOut;
+  if (timeout_ms)
+    *timeout_ms -=
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(clock_ms - from_ms, *timeout_ms));
+  return woken;
+}
+
+void ScriptedKeyboard::PackFileAt(std::uint64_t at_ms, std::vector<std::uint8_t> bytes) {
+  packs_later_.emplace(at_ms, std::move(bytes));
+}
+
+bool ScriptedKeyboard::TakePackFileBy(std::uint64_t by_ms) {
+  if (packs_later_.empty() || packs_later_.begin()->first >= by_ms) return false;
+  const auto next = packs_later_.begin();
+  if (!typed_later_.empty() && typed_later_.begin()->first < next->first) return false;
+  clock_ms = std::max(clock_ms, next->first);
+  packs_.ready.push_back(std::move(next->second));
+  packs_later_.erase(next);
+  return true;
+}
+
+std::optional<std::vector<std::uint8_t>> ScriptedPackUpdates::TakeNewerPackFile() {
+  if (ready.empty()) return std::nullopt;
+  std::vector<std::uint8_t> bytes = std::move(ready.front());
+  ready.pop_front();
+  ++taken;
+  return bytes;
 }
 
 void ScriptedKeyboard::TypeAt(std::uint64_t at_ms, std::initializer_list<std::uint8_t> codes) {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,9 +62,18 @@ class HeadlessVideo : public Video {
   Journal& journal_;
 };
 
+// The pack files that a watcher would have found, as the keyboard's script hands them over.
+class ScriptedPackUpdates : public PackUpdates {
+ public:
+  std::optional<std::vector<std::uint8_t>> TakeNewerPackFile() override;
+  std::deque<std::vector<std::uint8_t>> ready;  // come, and not taken yet
+  std::size_t taken = 0;
+};
+
 class ScriptedKeyboard : public Keyboard {
  public:
-  explicit ScriptedKeyboard(Journal& journal) : journal_(journal) {}
+  ScriptedKeyboard(Journal& journal, ScriptedPackUpdates& packs)
+      : packs_(packs), journal_(journal) {}
   // Gives the next scripted code, the test clock moved on to the keys typed next
   // when none waits; once the script is used up, 27 as at the end of input.
   std::uint8_t ReadKey() override;
@@ -72,8 +82,13 @@ class ScriptedKeyboard : public Keyboard {
   // After a day of the test clock without a key, input has ended (true).
   bool WaitForKeyWithin(std::uint32_t timeout_ms) override;
   void Flush() override;
+  // On the test clock: ends for a pack file that comes before the keys typed next and
+  // before `timeout_ms` has passed; otherwise WaitForKeyWithin, or nothing without a time.
+  Woken WaitForKeyOrPack(std::optional<std::uint32_t>& timeout_ms) override;
   // Keys typed once the test clock reaches `at_ms`.
   void TypeAt(std::uint64_t at_ms, std::initializer_list<std::uint8_t> codes);
+  // A pack file that comes once the test clock reaches `at_ms`.
+  void PackFileAt(std::uint64_t at_ms, std::vector<std::uint8_t> bytes);
 
   static constexpr std::uint64_t kInputEndsMs = 24ull * 60 * 60 * 1000;
 
@@ -87,8 +102,12 @@ class ScriptedKeyboard : public Keyboard {
  private:
   // Moves the keys typed next into `keys` when they come before `by_ms`, and the clock to them.
   bool TakeKeysTypedBy(std::uint64_t by_ms);
+  // Hands over the next pack file when it comes before `by_ms` and the keys typed next.
+  bool TakePackFileBy(std::uint64_t by_ms);
 
   std::multimap<std::uint64_t, std::vector<std::uint8_t>> typed_later_;
+  std::multimap<std::uint64_t, std::vector<std::uint8_t>> packs_later_;
+  ScriptedPackUpdates& packs_;
   Journal& journal_;
 };
 
@@ -138,7 +157,8 @@ class HeadlessMachine {
   Journal journal;
   ScriptedProcessor processor;
   HeadlessVideo video{journal};
-  ScriptedKeyboard keyboard{journal};
+  ScriptedPackUpdates packs;
+  ScriptedKeyboard keyboard{journal, packs};
   CapturedConsole console{journal};
   RecordingMusicPlayer music{journal};
   ScreenHeap heap;
@@ -149,7 +169,7 @@ class HeadlessMachine {
 
  public:
   PosixFiles files;
-  Platform platform{processor, video, keyboard, files, console, music, heap};
+  Platform platform{processor, video, keyboard, files, console, music, heap, &packs};
 };
 
 }  // namespace platform::headless

@@ -59,7 +59,7 @@ bool Take(const Option& option, std::optional<std::string_view> value, Arguments
     return true;
   }
   if (option.value == OptionValue::kSecondsOrNone && !value) {
-    read.pack_pace = true;
+    read.venue.pack_pace = true;
     return true;
   }
   if (!value) return false;
@@ -70,11 +70,11 @@ bool Take(const Option& option, std::optional<std::string_view> value, Arguments
   if (option.value == OptionValue::kDevice) {
     const std::optional<pc::SoundDevice> device = pc::SoundDeviceNamed(*value);
     if (device) read.venue.device = *device;
-    read.device_given = device.has_value();
+    read.venue.device_given = device.has_value();
     return device.has_value();
   }
   const std::optional<std::uint32_t> ms = MillisecondsOf(*value, option.longest_ms);
-  if (ms && option.id == OptionName::kVenue) read.pack_pace = false;
+  if (ms && option.id == OptionName::kVenue) read.venue.pack_pace = false;
   if (ms) (option.id == OptionName::kVenue ? read.venue.line_ms : read.venue.resume_ms) = *ms;
   return ms.has_value();
 }
@@ -101,16 +101,14 @@ Arguments ReadArguments(std::span<const char* const> arguments) {
     needs_venue = needs_venue || option->id == OptionName::kVenueResume ||
                   option->id == OptionName::kVenueDevice;
   }
-  if (needs_venue && read.venue.line_ms == 0 && !read.pack_pace && !read.help && !read.version)
+  if (needs_venue && read.venue.line_ms == 0 && !read.venue.pack_pace && !read.help &&
+      !read.version)
     return Unreadable("--venue-resume and --venue-device need --venue");
   return read;
 }
 
 data::VenueMode VenueMode(const Arguments& read, const data::VenueSettings& pack) {
-  data::VenueMode mode = read.venue;
-  if (read.pack_pace) mode.line_ms = pack.pace_ms;
-  if (!read.device_given) mode.device = pack.default_device;
-  return mode;
+  return data::WithPackVenue(read.venue, pack);
 }
 
 }  // namespace platform::options

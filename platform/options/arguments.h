@@ -16,11 +16,9 @@ inline constexpr int kExitUsage = 2;
 struct Arguments {
   bool help = false;
   bool version = false;
-  data::VenueMode venue;      // its pace and device as given; VenueMode() fills in the pack's
-  bool pack_pace = false;     // --venue without its seconds: the pack's pace
-  bool device_given = false;  // --venue-device given
-  std::string pack;           // --pack's file; empty when none is named
-  std::string error;          // why an argument cannot be read; empty when all can
+  data::VenueMode venue;  // its pace and device as given; VenueMode() fills in the pack's
+  std::string pack;       // --pack's file; empty when none is named
+  std::string error;      // why an argument cannot be read; empty when all can
 };
 
 // `arguments`, the program's name excluded. An argument that is no option of the
