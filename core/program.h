@@ -29,6 +29,8 @@ struct Program {
   const data::Sheet* Sheet;
   // The sheet of the newest good pack file that came while the program ran: Sheet then.
   std::unique_ptr<const data::Sheet> NewerSheet;
+  // Shows the bytes of a newer pack file that a key wait took (the frame's, once it runs).
+  void (*ShowPackFile)(Program& program, std::span<const std::uint8_t> bytes) = nullptr;
 
   // Machine check.
   std::uint8_t CpuOk = 0;

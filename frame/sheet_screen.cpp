@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <memory>
-#include <optional>
+#include <span>
 #include <string>
 #include <variant>
-#include <vector>
 
 #include "data/pack_file.h"
 #include "data/sheet.h"
@@ -63,11 +62,8 @@ void TakeSheetText(core::Program& program) {
   program.TextBase = program.Sheet->text;
 }
 
-void FollowNewerPack(core::Program& program) {
-  if (program.platform.packs == nullptr) return;
-  std::optional<std::vector<std::uint8_t>> bytes = program.platform.packs->TakeNewerPackFile();
-  if (!bytes) return;
-  std::variant<data::Sheet, std::string> read = data::ReadPackFile(*bytes);
+void ShowPackFile(core::Program& program, std::span<const std::uint8_t> bytes) {
+  std::variant<data::Sheet, std::string> read = data::ReadPackFile(bytes);
   if (const std::string* why = std::get_if<std::string>(&read))
     return screen::ShowStatusNote(program, "The newer pack file is not shown: " + *why);
   ShowNewerSheet(program, std::move(std::get<data::Sheet>(read)));

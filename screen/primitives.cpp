@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <optional>
 #include <string_view>
+#include <vector>
 
-#include "frame/sheet_screen.h"
 #include "screen/status_row.h"
 
 namespace screen {
@@ -33,6 +33,13 @@ void CountNoteTime(core::Program& program, std::uint32_t waited_ms) {
   if (program.StatusNoteMs == 0) DrawStatusRow(program);
 }
 
+void TakeNewerPackFile(core::Program& program) {
+  if (program.platform.packs == nullptr) return;
+  const std::optional<std::vector<std::uint8_t>> bytes =
+      program.platform.packs->TakeNewerPackFile();
+  if (bytes && program.ShowPackFile != nullptr) program.ShowPackFile(program, *bytes);
+}
+
 // Waits for a key, at most `timeout_ms` when one is given, showing each newer pack file
 // that comes in the meantime; true when a key waits for ReadKey.
 bool WaitFollowingPacks(core::Program& program, std::optional<std::uint32_t> timeout_ms) {
@@ -49,7 +56,7 @@ bool WaitFollowingPacks(core::Program& program, std::optional<std::uint32_t> tim
       CountNoteTime(program, waited_ms);
     }
     if (woken == Woken::kKey) return true;
-    if (woken == Woken::kNewerPack) frame::FollowNewerPack(program);
+    if (woken == Woken::kNewerPack) TakeNewerPackFile(program);
     if (timeout_ms == 0u) return false;
   }
 }
