@@ -76,9 +76,11 @@ Keyboard::Woken ScriptedKeyboard::WaitForKeyOrPack(std::optional<std::uint32_t>&
   const std::uint64_t by_ms = timeout_ms ? clock_ms + *timeout_ms : kInputEndsMs;
   const std::uint64_t from_ms = clock_ms;
   Woken woken = Woken::kKey;
-  if (keys.empty() && TakePackFileBy(by_ms))
+  if (keys.empty() && PackFileComesBy(by_ms)) {
+    if (on_key_wait) on_key_wait();
+    TakePackFile();
     woken = Woken::kNewerPack;
-  else if (timeout_ms)
+  } else if (timeout_ms)
     woken = WaitForKeyWithin(*timeout_ms) ? Woken::kKey : Woken::kTimeOut;
   if (timeout_ms)
     *timeout_ms -=
@@ -90,14 +92,16 @@ void ScriptedKeyboard::PackFileAt(std::uint64_t at_ms, std::vector<std::uint8_t>
   packs_later_.emplace(at_ms, std::move(bytes));
 }
 
-bool ScriptedKeyboard::TakePackFileBy(std::uint64_t by_ms) {
+bool ScriptedKeyboard::PackFileComesBy(std::uint64_t by_ms) const {
   if (packs_later_.empty() || packs_later_.begin()->first >= by_ms) return false;
+  return typed_later_.empty() || typed_later_.begin()->first >= packs_later_.begin()->first;
+}
+
+void ScriptedKeyboard::TakePackFile() {
   const auto next = packs_later_.begin();
-  if (!typed_later_.empty() && typed_later_.begin()->first < next->first) return false;
   clock_ms = std::max(clock_ms, next->first);
   packs_.ready.push_back(std::move(next->second));
   packs_later_.erase(next);
-  return true;
 }
 
 std::optional<std::vector<std::uint8_t>> ScriptedPackUpdates::TakeNewerPackFile() {

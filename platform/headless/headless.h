@@ -83,7 +83,8 @@ class ScriptedKeyboard : public Keyboard {
   bool WaitForKeyWithin(std::uint32_t timeout_ms) override;
   void Flush() override;
   // On the test clock: ends for a pack file that comes before the keys typed next and
-  // before `timeout_ms` has passed; otherwise WaitForKeyWithin, or nothing without a time.
+  // before `timeout_ms` has passed, after on_key_wait; otherwise WaitForKeyWithin, or
+  // without a time nothing, ReadKey's wait to come.
   Woken WaitForKeyOrPack(std::optional<std::uint32_t>& timeout_ms) override;
   // Keys typed once the test clock reaches `at_ms`.
   void TypeAt(std::uint64_t at_ms, std::initializer_list<std::uint8_t> codes);
@@ -102,8 +103,10 @@ class ScriptedKeyboard : public Keyboard {
  private:
   // Moves the keys typed next into `keys` when they come before `by_ms`, and the clock to them.
   bool TakeKeysTypedBy(std::uint64_t by_ms);
-  // Hands over the next pack file when it comes before `by_ms` and the keys typed next.
-  bool TakePackFileBy(std::uint64_t by_ms);
+  // Whether the next pack file comes before `by_ms` and the keys typed next.
+  bool PackFileComesBy(std::uint64_t by_ms) const;
+  // Hands it over, the clock moved on to it.
+  void TakePackFile();
 
   std::multimap<std::uint64_t, std::vector<std::uint8_t>> typed_later_;
   std::multimap<std::uint64_t, std::vector<std::uint8_t>> packs_later_;
