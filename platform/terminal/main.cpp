@@ -14,6 +14,7 @@
 #include "platform/music/player.h"
 #include "platform/options/command_line.h"
 #include "platform/pack_file/pack_file_finder.h"
+#include "platform/pack_watch.h"
 #include "platform/posix_files.h"
 #include "platform/process_start.h"
 #include "platform/processor.h"
@@ -42,7 +43,9 @@ int main(int argc, char** argv) {
   PosixFiles posix_files;
   MusicFileFiles files(posix_files, music_file);
   ScreenHeap heap;
-  Platform machine{processor, terminal, terminal, files, terminal, music, heap};
+  PackFileWatcher pack_file(PackFileBeside(executable, name), {});
+  terminal.Follow(pack_file);
+  Platform machine{processor, terminal, terminal, files, terminal, music, heap, &pack_file};
   core::Program program(machine, std::get<ShownPack>(pack).sheet());
   program.Venue = options::VenueMode(read, program.Sheet->venue);
   terminal.Exit(frame::RunProgram(program));

@@ -72,12 +72,28 @@ std::uint8_t Terminal::ReadKey() {
 
 // INT 16h, AH=01h against the BIOS tick count.
 bool Terminal::WaitForKeyWithin(std::uint32_t timeout_ms) {
-  const Deadline deadline = DeadlineIn(timeout_ms);
+  return WaitUntil(DeadlineIn(timeout_ms), false) == Woken::kKey;
+}
+
+Keyboard::Woken Terminal::WaitForKeyOrPack(std::optional<std::uint32_t>& timeout_ms) {
+  std::optional<Deadline> deadline;
+  if (timeout_ms) deadline = DeadlineIn(*timeout_ms);
+  const Woken woken = WaitUntil(deadline, true);
+  if (deadline) timeout_ms = static_cast<std::uint32_t>(MillisecondsUntil(*deadline));
+  return woken;
+}
+
+Keyboard::Woken Terminal::WaitUntil(std::optional<Deadline> deadline, bool for_packs) {
+  const auto woken = [&]() -> std::optional<Woken> {
+    if (!typed_codes_.empty() || input_ended_) return Woken::kKey;
+    if (for_packs && watcher_ != nullptr && watcher_->Ready()) return Woken::kNewerPack;
+    return std::nullopt;
+  };
   do {
-    if (!typed_codes_.empty() || input_ended_) return true;
+    if (const std::optional<Woken> now = woken()) return *now;
     WaitForKey(deadline);
-  } while (MillisecondsUntil(deadline) > 0);
-  return !typed_codes_.empty() || input_ended_;
+  } while (!deadline || MillisecondsUntil(*deadline) > 0);
+  return woken().value_or(Woken::kTimeOut);
 }
 
 // INT 21h, AX=0C00h.
@@ -92,9 +108,14 @@ void Terminal::WaitForKey(std::optional<Deadline> deadline) {
   WaitForForeground();
   curses.Present(memory_.bytes, font_);
   if (const std::optional<TerminalKey> key = curses.ReadTypedKey()) return TakeKey(*key);
-  pollfd waits[2] = {{STDIN_FILENO, POLLIN, 0}, {SignalEventFd(), POLLIN, 0}};
+  // A negative descriptor is not waited on: no pack file followed.
+  pollfd waits[3] = {{STDIN_FILENO, POLLIN, 0},
+                     {SignalEventFd(), POLLIN, 0},
+                     {watcher_ != nullptr ? watcher_->fd() : -1, POLLIN, 0}};
   const int timeout_ms = deadline ? MillisecondsUntil(*deadline) : -1;
-  if (poll(waits, 2, timeout_ms) <= 0 || waits[0].revents == 0) return;
+  if (poll(waits, 3, timeout_ms) <= 0) return;
+  if (waits[2].revents != 0) watcher_->Check();
+  if (waits[0].revents == 0) return;
   if (const std::optional<TerminalKey> key = curses.ReadTypedKey()) return TakeKey(*key);
   input_ended_ = curses.InputHasEnded();
   // A hang-up ends as its SIGHUP does, whichever of the two the wait saw first.

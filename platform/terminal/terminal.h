@@ -8,6 +8,7 @@
 #include <deque>
 #include <optional>
 
+#include "platform/pack_watch.h"
 #include "platform/platform.h"
 #include "platform/terminal/cells.h"
 #include "platform/terminal/curses_screen.h"
@@ -33,6 +34,9 @@ class Terminal : public Video, public Keyboard, public Console {
   std::uint8_t ReadKey() override;
   bool WaitForKeyWithin(std::uint32_t timeout_ms) override;
   void Flush() override;
+  Woken WaitForKeyOrPack(std::optional<std::uint32_t>& timeout_ms) override;
+  // The key waits wake for `watcher`'s newer pack files too.
+  void Follow(PackFileWatcher& watcher) { watcher_ = &watcher; }
 
   void Write(std::string_view bytes) override;
   [[noreturn]] void Exit(int code) override;
@@ -41,6 +45,9 @@ class Terminal : public Video, public Keyboard, public Console {
   CursesScreen& Curses();
   // One wait for input, until `deadline` if there is one.
   void WaitForKey(std::optional<Deadline> deadline = std::nullopt);
+  // Waits until a key waits (or input has ended), `deadline` passes or, `for_packs`, a
+  // newer pack file is ready; at least once.
+  Woken WaitUntil(std::optional<Deadline> deadline, bool for_packs);
   void HandleSignals();
   void WaitForForeground();
   void FollowTerminalSize();
@@ -53,6 +60,7 @@ class Terminal : public Video, public Keyboard, public Console {
   FontTable font_;  // a copy: the sheet that gave it may be gone
   std::deque<std::uint8_t> typed_codes_;
   bool input_ended_ = false;
+  PackFileWatcher* watcher_ = nullptr;
 };
 
 }  // namespace platform::terminal

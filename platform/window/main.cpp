@@ -16,6 +16,7 @@
 #include "platform/music/player.h"
 #include "platform/options/command_line.h"
 #include "platform/pack_file/pack_file_finder.h"
+#include "platform/pack_watch.h"
 #include "platform/posix_files.h"
 #include "platform/process_start.h"
 #include "platform/processor.h"
@@ -53,7 +54,9 @@ int main(int argc, char** argv) {
   window::WindowConsole console(*player, sdl_window);
   window::WindowKeyboard keyboard(video, sdl_window, console);
   ScreenHeap heap;
-  Platform machine{processor, video, keyboard, files, console, music, heap};
+  PackFileWatcher pack_file(PackFileBeside(executable, name), {});
+  keyboard.Follow(pack_file);
+  Platform machine{processor, video, keyboard, files, console, music, heap, &pack_file};
   core::Program program(machine, std::get<ShownPack>(pack).sheet());
   program.Venue = options::VenueMode(read, program.Sheet->venue);
   console.Exit(frame::RunProgram(program));

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 #include <utility>
 
@@ -33,6 +34,20 @@ void WakeOnBreakSignals() {
     SDL_PushEvent(&event);
     break_heard = true;
     return;
+  }
+}
+
+Uint32 pack_event = static_cast<Uint32>(-1);
+
+// As the breaks' thread: SDL's wait hears no descriptor. An event pushed before SDL's queue
+// exists is lost; the watcher's readiness, which each wait checks first, is not.
+void WakeOnNewerPacks(PackFileWatcher& watcher) {
+  for (;;) {
+    pollfd folder_wait = {watcher.fd(), POLLIN, 0};
+    if (poll(&folder_wait, 1, -1) <= 0 || !watcher.Check()) continue;
+    SDL_Event event = {};
+    event.type = pack_event;
+    SDL_PushEvent(&event);
   }
 }
 
@@ -104,7 +119,7 @@ void WindowConsole::Exit(int code) {
 
 std::uint8_t WindowKeyboard::ReadKey() {
   if (!window_.is_open()) return pc::kEsc;
-  WaitForKey(std::nullopt);
+  WaitForKey(std::nullopt, false);
   const std::uint8_t code = queue_.front();
   queue_.pop_front();
   return code;
@@ -112,16 +127,33 @@ std::uint8_t WindowKeyboard::ReadKey() {
 
 bool WindowKeyboard::WaitForKeyWithin(std::uint32_t timeout_ms) {
   if (!window_.is_open()) return true;
-  return WaitForKey(DeadlineIn(timeout_ms));
+  return WaitForKey(DeadlineIn(timeout_ms), false) == Woken::kKey;
+}
+
+Keyboard::Woken WindowKeyboard::WaitForKeyOrPack(std::optional<std::uint32_t>& timeout_ms) {
+  if (!window_.is_open()) return Woken::kKey;
+  std::optional<Deadline> deadline;
+  if (timeout_ms) deadline = DeadlineIn(*timeout_ms);
+  const Woken woken = WaitForKey(deadline, true);
+  if (deadline) timeout_ms = static_cast<std::uint32_t>(MillisecondsUntil(*deadline));
+  return woken;
+}
+
+void WindowKeyboard::Follow(PackFileWatcher& watcher) {
+  watcher_ = &watcher;
+  if (watcher.fd() < 0) return;
+  pack_event = SDL_RegisterEvents(1);
+  std::thread(WakeOnNewerPacks, std::ref(watcher)).detach();
 }
 
 // A picture that waits for its frame wakes the wait then, and is drawn.
-bool WindowKeyboard::WaitForKey(std::optional<Deadline> deadline) {
+Keyboard::Woken WindowKeyboard::WaitForKey(std::optional<Deadline> deadline, bool for_packs) {
   for (;;) {
     video_.PresentIfChanged();
     if (break_heard) EndOnBreak();
-    if (!queue_.empty()) return true;
-    if (deadline && MillisecondsUntil(*deadline) == 0) return false;
+    if (!queue_.empty()) return Woken::kKey;
+    if (for_packs && watcher_ != nullptr && watcher_->Ready()) return Woken::kNewerPack;
+    if (deadline && MillisecondsUntil(*deadline) == 0) return Woken::kTimeOut;
     std::optional<Deadline> wake = video_.FrameDue();
     if (!wake || (deadline && *deadline < *wake)) wake = deadline;
     SDL_Event event;

@@ -7,6 +7,7 @@
 #include <deque>
 #include <optional>
 
+#include "platform/pack_watch.h"
 #include "platform/platform.h"
 #include "platform/vga/text_mode.h"
 #include "platform/wait_time.h"
@@ -65,11 +66,15 @@ class WindowKeyboard : public Keyboard {
   // The same wait, given up after `timeout_ms`.
   bool WaitForKeyWithin(std::uint32_t timeout_ms) override;
   void Flush() override;
+  Woken WaitForKeyOrPack(std::optional<std::uint32_t>& timeout_ms) override;
+  // The key waits wake for `watcher`'s newer pack files too: a thread of its own waits on
+  // the watcher and wakes SDL's wait. Once, after HearBreaks.
+  void Follow(PackFileWatcher& watcher);
 
  private:
-  // Shows the screen, then handles events until a key is queued (true) or `deadline`
-  // passes (false).
-  bool WaitForKey(std::optional<Deadline> deadline);
+  // Shows the screen, then handles events until a key is queued, `deadline` passes or,
+  // `for_packs`, a newer pack file is ready.
+  Woken WaitForKey(std::optional<Deadline> deadline, bool for_packs);
   void Handle(const SDL_Event& event);
   void HandleKeyDown(const SDL_KeyboardEvent& key);
   void HandleWindowEvent(const SDL_WindowEvent& window_event);
@@ -81,6 +86,7 @@ class WindowKeyboard : public Keyboard {
   Console& console_;
   std::deque<std::uint8_t> queue_;
   bool text_replaced_ = false;  // the last key down stood for its text input
+  PackFileWatcher* watcher_ = nullptr;
 };
 
 }  // namespace platform::window
