@@ -28,6 +28,7 @@
 #include "support/default_sheet.h"
 #include "support/file_bytes.h"
 #include "support/headless_program.h"
+#include "support/newer_pack.h"
 #include "support/process_stats.h"
 #include "support/wpinfo_session.h"
 #include "support/x_display.h"
@@ -895,6 +896,60 @@ TEST_F(WindowTarget, InstalledWithoutAHomeSaysWhyTheDeviceIsNotKept) {
   EXPECT_EQ(ReadFile(directory_ / "stderr.txt"),
             kProgram.filename().string() +
                 ": the sound device cannot be kept: there is no home folder\n");
+}
+
+// The headless machine's screens at each key wait, the pack files coming at 1 ms, 2 ms, ...
+std::vector<Shown> RunHeadlessWithPacks(const testing_support::Bytes& music,
+                                        const std::vector<testing_support::Bytes>& packs) {
+  HeadlessProgram run;
+  testing_support::WriteBytes(run.machine.PathOf("WP_INFO.MOD"), music);
+  for (std::size_t at = 0; at < packs.size(); ++at)
+    run.machine.keyboard.PackFileAt(at + 1, packs[at]);
+  std::vector<Shown> shown;
+  run.machine.keyboard.on_key_wait = [&] {
+    Shown now{run.machine.video.screen, {}};
+    std::ranges::copy(run.machine.video.loaded_font, now.font.begin());
+    shown.push_back(now);
+  };
+  run.Run();
+  return shown;
+}
+
+// A copy of wpinfo-vga in a folder of its own follows the pack file beside it: one renamed
+// into place within 2 s, and one cut short written in place leaves the sheet, with a note
+// on the status row for a while.
+TEST_F(WindowTarget, FollowsThePackFileBesideIt) {
+  const testing_support::Bytes music = testing_support::DefaultModule(pc::kPcSpeaker);
+  testing_support::WriteBytes(directory_ / "WP_INFO.MOD", music);
+  const testing_support::Bytes newer =
+      testing_support::PackFileOf(testing_support::MarkedSheet("NEWER", 100));
+  testing_support::Bytes cut =
+      testing_support::PackFileOf(testing_support::MarkedSheet("NEWEST", 100));
+  cut.resize(cut.size() / 2);
+  // The start-up screen, the newer sheet, the note over it, the newer sheet again.
+  const std::vector<Shown> shown = RunHeadlessWithPacks(music, {newer, cut});
+  ASSERT_EQ(shown.size(), 4u);
+  const std::filesystem::path program = directory_ / kProgram.filename();
+  std::filesystem::copy_file(kProgram, program);
+  unsigned long window = Start(program);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(WaitForPicture(window, kWholeWindow, shown[0].Draw())) << "start-up screen";
+
+  const std::filesystem::path pack_file = directory_ / "wpinfo.wpk";
+  testing_support::WriteBytes(directory_ / "wpinfo.wpk.part", newer);
+  const auto published = std::chrono::steady_clock::now();
+  std::filesystem::rename(directory_ / "wpinfo.wpk.part", pack_file);
+  EXPECT_TRUE(WaitForPicture(window, kWholeWindow, shown[1].Draw(), 2s)) << "the newer sheet";
+  RecordProperty("shown_after_ms",
+                 static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      std::chrono::steady_clock::now() - published)
+                                      .count()));
+
+  testing_support::WriteBytes(pack_file, cut);
+  EXPECT_TRUE(WaitForPicture(window, kWholeWindow, shown[2].Draw())) << "the note";
+  EXPECT_TRUE(WaitForPicture(window, kWholeWindow, shown[3].Draw())) << "the note's end";
+  Keys(window, {"Escape"});
+  EXPECT_EQ(ExitCode(), 0);
 }
 
 // Needs no X server. Without a display SDL would fall back to a driver that shows
