@@ -22,7 +22,8 @@ CORE = ("core", "frame", "screen", "sound", "text")
 INTERFACES = ("platform/platform.h", "platform/pc.h", "platform/text_screen.h")
 # The back ends see the platform's shared parts; only a main joins the core to one.
 PLATFORM = ("platform", "data")
-BACK_END_PARTS = ("platform/keys", "platform/music", "platform/options", "platform/vga")
+BACK_END_PARTS = ("platform/keys", "platform/music", "platform/options", "platform/pack_watch",
+                  "platform/vga")
 BACK_ENDS = ("platform/headless", "platform/terminal", "platform/window", "platform/web")
 # The music file's layout, the one reader of an untrusted file's structure, is the core's;
 # the player and the kit read modules with it too.
@@ -43,12 +44,15 @@ ALLOWED = {
     "platform/music": PLATFORM + MODULE_LAYOUT,
     "platform/options": PLATFORM,
     "platform/pack_file": PLATFORM,
+    "platform/pack_watch": PLATFORM,
     "platform/vga": PLATFORM,
-    "platform/terminal": PLATFORM + ("platform/keys",),
-    "platform/window": PLATFORM + ("platform/keys", "platform/vga"),
+    "platform/terminal": PLATFORM + ("platform/keys", "platform/pack_watch"),
+    "platform/window": PLATFORM + ("platform/keys", "platform/pack_watch", "platform/vga"),
     "platform/web": PLATFORM + BACK_END_PARTS,
-    "platform/terminal/main.cpp": CORE + ("platform/music", "platform/options", "platform/pack_file"),
-    "platform/window/main.cpp": CORE + ("platform/music", "platform/options", "platform/pack_file"),
+    "platform/terminal/main.cpp": CORE + ("platform/music", "platform/options", "platform/pack_file",
+                                          "platform/pack_watch"),
+    "platform/window/main.cpp": CORE + ("platform/music", "platform/options", "platform/pack_file",
+                                        "platform/pack_watch"),
     "platform/web/main.cpp": CORE + ("platform/options",),
     "platform/web/page_facts.cpp": CORE,  # the page's facts, the core's among them
     # The composer stands alone; the kit converts a pack into data/'s blocks and a module.

@@ -8,7 +8,7 @@
 #include <deque>
 #include <optional>
 
-#include "platform/pack_watch.h"
+#include "platform/pack_watch/pack_watch.h"
 #include "platform/platform.h"
 #include "platform/terminal/cells.h"
 #include "platform/terminal/curses_screen.h"

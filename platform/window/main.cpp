@@ -16,7 +16,7 @@
 #include "platform/music/player.h"
 #include "platform/options/command_line.h"
 #include "platform/pack_file/pack_file_finder.h"
-#include "platform/pack_watch.h"
+#include "platform/pack_watch/pack_watch.h"
 #include "platform/posix_files.h"
 #include "platform/process_start.h"
 #include "platform/processor.h"

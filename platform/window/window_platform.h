@@ -7,7 +7,7 @@
 #include <deque>
 #include <optional>
 
-#include "platform/pack_watch.h"
+#include "platform/pack_watch/pack_watch.h"
 #include "platform/platform.h"
 #include "platform/vga/text_mode.h"
 #include "platform/wait_time.h"

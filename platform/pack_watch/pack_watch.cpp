@@ -1,4 +1,4 @@
-#include "platform/pack_watch.h"
+#include "platform/pack_watch/pack_watch.h"
 
 #include <fcntl.h>
 #include <sys/inotify.h>
