@@ -317,10 +317,10 @@ std::vector<std::uint8_t> OneByteChanged() {
 }
 std::vector<std::uint8_t> Empty() { return {}; }
 
-class DamagedPackFile : public LivePack, public ::testing::WithParamInterface<Damage> {};
+class DamagedNewerPack : public LivePack, public ::testing::WithParamInterface<Damage> {};
 
 // The sheet stays as it was; the status row says why for a while, then shows its own text.
-TEST_P(DamagedPackFile, KeepsTheSheetAndSaysSoOnTheStatusRow) {
+TEST_P(DamagedNewerPack, KeepsTheSheetAndSaysSoOnTheStatusRow) {
   TypeLine300();
   PackAt(kPackComesMs, GetParam().bytes());
   constexpr std::uint64_t kKeyMs = 20000;
@@ -340,7 +340,7 @@ TEST_P(DamagedPackFile, KeepsTheSheetAndSaysSoOnTheStatusRow) {
   EXPECT_EQ(run.program.Sheet, &testing_support::BuiltIn());
 }
 
-INSTANTIATE_TEST_SUITE_P(Damages, DamagedPackFile,
+INSTANTIATE_TEST_SUITE_P(Damages, DamagedNewerPack,
                          ::testing::Values(Damage{"cut_short", CutShort, "damaged: cut short"},
                                            Damage{"one_byte_changed", OneByteChanged,
                                                   "damaged: its checksum does not match"},
