@@ -44,7 +44,7 @@ ALLOWED = {
     "platform/music": PLATFORM + MODULE_LAYOUT,
     "platform/options": PLATFORM,
     "platform/pack_file": PLATFORM,
-    "platform/pack_watch": PLATFORM,
+    "platform/pack_watch": PLATFORM + ("platform/pack_file",),
     "platform/vga": PLATFORM,
     "platform/terminal": PLATFORM + ("platform/keys", "platform/pack_watch"),
     "platform/window": PLATFORM + ("platform/keys", "platform/pack_watch", "platform/vga"),

@@ -57,7 +57,7 @@ std::variant<ShownPack, std::string> SheetIn(const fs::path& path,
   if (const std::string* why = std::get_if<std::string>(&read)) return path.string() + ": " + *why;
   std::variant<data::Sheet, std::string> sheet = data::ReadPackFile(std::get<Bytes>(read));
   if (std::string* why = std::get_if<std::string>(&sheet)) return path.string() + ": " + *why;
-  return ShownPack{std::move(std::get<data::Sheet>(sheet)), nullptr, path};
+  return ShownPack{std::move(std::get<data::Sheet>(sheet)), nullptr, path, std::get<Bytes>(read)};
 }
 
 }  // namespace
@@ -79,7 +79,7 @@ std::variant<ShownPack, std::string> FindPack(const PackSearch& search) {
   for (const fs::path& place : places) {
     if (const Read read = ReadWhole(place, false)) return SheetIn(place, *read);
   }
-  if (search.built_in != nullptr) return ShownPack{std::nullopt, search.built_in, {}};
+  if (search.built_in != nullptr) return ShownPack{std::nullopt, search.built_in, {}, {}};
   std::string looked_for;
   for (const fs::path& place : places)
     looked_for += (looked_for.empty() ? "" : ", ") + place.string();

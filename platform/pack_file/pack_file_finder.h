@@ -4,6 +4,7 @@
 // it), N being the program's own name. With none found a build's built-in sheet is shown;
 // a build without one, like any file that cannot be shown, gets one line saying why.
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -23,7 +24,8 @@ inline constexpr int kExitNoPack = 3;
 struct ShownPack {
   std::optional<data::Sheet> file_sheet;  // the pack file's; nullopt for the built-in sheet
   const data::Sheet* built_in = nullptr;
-  std::filesystem::path path;  // the pack file read; empty for the built-in sheet
+  std::filesystem::path path;       // the pack file read; empty for the built-in sheet
+  std::vector<std::uint8_t> bytes;  // the file's bytes as read; empty for the built-in sheet
   const data::Sheet& sheet() const { return file_sheet ? *file_sheet : *built_in; }
 };
 

@@ -7,6 +7,9 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "data/pack_file.h"
@@ -21,18 +24,37 @@ std::filesystem::path FolderOf(const std::filesystem::path& path) {
   return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
 }
 
-}  // namespace
-
-std::filesystem::path PackFileBeside(const std::filesystem::path& program, std::string_view name) {
-  if (program.empty()) return {};
-  return program.parent_path() / (std::string(name) + std::string(data::kPackFileExtension));
+std::filesystem::path FollowedPath(const PackSearch& search, const ShownPack& shown) {
+  if (!shown.path.empty()) return shown.path;
+  const std::vector<std::filesystem::path> places = PackPlaces(search.program, search.name);
+  return places.empty() ? std::filesystem::path() : places.front();
 }
 
-PackFileWatcher::PackFileWatcher(std::filesystem::path path, std::vector<std::uint8_t> shown)
-    : path_(std::move(path)),
+std::string& LastWords() {
+  static std::string words;
+  return words;
+}
+
+void SayLastWords() { std::fputs(LastWords().c_str(), stderr); }
+
+}  // namespace
+
+PackFileWatcher::PackFileWatcher(const PackSearch& search, const ShownPack& shown)
+    : path_(FollowedPath(search, shown)),
+      follow_link_(!search.named.empty()),
       inotify_(path_.empty() ? -1 : inotify_init1(IN_NONBLOCK | IN_CLOEXEC)),
-      last_(std::move(shown)) {
-  if (inotify_.get() >= 0) inotify_add_watch(inotify_.get(), FolderOf(path_).c_str(), kEvents);
+      last_(shown.bytes) {
+  Watch();
+}
+
+void PackFileWatcher::Watch() {
+  const std::string not_followed = ": not followed while the program runs: ";
+  if (path_.empty()) {
+    why_not_ = "the pack file" + not_followed + "the program's folder is unknown";
+  } else if (inotify_.get() < 0 ||
+             inotify_add_watch(inotify_.get(), FolderOf(path_).c_str(), kEvents) < 0) {
+    why_not_ = path_.string() + not_followed + std::strerror(errno);
+  }
 }
 
 bool PackFileWatcher::Check() {
@@ -66,10 +88,12 @@ bool PackFileWatcher::EventsNameTheFile() {
   }
 }
 
-// Bounded, and never through a link put in the file's place; a file gone, or one that is no
-// regular file, gives nothing. One byte over the most a pack file has, for the core to refuse.
+// Bounded, and never through a link put in the place of a file not named by --pack; a file gone, or
+// one that is no regular file, gives nothing. One byte over the most a pack file has, for the core
+// to refuse.
 void PackFileWatcher::ReadTheFile() {
-  const FileDescriptor file(open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+  const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (follow_link_ ? 0 : O_NOFOLLOW);
+  const FileDescriptor file(open(path_.c_str(), flags));
   struct stat status = {};
   if (file.get() < 0 || fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return;
   std::vector<std::uint8_t> bytes(data::kMostPackFileBytes + 1);
@@ -86,6 +110,12 @@ void PackFileWatcher::ReadTheFile() {
   if (bytes == last_) return;
   last_ = bytes;
   newer_ = std::move(bytes);
+}
+
+void SayAtExitWhyNotFollowed(const PackFileWatcher& watcher, std::string_view program) {
+  if (watcher.why_not().empty()) return;
+  LastWords() = std::string(program) + ": " + watcher.why_not() + "\n";
+  std::atexit(SayLastWords);
 }
 
 }  // namespace platform

@@ -31,8 +31,8 @@ int main(int argc, char** argv) {
       AnswerArguments(std::span(arguments + 1, arguments + argc), names, stdout, stderr);
   if (const int* code = std::get_if<int>(&answered)) return *code;
   const options::Arguments& read = std::get<options::Arguments>(answered);
-  const auto pack =
-      LoadPack({name, executable, read.pack, data::BuiltInSheet()}, names.program, stderr);
+  const PackSearch search{name, executable, read.pack, data::BuiltInSheet()};
+  const auto pack = LoadPack(search, names.program, stderr);
   if (const int* code = std::get_if<int>(&pack)) return *code;
   PrepareProcess();
   MusicFileFinder music_file(name, sound::kMusicFileName);
@@ -43,10 +43,12 @@ int main(int argc, char** argv) {
   PosixFiles posix_files;
   MusicFileFiles files(posix_files, music_file);
   ScreenHeap heap;
-  PackFileWatcher pack_file(PackFileBeside(executable, name), {});
+  const ShownPack& shown = std::get<ShownPack>(pack);
+  PackFileWatcher pack_file(search, shown);
+  SayAtExitWhyNotFollowed(pack_file, names.program);
   terminal.Follow(pack_file);
   Platform machine{processor, terminal, terminal, files, terminal, music, heap, &pack_file};
-  core::Program program(machine, std::get<ShownPack>(pack).sheet());
+  core::Program program(machine, shown.sheet());
   program.Venue = options::VenueMode(read, program.Sheet->venue);
   terminal.Exit(frame::RunProgram(program));
 }

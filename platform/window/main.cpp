@@ -35,8 +35,8 @@ int main(int argc, char** argv) {
       AnswerArguments(std::span(arguments + 1, arguments + argc), names, stdout, stderr);
   if (const int* code = std::get_if<int>(&answered)) return *code;
   const options::Arguments& read = std::get<options::Arguments>(answered);
-  const auto pack =
-      LoadPack({name, executable, read.pack, data::BuiltInSheet()}, names.program, stderr);
+  const PackSearch search{name, executable, read.pack, data::BuiltInSheet()};
+  const auto pack = LoadPack(search, names.program, stderr);
   if (const int* code = std::get_if<int>(&pack)) return *code;
   PrepareProcess();
   // Breaks are ours to handle: the music stopped and the window closed first.
@@ -54,10 +54,12 @@ int main(int argc, char** argv) {
   window::WindowConsole console(*player, sdl_window);
   window::WindowKeyboard keyboard(video, sdl_window, console);
   ScreenHeap heap;
-  PackFileWatcher pack_file(PackFileBeside(executable, name), {});
+  const ShownPack& shown = std::get<ShownPack>(pack);
+  PackFileWatcher pack_file(search, shown);
+  SayAtExitWhyNotFollowed(pack_file, names.program);
   keyboard.Follow(pack_file);
   Platform machine{processor, video, keyboard, files, console, music, heap, &pack_file};
-  core::Program program(machine, std::get<ShownPack>(pack).sheet());
+  core::Program program(machine, shown.sheet());
   program.Venue = options::VenueMode(read, program.Sheet->venue);
   console.Exit(frame::RunProgram(program));
 }
