@@ -40,7 +40,7 @@ TEST_P(VenueOptions, GiveTheMode) {
   const platform::options::Arguments read = ReadArguments(expected.arguments);
   EXPECT_EQ(read.error, "");
   EXPECT_FALSE(read.help || read.version);
-  const data::VenueMode mode = platform::options::VenueMode(read, kPack);
+  const data::VenueMode mode = data::WithPackVenue(read.venue, kPack);
   EXPECT_EQ(mode.line_ms, expected.line_ms);
   EXPECT_EQ(mode.resume_ms, expected.resume_ms);
   EXPECT_EQ(mode.device, expected.device);

@@ -107,8 +107,4 @@ Arguments ReadArguments(std::span<const char* const> arguments) {
   return read;
 }
 
-data::VenueMode VenueMode(const Arguments& read, const data::VenueSettings& pack) {
-  return data::WithPackVenue(read.venue, pack);
-}
-
 }  // namespace platform::options

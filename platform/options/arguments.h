@@ -5,7 +5,6 @@
 #include <span>
 #include <string>
 
-#include "data/blocks.h"
 #include "data/venue.h"
 
 namespace platform::options {
@@ -16,7 +15,7 @@ inline constexpr int kExitUsage = 2;
 struct Arguments {
   bool help = false;
   bool version = false;
-  data::VenueMode venue;  // its pace and device as given; VenueMode() fills in the pack's
+  data::VenueMode venue;  // as given; data::WithPackVenue fills in the pack's
   std::string pack;       // --pack's file; empty when none is named
   std::string error;      // why an argument cannot be read; empty when all can
 };
@@ -26,8 +25,5 @@ struct Arguments {
 // mode's other options without --venue, unless --help or --version answers first.
 // Of an option given twice the last counts.
 Arguments ReadArguments(std::span<const char* const> arguments);
-
-// The venue mode that `read` asks for, the pack's pace and device where it names none.
-data::VenueMode VenueMode(const Arguments& read, const data::VenueSettings& pack);
 
 }  // namespace platform::options

@@ -9,6 +9,7 @@
 
 #include "core/program.h"
 #include "data/sheet.h"
+#include "data/venue.h"
 #include "frame/startup.h"
 #include "platform/installed_music.h"
 #include "platform/music/player.h"
@@ -49,6 +50,6 @@ int main(int argc, char** argv) {
   terminal.Follow(pack_file);
   Platform machine{processor, terminal, terminal, files, terminal, music, heap, &pack_file};
   core::Program program(machine, shown.sheet());
-  program.Venue = options::VenueMode(read, program.Sheet->venue);
+  program.Venue = data::WithPackVenue(read.venue, program.Sheet->venue);
   terminal.Exit(frame::RunProgram(program));
 }

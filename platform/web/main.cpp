@@ -11,6 +11,7 @@
 
 #include "core/program.h"
 #include "data/pack_file.h"
+#include "data/venue.h"
 #include "frame/startup.h"
 #include "platform/music/player.h"
 #include "platform/options/arguments.h"
@@ -212,6 +213,6 @@ int main(int argc, char** argv) {
     console.Write("wpinfo-web: " + read.error + "\n");
     console.Exit(options::kExitUsage);
   }
-  web_program.Venue = options::VenueMode(read, web_program.Sheet->venue);
+  web_program.Venue = data::WithPackVenue(read.venue, web_program.Sheet->venue);
   console.Exit(frame::RunProgram(web_program));
 }

@@ -11,6 +11,7 @@
 
 #include "core/program.h"
 #include "data/sheet.h"
+#include "data/venue.h"
 #include "frame/startup.h"
 #include "platform/installed_music.h"
 #include "platform/music/player.h"
@@ -60,6 +61,6 @@ int main(int argc, char** argv) {
   keyboard.Follow(pack_file);
   Platform machine{processor, video, keyboard, files, console, music, heap, &pack_file};
   core::Program program(machine, shown.sheet());
-  program.Venue = options::VenueMode(read, program.Sheet->venue);
+  program.Venue = data::WithPackVenue(read.venue, program.Sheet->venue);
   console.Exit(frame::RunProgram(program));
 }
