@@ -1,11 +1,15 @@
 # Installation and the Debian package: `cmake --install build` and, in the build folder,
-# `cpack -G DEB`. Every installed name comes from WPINFO_NAME.
+# `cpack -G DEB`. Every installed name comes from WPINFO_NAME. The kit's party packages take
+# the same rules (kit/package/): WPINFO_KIT_PROGRAMS are then the generic terminal and window
+# programs, installed under the party's names, and WPINFO_KIT_CONVERTED is what pack_converter
+# wrote for the party (its module and its pack file).
 include(GNUInstallDirs)
+get_filename_component(WPINFO_SOURCE_ROOT ${CMAKE_CURRENT_LIST_DIR} DIRECTORY)
 
 # The newest release's date in the changelog dates the manual page and every file of the
 # package (its midnight in UTC, as the package's changelog has it).
-file(STRINGS ${CMAKE_SOURCE_DIR}/CHANGELOG.md WPINFO_LATEST_RELEASE REGEX "^## " LIMIT_COUNT 1)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/CHANGELOG.md)
+file(STRINGS ${WPINFO_SOURCE_ROOT}/CHANGELOG.md WPINFO_LATEST_RELEASE REGEX "^## " LIMIT_COUNT 1)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${WPINFO_SOURCE_ROOT}/CHANGELOG.md)
 string(REGEX MATCH "[0-9]+-[0-9]+-[0-9]+$" WPINFO_RELEASE_DATE "${WPINFO_LATEST_RELEASE}")
 if(NOT WPINFO_RELEASE_DATE)
   message(FATAL_ERROR "CHANGELOG.md: its first \"## <version> - <YYYY-MM-DD>\" has no date")
@@ -18,49 +22,62 @@ set(WPINFO_INSTALLED ${CMAKE_BINARY_DIR}/installed)
 set(WPINFO_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/${WPINFO_NAME})
 file(MAKE_DIRECTORY ${WPINFO_INSTALLED})
 
-install(TARGETS wpinfo wpinfo-vga RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(WPINFO_KIT_PROGRAMS)
+  list(GET WPINFO_KIT_PROGRAMS 0 terminal)
+  list(GET WPINFO_KIT_PROGRAMS 1 window)
+  install(PROGRAMS ${terminal} DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME ${WPINFO_NAME})
+  install(PROGRAMS ${window} DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME ${WPINFO_NAME}-vga)
+  # Stripped where asked, as install(TARGETS) strips its own.
+  set(strip "if(CMAKE_INSTALL_DO_STRIP)
+        execute_process(COMMAND ${CMAKE_STRIP} \${file} COMMAND_ERROR_IS_FATAL ANY)
+      endif()")
+else()
+  install(TARGETS wpinfo wpinfo-vga RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  set(strip "")
+endif()
 # The compilers' version notes are of no use to the programs' users: dropped as Debian's
 # dh_strip drops them.
 if(CMAKE_OBJCOPY)
   install(CODE "
     foreach(program ${WPINFO_NAME} ${WPINFO_NAME}-vga)
-      execute_process(COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment
-                              \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}
+      set(file \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program})
+      ${strip}
+      execute_process(COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment \${file}
                       COMMAND_ERROR_IS_FATAL ANY)
     endforeach()")
 endif()
-configure_file(${CMAKE_SOURCE_DIR}/package/desktop.in ${WPINFO_INSTALLED}/${WPINFO_NAME}-vga.desktop
+configure_file(${WPINFO_SOURCE_ROOT}/package/desktop.in ${WPINFO_INSTALLED}/${WPINFO_NAME}-vga.desktop
                @ONLY)
 install(FILES ${WPINFO_INSTALLED}/${WPINFO_NAME}-vga.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${CMAKE_SOURCE_DIR}/package/icon.svg
+install(FILES ${WPINFO_SOURCE_ROOT}/package/icon.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
         RENAME ${WPINFO_NAME}-vga.svg)
 
 # A module of its own, composed afresh: build/WP_INFO.MOD keeps in its last byte the device
 # chosen in the build folder, and the installed one must still ask. It is installed read-only
 # and only ever read: the viewer keeps each user's device in the user's own copy.
-set(WPINFO_INSTALLED_MUSIC ${WPINFO_INSTALLED}/WP_INFO.MOD)
-set(WPINFO_INSTALLED_SCORE ${CMAKE_SOURCE_DIR}/data/music/score.txt)
-if(WPINFO_PACK_OUTPUT)
-  add_custom_command(
-    OUTPUT ${WPINFO_INSTALLED_MUSIC}
-    COMMAND ${CMAKE_COMMAND} -E copy ${WPINFO_PACK_OUTPUT}/WP_INFO.MOD ${WPINFO_INSTALLED_MUSIC}
-    DEPENDS wpinfo_music_file
-    COMMENT "Taking the pack's WP_INFO.MOD to install"
-    VERBATIM)
+if(WPINFO_KIT_CONVERTED)
+  # A party's module as the kit converted it, and its pack file beside it, where its programs
+  # look for it.
+  set(WPINFO_INSTALLED_MUSIC ${WPINFO_KIT_CONVERTED}/WP_INFO.MOD)
+  install(FILES ${WPINFO_KIT_CONVERTED}/${WPINFO_NAME}.wpk
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/${WPINFO_NAME}
+          PERMISSIONS OWNER_READ GROUP_READ WORLD_READ)
 else()
+  set(WPINFO_INSTALLED_MUSIC ${WPINFO_INSTALLED}/WP_INFO.MOD)
+  set(WPINFO_INSTALLED_SCORE ${WPINFO_SOURCE_ROOT}/data/music/score.txt)
   add_custom_command(
     OUTPUT ${WPINFO_INSTALLED_MUSIC}
     COMMAND compose_module ${WPINFO_INSTALLED_SCORE} ${WPINFO_INSTALLED_MUSIC}
     DEPENDS compose_module ${WPINFO_INSTALLED_SCORE}
     COMMENT "Composing the WP_INFO.MOD to install"
     VERBATIM)
+  add_custom_target(wpinfo_installed_music ALL DEPENDS ${WPINFO_INSTALLED_MUSIC})
 endif()
-add_custom_target(wpinfo_installed_music ALL DEPENDS ${WPINFO_INSTALLED_MUSIC})
 install(FILES ${WPINFO_INSTALLED_MUSIC} DESTINATION ${CMAKE_INSTALL_DATADIR}/${WPINFO_NAME}
         PERMISSIONS OWNER_READ GROUP_READ WORLD_READ)
-install(FILES ${CMAKE_SOURCE_DIR}/package/lintian-overrides
+install(FILES ${WPINFO_SOURCE_ROOT}/package/lintian-overrides
         DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME ${WPINFO_NAME})
 
 # The manual page, made from package/manual.in and the reference's tables and compressed as
@@ -68,12 +85,12 @@ install(FILES ${CMAKE_SOURCE_DIR}/package/lintian-overrides
 set(WPINFO_MANUAL ${WPINFO_INSTALLED}/${WPINFO_NAME}.1)
 add_custom_command(
   OUTPUT ${WPINFO_MANUAL}.gz
-  COMMAND package_texts manual ${CMAKE_SOURCE_DIR}/package/reference.txt
-          ${CMAKE_SOURCE_DIR}/package/manual.in ${WPINFO_MANUAL} ${WPINFO_NAME} ${PROJECT_VERSION}
+  COMMAND package_texts manual ${WPINFO_SOURCE_ROOT}/package/reference.txt
+          ${WPINFO_SOURCE_ROOT}/package/manual.in ${WPINFO_MANUAL} ${WPINFO_NAME} ${PROJECT_VERSION}
           ${WPINFO_RELEASE_DATE}
   COMMAND gzip -9nf ${WPINFO_MANUAL}
-  DEPENDS package_texts ${CMAKE_SOURCE_DIR}/package/reference.txt ${CMAKE_SOURCE_DIR}/package/manual.in
-          ${CMAKE_SOURCE_DIR}/CHANGELOG.md
+  DEPENDS package_texts ${WPINFO_SOURCE_ROOT}/package/reference.txt ${WPINFO_SOURCE_ROOT}/package/manual.in
+          ${WPINFO_SOURCE_ROOT}/CHANGELOG.md
   COMMENT "Writing the manual page"
   VERBATIM)
 add_custom_target(wpinfo_installed_manual ALL DEPENDS ${WPINFO_MANUAL}.gz)
@@ -83,14 +100,14 @@ install(FILES ${WPINFO_MANUAL}.gz ${WPINFO_INSTALLED}/${WPINFO_NAME}-vga.1.gz
 
 # The licence in Debian's machine-readable copyright format, and the changelog made from
 # CHANGELOG.md in Debian's format.
-configure_file(${CMAKE_SOURCE_DIR}/package/copyright.in ${WPINFO_INSTALLED}/copyright @ONLY)
+configure_file(${WPINFO_SOURCE_ROOT}/package/copyright.in ${WPINFO_INSTALLED}/copyright @ONLY)
 set(WPINFO_CHANGELOG ${WPINFO_INSTALLED}/changelog)
 add_custom_command(
   OUTPUT ${WPINFO_CHANGELOG}.gz
-  COMMAND package_texts changelog ${CMAKE_SOURCE_DIR}/CHANGELOG.md ${WPINFO_CHANGELOG}
+  COMMAND package_texts changelog ${WPINFO_SOURCE_ROOT}/CHANGELOG.md ${WPINFO_CHANGELOG}
           ${WPINFO_NAME} ${WPINFO_MAINTAINER}
   COMMAND gzip -9nf ${WPINFO_CHANGELOG}
-  DEPENDS package_texts ${CMAKE_SOURCE_DIR}/CHANGELOG.md
+  DEPENDS package_texts ${WPINFO_SOURCE_ROOT}/CHANGELOG.md
   COMMENT "Writing the package's changelog"
   VERBATIM)
 add_custom_target(wpinfo_installed_changelog ALL DEPENDS ${WPINFO_CHANGELOG}.gz)
@@ -128,8 +145,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # CPack dates the package's files and members by SOURCE_DATE_EPOCH in its environment, which
 # cmake/cpack_date.cmake sets where the caller has not, for the same bytes from any build.
 set(CPACK_WPINFO_RELEASE_EPOCH ${WPINFO_RELEASE_EPOCH})
-set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/cmake/cpack_date.cmake)
+set(CPACK_PROJECT_CONFIG_FILE ${WPINFO_SOURCE_ROOT}/cmake/cpack_date.cmake)
 # The package's folders carry the modes of cpack's staging folders, which the builder's umask
 # made: set to 0755 before it packs.
-set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/cpack_folder_modes.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${WPINFO_SOURCE_ROOT}/cmake/cpack_folder_modes.cmake)
 include(CPack)
