@@ -1,8 +1,9 @@
-# The content kit's run, in the default pack's build that the kit preset configures in
-# build-kit/tools/ (cmake --preset kit -DWPINFO_KIT_PACK=PACK_DIR): kit_check reports every
-# fault of the pack, and kit builds a party's own viewer from it into build-kit/<name>/ in
-# three steps, each a target: kit_native (the programs and the package), kit_web (the page)
-# and kit (the whole output folder, checked).
+# The content kit's run, in the generic build that the kit preset configures in
+# build-kit/tools/ (cmake --preset kit -DWPINFO_KIT_PACK=PACK_DIR): the programs, the
+# converter, the package's text tools and render_screen are compiled here once, and the
+# generic page once in build-kit/tools/page/. Then kit_check reports every fault of the pack,
+# and kit puts a party's outputs together from them into build-kit/<name>/ with no compiler
+# (cmake/kit_step.cmake).
 set(WPINFO_KIT_PACK "" CACHE PATH "The content pack that the kit's targets check and build")
 if(NOT WPINFO_KIT_PACK)
   message(FATAL_ERROR "The kit needs its pack: cmake --preset kit -DWPINFO_KIT_PACK=PACK_DIR")
@@ -12,16 +13,35 @@ get_filename_component(kit_dir ${CMAKE_BINARY_DIR} DIRECTORY)
 
 add_custom_target(kit_check COMMAND pack_converter --check ${WPINFO_KIT_PACK}
                   COMMENT "Checking the pack ${WPINFO_KIT_PACK}" USES_TERMINAL VERBATIM)
-function(wpinfo_kit_step target step)
-  add_custom_target(${target}
-    COMMAND ${CMAKE_COMMAND} -DSTEP=${step} -DPACK=${WPINFO_KIT_PACK}
-            -DCONVERTER=$<TARGET_FILE:pack_converter> -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
-            -DKIT_DIR=${kit_dir} -DRUNNER_DIR=${CMAKE_BINARY_DIR}
-            -DNAME_FILE=${CMAKE_BINARY_DIR}/kit_pack_name.txt
-            -P ${CMAKE_SOURCE_DIR}/cmake/kit_step.cmake
-    USES_TERMINAL VERBATIM)
-  add_dependencies(${target} ${ARGN})
-endfunction()
-wpinfo_kit_step(kit_native native pack_converter)
-wpinfo_kit_step(kit_web web kit_native)
-wpinfo_kit_step(kit result kit_web)
+
+find_program(WPINFO_KIT_NODE node REQUIRED)  # the site's files are precompressed under Node
+
+# The generic page, from the web preset; each run only asks its build whether anything changed.
+include(ExternalProject)
+set(kit_page ${CMAKE_BINARY_DIR}/page)
+ExternalProject_Add(
+  kit_generic_page
+  SOURCE_DIR ${CMAKE_SOURCE_DIR}
+  BINARY_DIR ${kit_page}
+  PREFIX ${CMAKE_BINARY_DIR}/page-build
+  CONFIGURE_COMMAND ${CMAKE_COMMAND} --preset web -S <SOURCE_DIR> -B <BINARY_DIR>
+                    -DBUILD_TESTING=OFF -DWPINFO_BUILTIN_PACK=OFF
+  BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target wpinfo_web_site
+                wpinfo_web_compressed
+  INSTALL_COMMAND ""
+  BUILD_ALWAYS ON
+  USES_TERMINAL_CONFIGURE ON USES_TERMINAL_BUILD ON)
+
+add_custom_target(kit
+  COMMAND ${CMAKE_COMMAND} -DPACK=${WPINFO_KIT_PACK} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
+          -DKIT_DIR=${kit_dir} -DRUNNER_DIR=${CMAKE_BINARY_DIR}
+          -DCONVERTER=$<TARGET_FILE:pack_converter>
+          -DTERMINAL_PROGRAM=$<TARGET_FILE:wpinfo> -DWINDOW_PROGRAM=$<TARGET_FILE:wpinfo-vga>
+          -DRENDER_SCREEN=$<TARGET_FILE:render_screen>
+          -DPACKAGE_TEXTS=$<TARGET_FILE:package_texts> -DSITE=${kit_page}/site
+          -DVERSION=${PROJECT_VERSION} -DGENERATOR=${CMAKE_GENERATOR} -DSTRIP=${CMAKE_STRIP} -DOBJCOPY=${CMAKE_OBJCOPY}
+          -DMAINTAINER=${WPINFO_MAINTAINER} -DNODE=${WPINFO_KIT_NODE}
+          -P ${CMAKE_SOURCE_DIR}/cmake/kit_step.cmake
+  USES_TERMINAL VERBATIM)
+add_dependencies(kit kit_generic_page pack_converter wpinfo wpinfo-vga render_screen
+                 package_texts)
