@@ -56,7 +56,9 @@ run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/kit/package -B ${package_build} -G ${GENER
     OUTPUT_QUIET)
 run(${CMAKE_COMMAND} --build ${package_build} OUTPUT_QUIET)
 file(GLOB earlier_packages ${package_build}/*.deb)
-file(REMOVE ${earlier_packages})
+if(earlier_packages)
+  file(REMOVE ${earlier_packages})
+endif()
 execute_process(COMMAND ${CMAKE_CPACK_COMMAND} -G DEB WORKING_DIRECTORY ${package_build}
                 OUTPUT_QUIET RESULT_VARIABLE failed)
 if(failed)
