@@ -1,6 +1,6 @@
-// The viewer built from the second pack (tests/second_pack): a made-up party in
-// German, 1,234 lines on the ROM font, an ANSI banner and an XM module. Its blocks
-// are linked in place of the default pack's, so every screen here is the pack's.
+// The viewer showing the second pack (tests/second_pack): a made-up party in German,
+// 1,234 lines on the ROM font, an ANSI banner and an XM module, as the kit converted it
+// into its pack file and the programs read that at run time.
 
 #include <gtest/gtest.h>
 
@@ -16,9 +16,9 @@
 
 #include "data/blocks.h"
 #include "data/codepage.h"
+#include "data/pack_file.h"
 #include "platform/music/module_loader.h"
 #include "platform/pc.h"
-#include "support/default_sheet.h"
 #include "support/file_bytes.h"
 #include "support/golden_screen.h"
 #include "support/headless_program.h"
@@ -40,12 +40,25 @@ const std::filesystem::path kPackFolder =
     std::filesystem::path(WPINFO_SOURCE_DIR) / "tests/second_pack";
 const std::filesystem::path kMusicFile =
     std::filesystem::path(WPINFO_SECOND_PACK_OUTPUT) / "WP_INFO.MOD";
+const std::filesystem::path kPackFile =
+    std::filesystem::path(WPINFO_SECOND_PACK_OUTPUT) / "pixelsommer.wpk";
+
+// The sheet that the converter's pack file holds, read once as every target reads it.
+const data::Sheet& PackSheet() {
+  static const data::Sheet sheet = [] {
+    const auto read = data::ReadPackFile(*ReadBytes(kPackFile));
+    if (const auto* fault = std::get_if<std::string>(&read)) ADD_FAILURE() << *fault;
+    const auto* read_sheet = std::get_if<data::Sheet>(&read);
+    return read_sheet ? *read_sheet : data::Sheet{};
+  }();
+  return sheet;
+}
 
 // The program on the headless machine with the kit's music file beside it: each key
 // pressed when the one before has been read (the viewer empties the keyboard's buffer),
 // and the screen at every wait for a key that starts a press.
 struct PackRun {
-  HeadlessProgram run;
+  HeadlessProgram run{PackSheet()};
   std::vector<ScreenBytes> screens;
 
   explicit PackRun(std::initializer_list<std::initializer_list<std::uint8_t>> presses) {
@@ -71,7 +84,7 @@ TEST(SecondPack, TheTrailerCountsThePacksLinesAndNoDeviceYet) {
   ASSERT_GT(file.size(), 3u);
   EXPECT_EQ(file[file.size() - 3] | file[file.size() - 2] << 8, static_cast<int>(kPackLines));
   EXPECT_EQ(file.back(), pc::kNoDevice);
-  EXPECT_EQ(testing_support::BuiltInText().size(), kPackLines * data::kTextColumns);
+  EXPECT_EQ(PackSheet().text.size(), kPackLines * data::kTextColumns);
 }
 
 // An XM module is no ProTracker one: the kit's signature stands before the trailer.
@@ -94,14 +107,15 @@ TEST(SecondPack, TheModuleCarriesTheKitsSignatureAndPlaysWithIt) {
 TEST(SecondPack, StartUpAsksInThePacksWordsOverItsBannerAndFirstPage) {
   PackRun start({{pc::kEsc}, {pc::kEsc}});
   ASSERT_GE(start.screens.size(), 2u);
-  EXPECT_TRUE(MatchesGolden(start.screens[0], "second_pack_sound_dialog"));
-  EXPECT_TRUE(MatchesGolden(start.screens[1], "second_pack_startup"));
+  EXPECT_TRUE(MatchesGolden(start.screens[0], "second_pack_sound_dialog", PackSheet().code_page));
+  EXPECT_TRUE(MatchesGolden(start.screens[1], "second_pack_startup", PackSheet().code_page));
 }
 
 TEST(SecondPack, TheInformationDialogNamesThePacksPeople) {
   PackRun information({{pc::kEsc}, keys::kF1, {pc::kEsc}, {pc::kEsc}});
   ASSERT_GE(information.screens.size(), 3u);
-  EXPECT_TRUE(MatchesGolden(information.screens[2], "second_pack_information"));
+  EXPECT_TRUE(
+      MatchesGolden(information.screens[2], "second_pack_information", PackSheet().code_page));
   EXPECT_EQ(information.screens[3], information.screens[1])
       << "the dialog leaves the page as it was";
 }
@@ -110,7 +124,7 @@ TEST(SecondPack, TheInformationDialogNamesThePacksPeople) {
 TEST(SecondPack, EndShowsTheLastOfItsLines) {
   PackRun end({{pc::kEsc}, keys::kEnd, {pc::kEsc}});
   ASSERT_GE(end.screens.size(), 3u);
-  EXPECT_TRUE(MatchesGolden(end.screens[2], "second_pack_end"));
+  EXPECT_TRUE(MatchesGolden(end.screens[2], "second_pack_end", PackSheet().code_page));
   EXPECT_EQ(end.run.program.TopLine, static_cast<int>(kPackLines) - 17);
 }
 
@@ -160,7 +174,7 @@ TEST(SecondPack, F2ExportsThePacksLinesInItsCodePage) {
 
 // The closing line goes to the host's console as the settings wrote it, in UTF-8.
 TEST(SecondPack, AMachineWithoutA286GetsThePacksClosingLine) {
-  HeadlessProgram run;
+  HeadlessProgram run(PackSheet());
   run.machine.processor.model = platform::headless::ScriptedProcessor::Model::k8088;
   EXPECT_EQ(run.Run(), pc::kExitNormal);
   EXPECT_EQ(run.machine.console.output,
@@ -168,8 +182,8 @@ TEST(SecondPack, AMachineWithoutA286GetsThePacksClosingLine) {
 }
 
 TEST(SecondPack, TheVenueSettingsArePassedThrough) {
-  EXPECT_EQ(testing_support::BuiltIn().venue.pace_ms, 250);
-  EXPECT_EQ(testing_support::BuiltIn().venue.default_device, pc::kCovox);
+  EXPECT_EQ(PackSheet().venue.pace_ms, 250);
+  EXPECT_EQ(PackSheet().venue.default_device, pc::kCovox);
 }
 
 }  // namespace
@@ -179,12 +193,13 @@ namespace {
 using testing_support::Key;
 using testing_support::PtyTerminal;
 
-// The terminal target relinked with the pack: its letters through Unicode, its words, its music.
+// The terminal program given the pack file: its letters through Unicode, its words, its music.
 TEST(SecondPackTerminal, ShowsThePacksLettersAndAsksInItsWords) {
   testing_support::ScratchDirectory directory("second_pack_terminal");
   testing_support::WriteBytes(directory.MusicFile(), *ReadBytes(kMusicFile));
-  PtyTerminal terminal(WPINFO_SECOND_PACK_TERMINAL,
-                       testing_support::SessionOptions(directory.path()));
+  testing_support::PtyOptions options = testing_support::SessionOptions(directory.path());
+  options.arguments.push_back("--pack=" + kPackFile.string());
+  PtyTerminal terminal(WPINFO_TERMINAL_PROGRAM, options);
   ASSERT_TRUE(terminal.WaitForText(10, "Welcher Klang soll es sein?"))
       << terminal.screen().RowText(10);
   terminal.Press(Key::kEsc);

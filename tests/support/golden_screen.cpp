@@ -33,15 +33,15 @@ Cell CellOf(ScreenView screen, int column, int row) {
   return {screen[offset], screen[offset + 1]};
 }
 
-// In the code page of the pack the program was built with.
-char32_t Letter(std::uint8_t code) {
-  return code == 0 ? kNullCode : testing_support::BuiltIn().code_page[code];
+// In the code page of the pack shown.
+char32_t Letter(std::uint8_t code, const data::CodePageTable& page) {
+  return code == 0 ? kNullCode : page[code];
 }
 
-std::optional<std::uint8_t> Code(char32_t letter) {
+std::optional<std::uint8_t> Code(char32_t letter, const data::CodePageTable& page) {
   if (letter == kNullCode) return 0;
   if (letter == 0) return std::nullopt;
-  return data::UnicodeToCode(testing_support::BuiltIn().code_page, letter);
+  return data::UnicodeToCode(page, letter);
 }
 
 std::string Hex(std::uint8_t value) { return {kHexDigits[value >> 4], kHexDigits[value & 0xF]}; }
@@ -63,13 +63,14 @@ std::vector<std::string_view> Lines(std::string_view text) {
   return lines;
 }
 
-bool ParseCharacters(std::string_view line, int row, ScreenBytes& screen) {
+bool ParseCharacters(std::string_view line, int row, ScreenBytes& screen,
+                     const data::CodePageTable& page) {
   const std::span<const char8_t> utf8(reinterpret_cast<const char8_t*>(line.data()), line.size());
   std::size_t at = 0;
   for (int column = 0; column < kColumns; ++column) {
     if (at >= utf8.size()) return false;
     const data::DecodedChar decoded = data::DecodeUtf8(utf8, at);
-    const std::optional<std::uint8_t> code = Code(decoded.letter);
+    const std::optional<std::uint8_t> code = Code(decoded.letter, page);
     if (decoded.length == 0 || !code) return false;
     screen[CellOffset(column, row)] = *code;
     at += decoded.length;
@@ -88,10 +89,10 @@ bool ParseAttributes(std::string_view line, int row, ScreenBytes& screen) {
   return true;
 }
 
-std::string RowCharacters(ScreenView screen, int row) {
+std::string RowCharacters(ScreenView screen, int row, const data::CodePageTable& page) {
   std::string text;
   for (int column = 0; column < kColumns; ++column)
-    text += data::EncodeUtf8(Letter(CellOf(screen, column, row).character));
+    text += data::EncodeUtf8(Letter(CellOf(screen, column, row).character, page));
   return text;
 }
 
@@ -126,20 +127,21 @@ std::string Ranges(const std::vector<int>& columns) {
   return text;
 }
 
-std::string Shown(Cell cell) {
+std::string Shown(Cell cell, const data::CodePageTable& page) {
   std::string text = "'";
-  text += data::EncodeUtf8(Letter(cell.character));
+  text += data::EncodeUtf8(Letter(cell.character, page));
   return text + "' " + Hex(cell.attribute);
 }
 
 // The first few differing cells of a row, each as character and attribute.
 std::string CellList(ScreenView expected, ScreenView actual, int row,
-                     const std::vector<int>& columns) {
+                     const std::vector<int>& columns, const data::CodePageTable& page) {
   constexpr std::size_t kListed = 6;
   std::string text;
   for (std::size_t i = 0; i < columns.size() && i < kListed; ++i) {
-    text += " " + std::to_string(columns[i]) + ": " + Shown(CellOf(expected, columns[i], row)) +
-            " -> " + Shown(CellOf(actual, columns[i], row)) + ";";
+    text += " " + std::to_string(columns[i]) + ": " +
+            Shown(CellOf(expected, columns[i], row), page) + " -> " +
+            Shown(CellOf(actual, columns[i], row), page) + ";";
   }
   if (columns.size() > kListed) text += " ...";
   return text;
@@ -147,7 +149,7 @@ std::string CellList(ScreenView expected, ScreenView actual, int row,
 
 // Every differing row: its characters and, where they differ, its attributes, expected
 // above actual with a marker under each differing cell.
-std::string Difference(ScreenView expected, ScreenView actual) {
+std::string Difference(ScreenView expected, ScreenView actual, const data::CodePageTable& page) {
   std::ostringstream out;
   int cells = 0;
   for (int row = 0; row < kRows; ++row) {
@@ -166,8 +168,8 @@ std::string Difference(ScreenView expected, ScreenView actual) {
     out << "row " << row << ", columns " << Ranges(columns) << ":\n";
     const std::string characters = Markers(character_differs, 1);
     if (!characters.empty()) {
-      out << "  expected |" << RowCharacters(expected, row) << "|\n"
-          << "  actual   |" << RowCharacters(actual, row) << "|\n"
+      out << "  expected |" << RowCharacters(expected, row, page) << "|\n"
+          << "  actual   |" << RowCharacters(actual, row, page) << "|\n"
           << "            " << characters << "\n";
     }
     const std::string attributes = Markers(attribute_differs, 2);
@@ -176,7 +178,8 @@ std::string Difference(ScreenView expected, ScreenView actual) {
           << "  actual   |" << RowAttributes(actual, row) << "|\n"
           << "            " << attributes << "\n";
     }
-    out << "  cells (expected -> actual):" << CellList(expected, actual, row, columns) << "\n";
+    out << "  cells (expected -> actual):" << CellList(expected, actual, row, columns, page)
+        << "\n";
   }
   return std::to_string(cells) + " cells differ\n" + out.str();
 }
@@ -186,9 +189,9 @@ std::filesystem::path GoldenPath(std::string_view name) {
          (std::string(name) + ".txt");
 }
 
-std::optional<ScreenBytes> ReadGolden(std::string_view name) {
+std::optional<ScreenBytes> ReadGolden(std::string_view name, const data::CodePageTable& page) {
   std::ifstream file(GoldenPath(name), std::ios::binary);
-  return ParseGolden(std::string{std::istreambuf_iterator<char>(file), {}});
+  return ParseGolden(std::string{std::istreambuf_iterator<char>(file), {}}, page);
 }
 
 bool UpdateRequested() {
@@ -226,49 +229,50 @@ std::uint8_t CodeShownAs(const std::string& text) {
 
 }  // namespace
 
-std::string GoldenText(ScreenView screen) {
+std::string GoldenText(ScreenView screen, const data::CodePageTable& page) {
   std::string text;
-  for (int row = 0; row < kRows; ++row) text += RowCharacters(screen, row) + "\n";
+  for (int row = 0; row < kRows; ++row) text += RowCharacters(screen, row, page) + "\n";
   for (int row = 0; row < kRows; ++row) text += RowAttributes(screen, row) + "\n";
   return text;
 }
 
-std::optional<ScreenBytes> ParseGolden(std::string_view text) {
+std::optional<ScreenBytes> ParseGolden(std::string_view text, const data::CodePageTable& page) {
   const std::vector<std::string_view> lines = Lines(text);
   if (lines.size() != 2 * kRows) return std::nullopt;
   ScreenBytes screen{};
   for (int row = 0; row < kRows; ++row) {
-    if (!ParseCharacters(lines[static_cast<std::size_t>(row)], row, screen) ||
+    if (!ParseCharacters(lines[static_cast<std::size_t>(row)], row, screen, page) ||
         !ParseAttributes(lines[static_cast<std::size_t>(kRows + row)], row, screen))
       return std::nullopt;
   }
   return screen;
 }
 
-::testing::AssertionResult MatchesGolden(ScreenView screen, std::string_view name) {
+::testing::AssertionResult MatchesGolden(ScreenView screen, std::string_view name,
+                                         const data::CodePageTable& page) {
   const std::filesystem::path path = GoldenPath(name);
   if (UpdateRequested()) {
-    std::ofstream(path, std::ios::binary) << GoldenText(screen);
+    std::ofstream(path, std::ios::binary) << GoldenText(screen, page);
     return ::testing::AssertionSuccess() << "rewrote " << path;
   }
-  const std::optional<ScreenBytes> expected = ReadGolden(name);
+  const std::optional<ScreenBytes> expected = ReadGolden(name, page);
   const std::string rewrite = "(WPINFO_UPDATE_GOLDEN=1 rewrites it from this run)";
   if (!expected) {
     return ::testing::AssertionFailure()
            << path << " is missing or not 25 lines of 80 characters and 25 of 160 hex digits "
            << rewrite << "; the screen is:\n"
-           << GoldenText(screen);
+           << GoldenText(screen, page);
   }
   if (std::equal(screen.begin(), screen.end(), expected->begin()))
     return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "the screen differs from " << path << " " << rewrite
-                                       << ": " << Difference(*expected, screen);
+                                       << ": " << Difference(*expected, screen, page);
 }
 
 ::testing::AssertionResult TerminalShowsGolden(PtyTerminal& terminal, std::string_view name) {
   if (UpdateRequested()) {
     terminal.WaitForQuiet();
-  } else if (const std::optional<ScreenBytes> expected = ReadGolden(name)) {
+  } else if (const std::optional<ScreenBytes> expected = ReadGolden(name, BuiltIn().code_page)) {
     terminal.WaitUntil([&] { return ScreenBytesOf(terminal.screen()) == *expected; });
   }
   return MatchesGolden(ScreenBytesOf(terminal.screen()), name);

@@ -13,7 +13,9 @@
 #include <string>
 #include <string_view>
 
+#include "data/codepage.h"
 #include "platform/pc.h"
+#include "support/default_sheet.h"
 
 namespace testing_support {
 
@@ -25,13 +27,16 @@ using ScreenBytes = std::array<std::uint8_t, platform::pc::kScreenBytes>;
 using ScreenView = std::span<const std::uint8_t, platform::pc::kScreenBytes>;
 
 // The golden file's form of a screen.
-std::string GoldenText(ScreenView screen);
+std::string GoldenText(ScreenView screen, const data::CodePageTable& page = BuiltIn().code_page);
 // The screen a golden file's text stands for; nullopt when it is not of that form.
-std::optional<ScreenBytes> ParseGolden(std::string_view text);
+std::optional<ScreenBytes> ParseGolden(std::string_view text,
+                                       const data::CodePageTable& page = BuiltIn().code_page);
 
 // Success when `screen` is the one in tests/golden/<name>.txt; otherwise the rows
 // and columns that differ, expected beside actual.
-::testing::AssertionResult MatchesGolden(ScreenView screen, std::string_view name);
+// Its characters in `page`, the shown pack's code page.
+::testing::AssertionResult MatchesGolden(ScreenView screen, std::string_view name,
+                                         const data::CodePageTable& page = BuiltIn().code_page);
 
 // What the terminal shows, read back as the screen memory that wpinfo drew it
 // from: characters through the screen font's code page (00h where none fits), each colour

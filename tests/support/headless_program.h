@@ -15,7 +15,11 @@ namespace testing_support {
 class HeadlessProgram {
  public:
   explicit HeadlessProgram(std::size_t heap_budget = platform::ScreenHeap::kDefaultBudget)
-      : machine(heap_budget), program(machine.platform, *data::BuiltInSheet()) {}
+      : HeadlessProgram(*data::BuiltInSheet(), heap_budget) {}
+  // Showing `sheet`, which outlives it.
+  explicit HeadlessProgram(const data::Sheet& sheet,
+                           std::size_t heap_budget = platform::ScreenHeap::kDefaultBudget)
+      : machine(heap_budget), program(machine.platform, sheet) {}
 
   // Runs the whole program; the exit code, whether it returned or called Exit.
   int Run();

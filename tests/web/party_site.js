@@ -13,8 +13,6 @@ const kBuild = path.join(s.kSource, 'build-web');
 const kGenericSite = path.join(kBuild, 'generic', 'site');
 const kPageFacts = path.join(kBuild, 'generic', 'platform', 'web', 'page_facts.js');
 const kPackConverter = path.join(kBuild, 'native', 'kit', 'pack_converter');
-// The desktop renderer of the second pack's own build, which has the pack compiled in.
-const kSecondPackRenderer = path.join(kBuild, 'native-second-pack', 'tools', 'render_screen');
 const kPack = path.join(s.kSource, 'tests', 'second_pack');
 const kPackFile = 'pixelsommer.wpk';
 
@@ -68,8 +66,9 @@ function textOf(page, selector) {
   return page.evaluate((chosen) => document.querySelector(chosen).textContent, selector);
 }
 
-async function expectPackPicture(page, args, what) {
-  assert.ok(await s.canvasEquals(page, s.rendered(args, kSecondPackRenderer)),
+// The desktop renderer's picture of the pack file that the site serves.
+async function expectPackPicture(page, packFile, args, what) {
+  assert.ok(await s.canvasEquals(page, s.rendered([`--pack=${packFile}`, ...args])),
             `the canvas is not the second pack's ${what}`);
 }
 
@@ -90,8 +89,9 @@ const kPartySites = [...kBuiltInSites, ['the generic page naming the pack file',
 const tests = {
   async 'a party\'s site shows its pack file: the pack\'s own pictures, its German lines in code page 437 and its words'(browser) {
     for (const [which, from, bare] of kPartySites) {
-      await withPartySite(from, async (site) => {
+      await withPartySite(from, async (site, folder) => {
         const { page, errors } = await s.openPage(browser, site);
+        const packFile = path.join(folder, kPackFile);
         assert.equal(await page.evaluate(() => document.title), packSetting('title'), which);
         // The description the site is found by is the pack's, in the page as served too.
         const described = await page.evaluate(async () => [document.querySelector('meta[name=description]').content,
@@ -99,9 +99,9 @@ const tests = {
             .querySelector('meta[name=description]').content]);
         assert.deepEqual(described, [packSetting('title'), bare ? described[1] : packSetting('title')], which);
         // A fresh music file: the sound dialog comes first.
-        await expectPackPicture(page, ['--sound-dialog'], `sound dialog on ${which}`);
+        await expectPackPicture(page, packFile, ['--sound-dialog'], `sound dialog on ${which}`);
         await s.press(page, 'Escape');
-        await expectPackPicture(page, ['0'], `first screen on ${which}`);
+        await expectPackPicture(page, packFile, ['0'], `first screen on ${which}`);
         const lines = await page.evaluate(() => Array.from(document.querySelectorAll('#lines > div > div'))
           .map((line) => line.textContent.trim()));
         for (const line of germanLines()) assert.ok(lines.includes(line), `${which}: no line "${line}"`);
@@ -148,7 +148,7 @@ const tests = {
   },
 
   async 'a visitor who opened a party\'s site once reads its pack file offline'(browser) {
-    await withPartySite(kGenericSite, async (site) => {
+    await withPartySite(kGenericSite, async (site, folder) => {
       const context = await browser.newContext();
       const page = await context.newPage();
       await page.goto(site.url);
@@ -161,7 +161,7 @@ const tests = {
       await page.reload();
       await s.waitForPicture(page);
       assert.equal(await page.evaluate(() => document.title), packSetting('title'));
-      await expectPackPicture(page, ['--sound-dialog'], 'sound dialog offline');
+      await expectPackPicture(page, path.join(folder, kPackFile), ['--sound-dialog'], 'sound dialog offline');
       await context.close();
     });
   },
