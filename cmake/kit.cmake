@@ -26,8 +26,9 @@ ExternalProject_Add(
   PREFIX ${CMAKE_BINARY_DIR}/page-build
   CONFIGURE_COMMAND ${CMAKE_COMMAND} --preset web -S <SOURCE_DIR> -B <BINARY_DIR>
                     -DBUILD_TESTING=OFF -DWPINFO_BUILTIN_PACK=OFF
-  BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target wpinfo_web_site
-                wpinfo_web_compressed
+  # Emscripten's Node.js modules as the kit preset found them, whoever starts the build.
+  BUILD_COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=$ENV{NODE_PATH}
+                ${CMAKE_COMMAND} --build <BINARY_DIR> --target wpinfo_web_site wpinfo_web_compressed
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON
   USES_TERMINAL_CONFIGURE ON USES_TERMINAL_BUILD ON)

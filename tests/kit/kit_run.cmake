@@ -1,0 +1,68 @@
+# The kit's whole run as an organiser starts it, in a kit folder of the build's own:
+# cmake -DSOURCE_DIR=... -DKIT_DIR=... -DPYTHON=... -P kit_run.cmake. The generic programs and
+# page are built once; the second pack and another party made by tools/make_second_pack.py
+# are then put together from them: the same programs and .wasm, byte for byte, under each
+# party's names, and a package named and versioned after the party that lintian passes.
+include(${CMAKE_CURRENT_LIST_DIR}/../lintian_check.cmake)
+
+function(run)
+  execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${SOURCE_DIR} RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    list(JOIN ARGN " " command)
+    message(FATAL_ERROR "${command}: ${result}")
+  endif()
+endfunction()
+
+function(kit pack)
+  run(${CMAKE_COMMAND} --preset kit -S ${SOURCE_DIR} -B ${KIT_DIR}/tools
+      -DWPINFO_KIT_PACK=${pack} OUTPUT_QUIET)
+  run(${CMAKE_COMMAND} --build ${KIT_DIR}/tools --target kit)
+endfunction()
+
+function(expect_same first second)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${first} ${second}
+                  RESULT_VARIABLE differ)
+  if(differ)
+    message(FATAL_ERROR "${first} and ${second} differ")
+  endif()
+endfunction()
+
+set(other ${KIT_DIR}/other-pack)
+file(REMOVE_RECURSE ${other})
+run(${PYTHON} tools/make_second_pack.py --lines 2000 ${other} OUTPUT_QUIET)
+kit(${SOURCE_DIR}/tests/second_pack)
+kit(${other})
+set(first ${KIT_DIR}/pixelsommer)
+set(second ${KIT_DIR}/pixelsommer-long)
+expect_same(${first}/pixelsommer ${second}/pixelsommer-long)
+expect_same(${first}/pixelsommer-vga ${second}/pixelsommer-long-vga)
+expect_same(${first}/site/wpinfo-web.wasm ${second}/site/wpinfo-web.wasm)
+expect_same(${first}/pixelsommer.wpk ${first}/site/pixelsommer.wpk)
+foreach(file index.html WP_INFO.MOD pixelsommer.wpk wpinfo-web.wasm)
+  foreach(kind gz br)
+    if(NOT EXISTS ${first}/site/${file}.${kind})
+      message(FATAL_ERROR "the site has no ${file}.${kind}")
+    endif()
+  endforeach()
+endforeach()
+file(STRINGS ${first}/site/index.html title REGEX "<title>")
+if(NOT title MATCHES "<title>Pixelsommer 2027")
+  message(FATAL_ERROR "the page's title is not the party's: ${title}")
+endif()
+
+# The package: the party's name and version, its programs and its pack file where they look.
+set(package ${first}/pixelsommer_2027.1_amd64.deb)
+execute_process(COMMAND dpkg-deb --field ${package} Package Version OUTPUT_VARIABLE fields
+                COMMAND_ERROR_IS_FATAL ANY)
+if(NOT fields MATCHES "Package: pixelsommer\nVersion: 2027.1")
+  message(FATAL_ERROR "${package}: ${fields}")
+endif()
+execute_process(COMMAND dpkg-deb --contents ${package} OUTPUT_VARIABLE contents
+                COMMAND_ERROR_IS_FATAL ANY)
+foreach(path usr/bin/pixelsommer usr/bin/pixelsommer-vga usr/share/pixelsommer/pixelsommer.wpk
+        usr/share/pixelsommer/WP_INFO.MOD usr/share/man/man1/pixelsommer.1.gz)
+  if(NOT contents MATCHES " \\./${path}\n")
+    message(FATAL_ERROR "${package} does not install /${path}:\n${contents}")
+  endif()
+endforeach()
+lintian_passes(${package})
