@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <span>
 #include <sstream>
 #include <string_view>
 
@@ -19,25 +18,15 @@ namespace fonts {
 #include "data/screen_font.inc"
 }  // namespace fonts
 
-void WriteArray(std::ostringstream& out, std::string_view name, std::span<const std::uint8_t> bytes,
-                std::size_t per_line) {
-  out << "inline constexpr std::array<std::uint8_t, " << bytes.size() << "> " << name << " = {";
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    out << (i % per_line == 0 ? "\n   " : "") << ' ' << unsigned{bytes[i]} << ',';
-  }
-  out << "\n};\n";
-}
-
-// Each code page's table and the project's font drawn in it (data/): its file and name for
-// the header, its bytes for the pack file.
+// The project's font drawn in each code page (data/), for a pack without a font of its own.
 struct BuiltInFont {
-  std::string_view code_page, table, font_file, font;
+  std::string_view code_page;
   const std::array<std::uint8_t, platform::pc::kFontBytes>* bytes;
 };
 constexpr std::array<BuiltInFont, 3> kBuiltInFonts = {{
-    {"mazovia", "kMazovia", "data/screen_font.inc", "kScreenFont", &fonts::kScreenFont},
-    {"cp437", "kCp437", "data/rom_font.inc", "kRomFont", &fonts::kRomFont},
-    {"cp852", "kCp852", "data/cp852_font.inc", "kCp852Font", &fonts::kCp852Font},
+    {"mazovia", &fonts::kScreenFont},
+    {"cp437", &fonts::kRomFont},
+    {"cp852", &fonts::kCp852Font},
 }};
 
 const BuiltInFont& BuiltInFontOf(const Settings& settings) {
@@ -48,19 +37,6 @@ const BuiltInFont& BuiltInFontOf(const Settings& settings) {
 
 std::string PageTitle(const ConvertedPack& pack) {
   return pack.settings.title.empty() ? pack.name : pack.settings.title;
-}
-
-// Every byte as a C++ octal escape, which no following character can extend.
-std::string Octal(std::string_view bytes) {
-  std::string text;
-  for (const char byte : bytes) {
-    const auto code = static_cast<unsigned char>(byte);
-    text += '\\';
-    text += static_cast<char>('0' + (code >> 6));
-    text += static_cast<char>('0' + ((code >> 3) & 7));
-    text += static_cast<char>('0' + (code & 7));
-  }
-  return text;
 }
 
 // A value that CMake's set() takes as one argument, as written: in quotes a ; divides
@@ -75,46 +51,6 @@ std::string Quoted(std::string_view text) {
 }
 
 }  // namespace
-
-std::string PackHeader(const ConvertedPack& pack) {
-  std::ostringstream out;
-  out << "// Generated from the pack \"" << pack.name
-      << "\" by kit/pack_converter; do not edit.\n"
-         "#pragma once\n#include <array>\n#include <cstdint>\n#include <string_view>\n\n"
-         "#include \"data/blocks.h\"\n\n"
-         "namespace data::generated {\n\n";
-  WriteArray(out, "kInfoText", pack.text, data::kTextColumns);
-  WriteArray(out, "kBanner", pack.banner, data::kTextColumns);
-  WriteArray(out, "kBannerColours",
-             pack.banner_colours ? std::span<const std::uint8_t>(*pack.banner_colours)
-                                 : std::span<const std::uint8_t>(),
-             data::kTextColumns);
-  const BuiltInFont& built_in = BuiltInFontOf(pack.settings);
-  if (pack.font) {
-    WriteArray(out, "kScreenFont", *pack.font, 16);
-  } else {
-    out << "#include \"" << built_in.font_file << "\"\n";
-    if (built_in.font != "kScreenFont")
-      out << "inline constexpr const auto& kScreenFont = " << built_in.font << ";\n";
-  }
-  out << "inline constexpr const CodePageTable& kScreenCodePage = " << built_in.table << ";\n";
-  for (std::size_t id = 0; id < pack.texts.size(); ++id)
-    WriteArray(out, "kText" + std::to_string(id), pack.texts[id], data::kTextColumns);
-  out << "inline constexpr std::array<CodedText, kTextCount> kTexts = {";
-  for (std::size_t id = 0; id < pack.texts.size(); ++id) out << (id ? ", " : "") << "kText" << id;
-  out << "};\n";
-  for (std::size_t line = 0; line < pack.credits.size(); ++line)
-    WriteArray(out, "kCredit" + std::to_string(line), pack.credits[line], data::kTextColumns);
-  out << "inline constexpr std::array<CodedText, " << pack.credits.size() << "> kCredits = {";
-  for (std::size_t line = 0; line < pack.credits.size(); ++line)
-    out << (line ? ", " : "") << "kCredit" << line;
-  out << "};\n";
-  out << "inline constexpr VenueSettings kVenue{" << pack.settings.pace_ms << ", "
-      << unsigned{pack.settings.default_device} << "};\n";
-  out << "inline constexpr std::string_view kRejection = \"" << Octal(pack.rejection)
-      << "\";\n\n}  // namespace data::generated\n";
-  return out.str();
-}
 
 std::string PackNames(const ConvertedPack& pack) {
   std::ostringstream out;

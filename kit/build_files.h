@@ -1,7 +1,6 @@
 #pragma once
-// What the build takes from a converted pack: the header that data/ compiles in place
-// of the default pack's, the names it gives the programs, the package and the page, and
-// the sheet that the pack file holds.
+// What the kit takes from a converted pack: the names it gives the programs, the package and
+// the page, and the sheet that the pack file holds.
 
 #include <string>
 
@@ -10,8 +9,6 @@
 
 namespace kit {
 
-// The C++ header that data/blocks.cpp includes for this pack.
-std::string PackHeader(const ConvertedPack& pack);
 // set() lines for CMake: the pack's name, page title and version.
 std::string PackNames(const ConvertedPack& pack);
 // What the pack's programs show, as its pack file (data/pack_file.h) holds it.

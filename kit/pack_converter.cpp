@@ -1,9 +1,8 @@
 // The content kit's checker and converter:
 //   pack_converter --check PACK_DIR         reports every fault of the pack, writes nothing
 //   pack_converter PACK_DIR OUTPUT_DIR      and, for a sound pack, writes into OUTPUT_DIR
-//     data/pack.h (the pack's blocks for data/), WP_INFO.MOD (its module with the trailer),
-//     <name>.wpk (its pack file, data/pack_file.h) and pack.cmake (its name, title, version
-//     and line count for the build).
+//     WP_INFO.MOD (its module with the trailer), <name>.wpk (its pack file,
+//     data/pack_file.h) and pack.cmake (its name, title, version and line count for the kit).
 // Faults go to the standard error as file:line:column: what, and the exit code is 1;
 // OUTPUT_DIR is then left without any of these files.
 
@@ -64,8 +63,7 @@ void RemoveOutputs(const fs::path& output) {
   const std::optional<std::string> earlier = EarlierName(output);
   if (!earlier) return;
   std::error_code error;
-  for (const std::string& file :
-       {std::string("data/pack.h"), std::string("WP_INFO.MOD"), PackFileName(*earlier)})
+  for (const std::string& file : {std::string("WP_INFO.MOD"), PackFileName(*earlier)})
     fs::remove(output / file, error);
   fs::remove(output / kNamesFile, error);
 }
@@ -90,19 +88,17 @@ bool WriteOutputs(const kit::ConvertedPack& converted, const fs::path& output) {
   const std::string_view module(reinterpret_cast<const char*>(converted.music_file.data()),
                                 converted.music_file.size());
   const std::vector<std::uint8_t> pack_file = data::WritePackFile(kit::SheetOf(converted));
-  const std::array<std::pair<std::string, std::string>, 4> files = {{
-      {"data/pack.h", kit::PackHeader(converted)},
+  const std::array<std::pair<std::string, std::string>, 3> files = {{
       {"WP_INFO.MOD", std::string(module)},
       {PackFileName(converted.name), std::string(pack_file.begin(), pack_file.end())},
       {std::string(kNamesFile), kit::PackNames(converted)},  // the last: it says done
   }};
   const std::optional<std::string> earlier = EarlierName(output);
   std::error_code error;
-  fs::create_directory(*partial / "data", error);
-  bool written = !error;
+  bool written = true;
   for (const auto& [name, bytes] : files) written = written && WriteFile(*partial / name, bytes);
   if (!written) std::cerr << kit::Escaped(partial->string()) << ": cannot be written\n";
-  if (written) fs::create_directories(output / "data", error);
+  if (written) fs::create_directories(output, error);
   for (const auto& [name, bytes] : files) {
     if (written && !error) fs::rename(*partial / name, output / name, error);
   }
@@ -113,7 +109,6 @@ bool WriteOutputs(const kit::ConvertedPack& converted, const fs::path& output) {
   if (written && !error && earlier && *earlier != converted.name)
     fs::remove(output / PackFileName(*earlier), ignored);
   for (const auto& [name, bytes] : files) fs::remove(*partial / name, ignored);
-  fs::remove(*partial / "data", ignored);
   fs::remove(*partial, ignored);
   return written && !error;
 }

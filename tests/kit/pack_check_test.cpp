@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -21,6 +22,7 @@
 
 #include "compose/module_writer.h"
 #include "data/blocks.h"
+#include "data/codepage.h"
 #include "data/pack_file.h"
 #include "data/pack_rules.h"
 #include "kit/info_text.h"
@@ -108,8 +110,17 @@ class BrokenPack : public ::testing::Test {
   Result Check() const { return Convert("--check " + pack_.string()); }
   Result Build() const { return Convert(pack_.string() + " " + output_.string()); }
   bool OutputLeft() const {
-    return fs::exists(output_ / "pack.cmake") || fs::exists(output_ / "data/pack.h") ||
-           fs::exists(output_ / "WP_INFO.MOD") || fs::exists(output_ / "party.wpk");
+    return fs::exists(output_ / "pack.cmake") || fs::exists(output_ / "WP_INFO.MOD") ||
+           fs::exists(output_ / "party.wpk");
+  }
+  // What the programs show of the pack: the pack file that Build() wrote, read back.
+  data::Sheet Converted() const {
+    const auto read = data::ReadPackFile(*testing_support::ReadBytes(output_ / "party.wpk"));
+    if (const auto* fault = std::get_if<std::string>(&read)) {
+      ADD_FAILURE() << "party.wpk: " << *fault;
+      return {};
+    }
+    return std::get<data::Sheet>(read);
   }
 
   const fs::path root_ = fs::path(::testing::TempDir()) /
@@ -132,8 +143,6 @@ TEST_F(BrokenPack, TheUnbrokenPackPassesAndIsWritten) {
   EXPECT_EQ(Check().exit_code, 0) << Check().errors;
   EXPECT_EQ(Build().exit_code, 0);
   EXPECT_TRUE(OutputLeft());
-  const std::string header = Read(output_ / "data/pack.h");
-  EXPECT_NE(header.find("kInfoText"), std::string::npos);
   EXPECT_NE(Read(output_ / "pack.cmake").find("set(WPINFO_PACK_NAME \"party\")"),
             std::string::npos);
   const auto sheet = data::ReadPackFile(*testing_support::ReadBytes(output_ / "party.wpk"));
@@ -163,7 +172,9 @@ TEST_F(BrokenPack, LinksWithinThePackAreFollowed) {
   EXPECT_EQ(linked.exit_code, 0) << linked.errors;
   ASSERT_EQ(Build().exit_code, 0) << Check().errors;
   // "Hallo" as codes: the text read through the link.
-  EXPECT_NE(Read(output_ / "data/pack.h").find("72, 97, 108, 108, 111, 32,"), std::string::npos);
+  const data::Sheet sheet = Converted();
+  ASSERT_GE(sheet.text.size(), 6u);
+  EXPECT_EQ(Bytes(sheet.text.begin(), sheet.text.begin() + 6), Bytes({72, 97, 108, 108, 111, 32}));
 }
 
 // The limits of libvterm's parser are reached, not passed.
@@ -262,7 +273,13 @@ TEST_F(BrokenPack, TheReadmesSettingsPassAsWritten) {
   EXPECT_NE(names.find("set(WPINFO_PACK_AGAIN \"Start again\")"), std::string::npos) << names;
 }
 
-// A font of its own in another code page: the text converted into it, the font compiled in.
+// The first codes of `line`, as many as `expected` has.
+Bytes Starting(const std::vector<std::uint8_t>& line, const Bytes& expected) {
+  return Bytes(line.begin(),
+               line.begin() + static_cast<std::ptrdiff_t>(std::min(line.size(), expected.size())));
+}
+
+// A font of its own in another code page: the text converted into it, the font taken.
 TEST_F(BrokenPack, AFontInItsCodePageIsTaken) {
   const auto font = data::RomFont();
   testing_support::WriteBytes(pack_ / "font.f16", Bytes(font.begin(), font.end()));
@@ -270,30 +287,24 @@ TEST_F(BrokenPack, AFontInItsCodePageIsTaken) {
   Write(pack_ / "info.txt", "Zdravíme Brno!\n");
   Write(pack_ / "credits.txt", "Kód: Jiří\n");
   ASSERT_EQ(Build().exit_code, 0) << Check().errors;
-  const std::string header = Read(output_ / "data/pack.h");
-  EXPECT_NE(header.find("kScreenCodePage = kCp852;"), std::string::npos);
-  EXPECT_NE(header.find("std::array<std::uint8_t, 4096> kScreenFont"), std::string::npos);
+  const data::Sheet sheet = Converted();
+  EXPECT_EQ(sheet.code_page, data::kCp852);
+  EXPECT_TRUE(std::equal(sheet.font.begin(), sheet.font.end(), font.begin(), font.end()));
   // í is A1h in code page 852, ř FDh, ó A2h.
-  EXPECT_NE(header.find("90, 100, 114, 97, 118, 161, 109, 101,"), std::string::npos);
-  EXPECT_NE(header.find("75, 162, 100, 58, 32, 74, 105, 253, 161,"), std::string::npos);
+  const Bytes text = {90, 100, 114, 97, 118, 161, 109, 101};
+  EXPECT_EQ(Starting(sheet.text, text), text);
+  const Bytes credit = {75, 162, 100, 58, 32, 74, 105, 253, 161};
+  ASSERT_EQ(sheet.credits.size(), 1u);
+  EXPECT_EQ(Starting(sheet.credits[0], credit), credit);
 }
 
-// One interface text's declaration in data/pack.h, its codes written out from ASCII,
-// which every code page has at the same codes.
-std::string TextArray(std::size_t id, std::string_view ascii) {
-  std::string declaration = "kText" + std::to_string(id) + " = {\n   ";
-  for (const char c : ascii) declaration += " " + std::to_string(int{c}) + ",";
-  return declaration + "\n};\n";
+// Interface text `id` of `sheet` as ASCII, which every code page has at the same codes.
+std::string TextOf(const data::Sheet& sheet, std::size_t id) {
+  return std::string(sheet.texts[id].begin(), sheet.texts[id].end());
 }
 
-std::string OctalEscapes(std::string_view ascii) {
-  std::string escaped;
-  for (const char c : ascii) {
-    char code[8];
-    std::snprintf(code, sizeof code, "\\%03o", static_cast<unsigned char>(c));
-    escaped += code;
-  }
-  return escaped;
+bool HasFont(const data::Sheet& sheet, std::span<const std::uint8_t> font) {
+  return std::equal(sheet.font.begin(), sheet.font.end(), font.begin(), font.end());
 }
 
 // A pack not in Polish and without [texts] speaks English, on any code page, with no
@@ -301,7 +312,7 @@ std::string OctalEscapes(std::string_view ascii) {
 TEST_F(BrokenPack, APackNotInPolishGetsEnglishWords) {
   Write(pack_ / "pack.ini", "code_page = cp437\nlanguage = en\n" + AboutWithout("language"));
   ASSERT_EQ(Build().exit_code, 0) << Check().errors;
-  const std::string header = Read(output_ / "data/pack.h");
+  const data::Sheet sheet = Converted();
   const std::array<std::string_view, data::kTextCount> english = {
       "         up, down, right, left, PgUp, PgDn, Home, End; F1 - information",
       "Information",
@@ -316,37 +327,33 @@ TEST_F(BrokenPack, APackNotInPolishGetsEnglishWords) {
       "2. Covox on LPT1",
       "3. Sound Blaster",
   };
-  for (std::size_t id = 0; id < english.size(); ++id)
-    EXPECT_NE(header.find(TextArray(id, english[id])), std::string::npos) << english[id];
-  EXPECT_NE(header.find("#include \"data/rom_font.inc\"\n"
-                        "inline constexpr const auto& kScreenFont = kRomFont;\n"),
-            std::string::npos);
-  EXPECT_NE(
-      header.find("kRejection = \"" +
-                  OctalEscapes("Sorry, but this viewer needs at least a 286 and a VGA!") + "\";"),
-      std::string::npos);
+  for (std::size_t id = 0; id < english.size(); ++id) EXPECT_EQ(TextOf(sheet, id), english[id]);
+  EXPECT_TRUE(HasFont(sheet, data::RomFont()));
+  EXPECT_EQ(sheet.code_page, data::kCp437);
+  EXPECT_EQ(sheet.rejection, "Sorry, but this viewer needs at least a 286 and a VGA!");
   // Without credits.txt the dialog names no one: never the default pack's people.
-  EXPECT_NE(header.find("std::array<CodedText, 0> kCredits = {};"), std::string::npos);
+  EXPECT_TRUE(sheet.credits.empty());
   const std::string names = Read(output_ / "pack.cmake");
   EXPECT_NE(names.find("set(WPINFO_PACK_CLOSING \"The viewer has ended.\")\n"), std::string::npos)
       << names;
   EXPECT_NE(names.find("set(WPINFO_PACK_AGAIN \"Start again\")\n"), std::string::npos) << names;
 }
 
+namespace fonts {
+#include "data/cp852_font.inc"
+#include "data/screen_font.inc"
+}  // namespace fonts
+
 // A Polish pack keeps the project's words, and the page its own.
 TEST_F(BrokenPack, APolishPackGetsThePolishWords) {
   Write(pack_ / "pack.ini", "language = pl-PL\n" + AboutWithout("language"));
   ASSERT_EQ(Build().exit_code, 0) << Check().errors;
-  const std::string header = Read(output_ / "data/pack.h");
-  EXPECT_NE(header.find(TextArray(1, "Informacja")), std::string::npos);
-  EXPECT_NE(header.find(TextArray(5, "Autorzy:")), std::string::npos);
-  EXPECT_NE(header.find("#include \"data/screen_font.inc\"\ninline constexpr const CodePageTable&"),
-            std::string::npos);
+  const data::Sheet sheet = Converted();
+  EXPECT_EQ(TextOf(sheet, 1), "Informacja");
+  EXPECT_EQ(TextOf(sheet, 5), "Autorzy:");
+  EXPECT_TRUE(HasFont(sheet, fonts::kScreenFont));
+  EXPECT_EQ(sheet.code_page, data::kMazovia);
   EXPECT_EQ(Read(output_ / "pack.cmake").find("CLOSING"), std::string::npos);
-}
-
-namespace cp852 {
-#include "data/cp852_font.inc"
 }
 
 // Czech on code page 852 needs no font.f16: the project's font has its letters, each drawn
@@ -356,13 +363,11 @@ TEST_F(BrokenPack, ACzechPackNeedsNoFontOfItsOwn) {
                                 AboutWithout("language"));
   Write(pack_ / "info.txt", "Zdravíme Brno! Přijďte: á í ř č ě š ž ů ď ť ň Ů Č Ř Ž Ő ű\n");
   ASSERT_EQ(Build().exit_code, 0) << Check().errors;
-  const std::string header = Read(output_ / "data/pack.h");
-  EXPECT_NE(header.find("#include \"data/cp852_font.inc\"\n"
-                        "inline constexpr const auto& kScreenFont = kCp852Font;\n"
-                        "inline constexpr const CodePageTable& kScreenCodePage = kCp852;"),
-            std::string::npos);
+  const data::Sheet sheet = Converted();
+  EXPECT_TRUE(HasFont(sheet, fonts::kCp852Font));
+  EXPECT_EQ(sheet.code_page, data::kCp852);
   const auto glyph = [](std::uint8_t code) {
-    return Bytes(cp852::kCp852Font.begin() + code * 16, cp852::kCp852Font.begin() + code * 16 + 16);
+    return Bytes(fonts::kCp852Font.begin() + code * 16, fonts::kCp852Font.begin() + code * 16 + 16);
   };
   for (const auto& [letter, base] : {std::pair{U'á', 'a'},
                                      {U'í', 'i'},
