@@ -16,7 +16,8 @@ add_custom_target(kit_check COMMAND pack_converter --check ${WPINFO_KIT_PACK}
 
 find_program(WPINFO_KIT_NODE node REQUIRED)  # the site's files are precompressed under Node
 
-# The generic page, from the web preset; each run only asks its build whether anything changed.
+# The generic page, from the web-generic preset; each run only asks its build whether anything
+# changed.
 include(ExternalProject)
 set(kit_page ${CMAKE_BINARY_DIR}/page)
 ExternalProject_Add(
@@ -24,8 +25,7 @@ ExternalProject_Add(
   SOURCE_DIR ${CMAKE_SOURCE_DIR}
   BINARY_DIR ${kit_page}
   PREFIX ${CMAKE_BINARY_DIR}/page-build
-  CONFIGURE_COMMAND ${CMAKE_COMMAND} --preset web -S <SOURCE_DIR> -B <BINARY_DIR>
-                    -DBUILD_TESTING=OFF -DWPINFO_BUILTIN_PACK=OFF
+  CONFIGURE_COMMAND ${CMAKE_COMMAND} --preset web-generic -S <SOURCE_DIR> -B <BINARY_DIR>
   # Emscripten's Node.js modules as the kit preset found them, whoever starts the build.
   BUILD_COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=$ENV{NODE_PATH}
                 ${CMAKE_COMMAND} --build <BINARY_DIR> --target wpinfo_web_site wpinfo_web_compressed
@@ -40,6 +40,7 @@ add_custom_target(kit
           -DTERMINAL_PROGRAM=$<TARGET_FILE:wpinfo> -DWINDOW_PROGRAM=$<TARGET_FILE:wpinfo-vga>
           -DRENDER_SCREEN=$<TARGET_FILE:render_screen>
           -DPACKAGE_TEXTS=$<TARGET_FILE:package_texts> -DSITE=${kit_page}/site
+          -DPAGE_FACTS=${kit_page}/platform/web/page_facts.js
           -DVERSION=${PROJECT_VERSION} -DGENERATOR=${CMAKE_GENERATOR} -DSTRIP=${CMAKE_STRIP} -DOBJCOPY=${CMAKE_OBJCOPY}
           -DMAINTAINER=${WPINFO_MAINTAINER} -DNODE=${WPINFO_KIT_NODE}
           -P ${CMAKE_SOURCE_DIR}/cmake/kit_step.cmake

@@ -1,8 +1,9 @@
 # A party's outputs put together from the kit's generic build (cmake/kit.cmake), with no
 # compiler: cmake -DPACK=... -DSOURCE_DIR=... -DKIT_DIR=build-kit -DRUNNER_DIR=build-kit/tools
 # -DCONVERTER=... -DTERMINAL_PROGRAM=... -DWINDOW_PROGRAM=... -DRENDER_SCREEN=...
-# -DPACKAGE_TEXTS=... -DSITE=<the generic page's site/> -DVERSION=<the programs'>
-# -DGENERATOR=... -DSTRIP=... -DOBJCOPY=... -DMAINTAINER=... -DNODE=... -P kit_step.cmake.
+# -DPACKAGE_TEXTS=... -DSITE=<the generic page's site/> -DPAGE_FACTS=<its page_facts.js>
+# -DVERSION=<the programs'> -DGENERATOR=... -DSTRIP=... -DOBJCOPY=... -DMAINTAINER=...
+# -DNODE=... -P kit_step.cmake.
 # Everything is made under KIT_DIR/work/<name>/ and moved to KIT_DIR/<name>/ only when all
 # of it is there: a folder of that name is always a whole one.
 
@@ -68,13 +69,13 @@ file(GLOB package ${package_build}/*.deb)
 file(COPY ${package} DESTINATION ${result})
 get_filename_component(package_name ${package} NAME)
 
-# The site: the generic page's files, the party's page naming its pack file, its module and
-# its pack file, each precompressed as the generic ones are.
+# The site: the generic page's files, the party's index.html naming its pack file and with the
+# sheet's words (page_facts --party), its module and its pack file, each precompressed as the
+# generic ones are.
 set(site ${result}/site)
-file(COPY ${SITE}/ DESTINATION ${site} PATTERN "index.html*" EXCLUDE PATTERN "WP_INFO.MOD*" EXCLUDE)
-include(${SOURCE_DIR}/platform/web/party_page.cmake)
-wpinfo_party_page(${SITE}/index.html ${site}/index.html)
+file(COPY ${SITE}/ DESTINATION ${site} PATTERN "index.html*" EXCLUDE)
 file(COPY ${converted}/WP_INFO.MOD ${pack_file} DESTINATION ${site})
+run(${NODE} ${PAGE_FACTS} --party ${SITE}/index.html ${pack_file} ${site}/index.html)
 run(${NODE} ${SOURCE_DIR}/platform/web/compress_site.js ${site}/index.html ${site}/WP_INFO.MOD
     ${site}/${name}.wpk)
 
