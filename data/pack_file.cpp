@@ -11,6 +11,10 @@
 //   ITXT  12 times a u8 length and the codes   CRED  a u8 count, then as many as ITXT's
 //   VENU  u16 pace in ms, u8 device  REJE, CLOS, AGAN  the host's lines in UTF-8
 //   LANG, DESC, MANT, DATE, AUTH, LTXT, LBAN, LMUS  what the pack says about itself, in UTF-8
+// and, where the pack has a timetable, once:
+//   tmtb  a u8 length and the zone's name, u16 soon_minutes, u16 the count of events, then
+//         each event by its start: i64 start_s, i64 end_s, i32 party_offset_s, and as ITXT's
+//         its title, its place (codes), its kind and its uid (UTF-8)
 
 #include "data/pack_file.h"
 
@@ -56,6 +60,7 @@ enum Field : std::size_t {
   kTextLicence,
   kBannerLicence,
   kMusicLicence,
+  kTimetable,  // lower-case: a pack without a timetable has none
   kFieldCount,
 };
 
@@ -86,6 +91,7 @@ constexpr std::array<SectionKind, kFieldCount> kSections = {{
     {"LTXT", "text's licence"},
     {"LBAN", "banner's licence"},
     {"LMUS", "music's licence"},
+    {"tmtb", "timetable"},
 }};
 
 std::uint32_t U32At(Bytes bytes, std::size_t at) {
@@ -151,6 +157,11 @@ class Writer {
   void U32(std::uint32_t value) {
     U16(static_cast<std::uint16_t>(value));
     U16(static_cast<std::uint16_t>(value >> 16));
+  }
+  void I32(std::int32_t value) { U32(static_cast<std::uint32_t>(value)); }
+  void I64(std::int64_t value) {
+    U32(static_cast<std::uint32_t>(value));
+    U32(static_cast<std::uint32_t>(static_cast<std::uint64_t>(value) >> 32));
   }
   void Put(Bytes bytes) { bytes_.insert(bytes_.end(), bytes.begin(), bytes.end()); }
   void PutAt(std::size_t at, std::uint32_t value) {
@@ -252,7 +263,7 @@ std::string Split(Bytes bytes, Sections& sections) {
     sections[field] = body;
   }
   for (std::size_t field = 0; field < kFieldCount; ++field) {
-    if (!seen[field]) {
+    if (!seen[field] && kSections[field].tag[0] < 'a') {
       return "damaged: " + Its(static_cast<Field>(field)) + " (" +
              std::string(kSections[field].tag) + ") is missing";
     }
@@ -413,6 +424,94 @@ std::string TakeVenue(Bytes bytes, VenueSettings& venue) {
   return {};
 }
 
+std::int64_t I64At(Bytes bytes) {
+  return static_cast<std::int64_t>(U32At(bytes, 0) | std::uint64_t{U32At(bytes, 4)} << 32);
+}
+
+// Codes that the font shows as letters, at most `most` of them, at least `least`.
+bool AreShownCodes(Bytes codes, std::size_t least, std::size_t most) {
+  return codes.size() >= least && codes.size() <= most &&
+         std::all_of(codes.begin(), codes.end(), [](std::uint8_t code) { return code >= 0x20; });
+}
+
+bool IsUid(Bytes bytes) {
+  const std::span<const char8_t> utf8(reinterpret_cast<const char8_t*>(bytes.data()), bytes.size());
+  for (std::size_t at = 0; at < utf8.size();) {
+    const DecodedChar decoded = DecodeUtf8(utf8, at);
+    if (decoded.length == 0 || IsControl(decoded.letter)) return false;
+    at += decoded.length;
+  }
+  return !bytes.empty();
+}
+
+// One event, after `previous_s`'s start: its times within the years a timetable has.
+std::string TakeEvent(Cursor& cursor, std::int64_t previous_s, TimetableEvent& event) {
+  const std::optional<Bytes> times = cursor.Take(20);
+  if (!times) return "damaged: " + Its(kTimetable) + " is cut short";
+  event.start_s = I64At(*times);
+  event.end_s = I64At(times->subspan(8));
+  event.party_offset_s = static_cast<std::int32_t>(U32At(*times, 16));
+  if (event.start_s < std::max(previous_s, kFirstEventSecond) ||
+      event.start_s >= kEndOfEventSeconds)
+    return Its(kTimetable) + " has an event out of order or outside the years 2000 to 2099";
+  if (event.end_s <= event.start_s || event.end_s > kMostEventEndSecond)
+    return Its(kTimetable) + " has an event that ends before it starts";
+  if (event.party_offset_s % 60 != 0 || event.party_offset_s > kMostZoneOffsetSeconds ||
+      event.party_offset_s < -kMostZoneOffsetSeconds)
+    return Its(kTimetable) + " has an offset from UTC that no zone has";
+  const std::optional<Bytes> title = cursor.Counted();
+  const std::optional<Bytes> place = title ? cursor.Counted() : std::nullopt;
+  const std::optional<Bytes> kind = place ? cursor.Counted() : std::nullopt;
+  const std::optional<Bytes> uid = kind ? cursor.Counted() : std::nullopt;
+  if (!uid) return "damaged: " + Its(kTimetable) + " is cut short";
+  if (!AreShownCodes(*title, 1, kMostEventTitleColumns))
+    return Its(kTimetable) + " has a title of no letter, of controls or of more than " +
+           std::to_string(kMostEventTitleColumns) + " codes";
+  if (!AreShownCodes(*place, 0, kMostEventPlaceColumns))
+    return Its(kTimetable) + " has a place of controls or of more than " +
+           std::to_string(kMostEventPlaceColumns) + " codes";
+  if (!kind->empty() && !IsEventKind(Chars(*kind)))
+    return Its(kTimetable) + " has a kind that is not 1 to 16 of a-z 0-9 -";
+  if (!IsUid(*uid))
+    return Its(kTimetable) + " has a uid that is empty or not UTF-8 without controls";
+  event.title.assign(title->begin(), title->end());
+  event.place.assign(place->begin(), place->end());
+  event.kind = Chars(*kind);
+  event.uid = Chars(*uid);
+  return {};
+}
+
+// A pack without a timetable has no section; one with it has at least one event.
+std::string TakeTimetable(Bytes bytes, Timetable& timetable) {
+  if (bytes.data() == nullptr) return {};  // no such section
+  Cursor cursor(bytes);
+  const std::optional<Bytes> zone = cursor.Counted();
+  const std::optional<Bytes> counts = zone ? cursor.Take(4) : std::nullopt;
+  if (!counts) return "damaged: " + Its(kTimetable) + " is cut short";
+  if (!IsZoneName(Chars(*zone))) return Its(kTimetable) + "'s zone is not a zone's name";
+  const std::uint16_t soon_minutes = U16At(*counts, 0);
+  if (soon_minutes > kMostSoonMinutes) {
+    return Its(kTimetable) + "'s soon_minutes " + std::to_string(soon_minutes) + " is over " +
+           std::to_string(kMostSoonMinutes);
+  }
+  const std::size_t count = U16At(*counts, 2);
+  if (count == 0 || count > kMostTimetableEvents) {
+    return Its(kTimetable) + " has " + std::to_string(count) + " events; 1 to " +
+           std::to_string(kMostTimetableEvents);
+  }
+  std::vector<TimetableEvent> events(count);
+  for (std::size_t index = 0; index < count; ++index) {
+    const std::int64_t previous_s = index == 0 ? kFirstEventSecond : events[index - 1].start_s;
+    if (std::string fault = TakeEvent(cursor, previous_s, events[index]); !fault.empty())
+      return fault;
+  }
+  if (!cursor.AtEnd()) return "damaged: " + Its(kTimetable) + " has bytes after its last event";
+  timetable.zone = Chars(*zone);
+  timetable.soon_minutes = soon_minutes;
+  timetable.events = std::move(events);
+  return {};
+}
+
 // The sheet's lines that the host shows, by their sections; each may be empty.
 template <typename SheetOrConst>
 auto HostTexts(SheetOrConst& sheet) {
@@ -431,7 +530,7 @@ auto HostTexts(SheetOrConst& sheet) {
 
 using Take = std::string (*)(const Sections&, Sheet&);
 // In the order of the file's layout: the first fault is the one told.
-constexpr std::array<Take, 9> kTakes = {
+constexpr std::array<Take, 10> kTakes = {
     TakeNames,
     [](const Sections& sections, Sheet& sheet) { return TakeText(sections[kText], sheet); },
     TakeBanner,
@@ -451,7 +550,25 @@ constexpr std::array<Take, 9> kTakes = {
       }
       return std::string();
     },
+    [](const Sections& sections, Sheet& sheet) {
+      return TakeTimetable(sections[kTimetable], sheet.timetable);
+    },
 };
+
+void WriteTimetable(Writer& out, const Timetable& timetable) {
+  out.Counted(AsBytes(timetable.zone));
+  out.U16(timetable.soon_minutes);
+  out.U16(static_cast<std::uint16_t>(timetable.events.size()));
+  for (const TimetableEvent& event : timetable.events) {
+    out.I64(event.start_s);
+    out.I64(event.end_s);
+    out.I32(event.party_offset_s);
+    out.Counted(event.title);
+    out.Counted(event.place);
+    out.Counted(AsBytes(event.kind));
+    out.Counted(AsBytes(event.uid));
+  }
+}
 
 }  // namespace
 
@@ -484,6 +601,8 @@ std::vector<std::uint8_t> WritePackFile(const Sheet& sheet) {
   });
   for (const auto& host_text : HostTexts(sheet))  // clang 14 captures no structured binding
     out.Section(host_text.first, [&] { out.Put(AsBytes(*host_text.second)); });
+  if (!sheet.timetable.events.empty())
+    out.Section(kTimetable, [&] { WriteTimetable(out, sheet.timetable); });
   std::vector<std::uint8_t>& bytes = out.bytes();
   out.PutAt(12, static_cast<std::uint32_t>(bytes.size() + kChecksumBytes));
   out.U32(Crc32(bytes));

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace data {
@@ -44,5 +45,43 @@ constexpr bool IsControl(char32_t letter) {
 // A line that the host shows (the console, the page's title and words): UTF-8 without
 // control characters, of at most one console line of letters.
 inline constexpr std::size_t kMostHostTextLetters = 80;
+
+// The party's timetable: as many events as a party has, each as much as the timetable's
+// dialog shows on one line of the screen.
+inline constexpr std::size_t kMostTimetableEvents = 1000;
+inline constexpr std::size_t kMostEventTitleColumns = 50;
+inline constexpr std::size_t kMostEventPlaceColumns = 30;
+inline constexpr std::size_t kMostEventKindLength = 16;
+inline constexpr std::size_t kMostEventUidBytes = 255;
+inline constexpr std::uint16_t kMostSoonMinutes = 120;
+// Events from 2000-01-01 00:00 UTC to before 2100-01-01 00:00 UTC; the last may end a day
+// later.
+inline constexpr std::int64_t kFirstEventSecond = 946684800;
+inline constexpr std::int64_t kEndOfEventSeconds = 4102444800;
+inline constexpr std::int64_t kMostEventEndSecond = kEndOfEventSeconds + 86400;
+// The most that any zone is ahead of or behind UTC.
+inline constexpr std::int32_t kMostZoneOffsetSeconds = 18 * 3600;
+
+// An event's kind: 1 to 16 of a-z 0-9 -, as compo, talk, food.
+constexpr bool IsEventKind(std::string_view kind) {
+  return !kind.empty() && kind.size() <= kMostEventKindLength &&
+         std::all_of(kind.begin(), kind.end(), [](char c) {
+           return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+         });
+}
+
+// An IANA zone's name as tzdata spells it (Europe/Berlin, America/Argentina/Salta, UTC):
+// letters, digits and _ + - in parts between single slashes, never a folder's way out.
+inline constexpr std::size_t kMostZoneNameLength = 64;
+constexpr bool IsZoneName(std::string_view name) {
+  const auto allowed = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '+' || c == '-' || c == '/';
+  };
+  return !name.empty() && name.size() <= kMostZoneNameLength &&
+         std::all_of(name.begin(), name.end(), allowed) && name.front() != '/' &&
+         name.back() != '/' && name.find("//") == std::string_view::npos && name.front() != '-' &&
+         name.find("/-") == std::string_view::npos;
+}
 
 }  // namespace data

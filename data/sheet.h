@@ -30,6 +30,7 @@ struct TimetableEvent {
 struct Timetable {
   std::string zone;                    // the party's IANA zone, e.g. Europe/Warsaw
   std::vector<TimetableEvent> events;  // by start; empty: the pack has no timetable
+  std::uint16_t soon_minutes = 10;     // the venue's countdown shows between pages so soon
 };
 
 struct Sheet {

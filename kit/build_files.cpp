@@ -96,6 +96,7 @@ data::Sheet SheetOf(const ConvertedPack& pack) {
   sheet.text_licence = pack.about.text_licence;
   sheet.banner_licence = pack.about.banner_licence;
   sheet.music_licence = pack.about.music_licence;
+  sheet.timetable = pack.timetable;
   return sheet;
 }
 

@@ -28,15 +28,17 @@ std::string Utf8(char32_t letter) {
   return text;
 }
 
-// One line (without its line end) into codes; each fault is kept and the line goes on.
-Line ConvertLine(std::span<const char8_t> line, std::size_t line_number, std::string_view file,
-                 const data::CodePageTable& table, std::size_t columns, Faults& faults) {
+// One line (without its line end), or the part of it from `first_column`, into codes; each
+// fault is kept and the line goes on.
+Line ConvertLine(std::span<const char8_t> line, std::size_t line_number, std::size_t first_column,
+                 std::string_view file, const data::CodePageTable& table, std::size_t columns,
+                 Faults& faults) {
   Line codes;
   bool too_long = false;
   std::size_t column = 0;  // characters so far, tabs expanded
   for (std::size_t at = 0; at < line.size();) {
     const data::DecodedChar decoded = data::DecodeUtf8(line, at);
-    const std::size_t shown_column = column + 1;
+    const std::size_t shown_column = first_column + column;
     if (decoded.length == 0) {
       faults.Add(file, line_number, shown_column, "malformed UTF-8");
       ++at;
@@ -46,7 +48,7 @@ Line ConvertLine(std::span<const char8_t> line, std::size_t line_number, std::st
     at += decoded.length;
     std::size_t width = decoded.letter == U'\t' ? kTabStop - column % kTabStop : 1;
     if (column + width > columns && !too_long) {
-      faults.Add(file, line_number, columns + 1,
+      faults.Add(file, line_number, first_column + columns,
                  "line longer than " + std::to_string(columns) + " columns");
       too_long = true;
     }
@@ -87,9 +89,17 @@ std::vector<Line> ConvertLines(std::string_view utf8, std::string_view file,
   ForEachLine(utf8, [&](std::string_view line, std::size_t number) {
     const std::span<const char8_t> characters(reinterpret_cast<const char8_t*>(line.data()),
                                               line.size());
-    lines.push_back(ConvertLine(characters, number, file, table, columns, faults));
+    lines.push_back(ConvertLine(characters, number, 1, file, table, columns, faults));
   });
   return lines;
+}
+
+Line ConvertPart(std::string_view utf8, std::string_view file, Place place,
+                 const data::CodePageTable& table, Faults& faults) {
+  const std::span<const char8_t> characters(reinterpret_cast<const char8_t*>(utf8.data()),
+                                            utf8.size());
+  return ConvertLine(characters, place.line, place.column, file, table, utf8.size() * kTabStop,
+                     faults);
 }
 
 }  // namespace kit

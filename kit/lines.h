@@ -20,6 +20,11 @@ std::vector<Line> ConvertLines(std::string_view utf8, std::string_view file,
                                const data::CodePageTable& table, std::size_t columns,
                                Faults& faults);
 
+// A part of a line that starts at `place` into codes of `table`, as ConvertLines does, of
+// any length: its caller bounds it.
+Line ConvertPart(std::string_view utf8, std::string_view file, Place place,
+                 const data::CodePageTable& table, Faults& faults);
+
 // Calls take(line, number) for each line without its LF (and CR before it).
 template <typename Take>
 void ForEachLine(std::string_view text, Take take) {

@@ -14,6 +14,7 @@
 #include "kit/music.h"
 #include "kit/pack_folder.h"
 #include "kit/texts.h"
+#include "kit/timetable.h"
 #include "platform/pc.h"
 #include "sound/protracker.h"
 
@@ -36,7 +37,9 @@ constexpr std::size_t kMostSettingsBytes = 64 * 1024;
 // A 7-row picture with a sequence before each of its cells fills less than a tenth.
 constexpr std::size_t kMostAnsiBannerBytes = 1024 * 1024;
 constexpr std::size_t kMostScoreBytes = 1024 * 1024;
-constexpr std::array<FileLimit, 7> kFileLimits = {{
+// 1000 events of a title, a place, a kind and an id of the longest, with comments.
+constexpr std::size_t kMostTimetableBytes = 1024 * 1024;
+constexpr std::array<FileLimit, 8> kFileLimits = {{
     {kInfoFile, MostTextBytes(data::kMostTextLines, data::kTextColumns),
      "32767 lines of 80 columns of UTF-8 need"},
     {kBannerFile, MostTextBytes(data::kBannerRows, data::kTextColumns),
@@ -47,6 +50,7 @@ constexpr std::array<FileLimit, 7> kFileLimits = {{
     {kSettingsFile, kMostSettingsBytes, "the settings, with comments, may have"},
     {kAnsiBannerFile, kMostAnsiBannerBytes, "a banner's picture may have"},
     {kScoreFile, kMostScoreBytes, "a score may have"},
+    {kTimetableFile, kMostTimetableBytes, "a timetable, with comments, may have"},
 }};
 
 // A pack file read whole, within its limit; a module is any other file (music.*).
@@ -159,6 +163,23 @@ void ReadMusic(const PackFolder& folder, ConvertedPack& pack, Faults& faults) {
   pack.music_file = ConvertMusic(*module, source, lines, faults);
 }
 
+// timetable.txt in the zone that pack.ini's [timetable] names; none without the file.
+void ReadTimetable(const PackFolder& folder, ConvertedPack& pack, Faults& faults) {
+  const auto bytes = Optional(folder, kTimetableFile, faults);
+  if (!bytes) return;
+  const Settings& settings = pack.settings;
+  if (!settings.zone) {
+    faults.Add(kSettingsFile, settings.timetable_line, 1,
+               "no zone = ... in [timetable]: the zone that timetable.txt's times are in, as "
+               "Europe/Berlin");
+    return;
+  }
+  const std::string zone(settings.zone->text.begin(), settings.zone->text.end());
+  if (!IsKnownZone(zone)) return;  // told where it is set
+  pack.timetable = ConvertTimetable(*bytes, zone, *settings.table, pack.name, faults);
+  pack.timetable.soon_minutes = settings.soon_minutes;
+}
+
 std::string Utf8(const std::optional<Settings::Value>& value, std::string_view otherwise = {}) {
   return value ? std::string(value->text.begin(), value->text.end()) : std::string(otherwise);
 }
@@ -229,6 +250,7 @@ ConvertedPack ReadPack(const fs::path& path, Faults& faults) {
   pack.about = About(folder, pack.settings);
   pack.font = ConvertFont(Optional(folder, kFontFile, faults), faults);
   ReadMusic(folder, pack, faults);
+  ReadTimetable(folder, pack, faults);
   return pack;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/interface_texts.h"
+#include "data/sheet.h"
 #include "kit/faults.h"
 #include "kit/lines.h"
 #include "kit/plain_banner.h"
@@ -43,6 +44,7 @@ struct ConvertedPack {
   PackAbout about;
   std::optional<std::vector<std::uint8_t>> font;  // none: the project's for its code page
   std::vector<std::uint8_t> music_file;           // the module, then the trailer
+  data::Timetable timetable;                      // none without timetable.txt
 };
 
 ConvertedPack ReadPack(const std::filesystem::path& folder, Faults& faults);

@@ -118,7 +118,12 @@ void Summarise(const kit::ConvertedPack& converted) {
             << (converted.banner_colours ? "an ANSI" : "a plain") << " banner, "
             << converted.credits.size() << " lines of credits, code page "
             << converted.settings.code_page << ", a music file of " << converted.music_file.size()
-            << " bytes\n";
+            << " bytes";
+  if (!converted.timetable.events.empty()) {
+    std::cout << ", " << converted.timetable.events.size() << " events in "
+              << converted.timetable.zone;
+  }
+  std::cout << '\n';
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "data/blocks.h"
 #include "data/pack_rules.h"
 #include "kit/lines.h"
+#include "kit/timetable.h"
 
 namespace kit {
 namespace {
@@ -126,12 +127,15 @@ class SettingsReader {
     section_ = Trimmed(text.substr(1, text.size() - 2));
     if (section_ == "pack" && !pack_seen_) settings_.pack_line = line_;
     if (section_ == "licences" && !licences_seen_) settings_.licences_line = line_;
+    if (section_ == "timetable" && !timetable_seen_) settings_.timetable_line = line_;
+    timetable_seen_ = timetable_seen_ || section_ == "timetable";
     pack_seen_ = pack_seen_ || section_ == "pack";
     licences_seen_ = licences_seen_ || section_ == "licences";
     if (section_ != "pack" && section_ != "venue" && section_ != "texts" &&
-        section_ != "licences") {
-      Fault(ColumnOf(line, text) + 1,
-            "unknown section [" + section_ + "]; known: [pack], [venue], [texts], [licences]");
+        section_ != "licences" && section_ != "timetable") {
+      Fault(ColumnOf(line, text) + 1, "unknown section [" + section_ +
+                                          "]; known: [pack], [venue], [texts], [licences], "
+                                          "[timetable]");
     }
   }
 
@@ -140,6 +144,7 @@ class SettingsReader {
     if (section_ == "texts") return TakeText(key, value, key_column, column);
     if (section_ == "venue") return TakeVenue(key, value, key_column, column);
     if (section_ == "licences") return TakeLicence(key, value, key_column, column);
+    if (section_ == "timetable") return TakeTimetable(key, value, key_column, column);
     if (section_ != "pack") return;  // already reported
     if (key == "name") {
       settings_.name = value;
@@ -255,6 +260,29 @@ class SettingsReader {
     }
   }
 
+  // zone = Europe/Berlin: a zone that tzdata knows; soon_minutes = 10.
+  void TakeTimetable(std::string_view key, const std::string& value, std::size_t key_column,
+                     std::size_t column) {
+    if (key == "zone") {
+      settings_.zone = ValueOf(value, column);
+      if (!IsKnownZone(value)) {
+        Fault(column, "unknown zone \"" + value +
+                          "\"; a zone as tzdata names it: Europe/Berlin, America/New_York, UTC");
+      }
+    } else if (key == "soon_minutes") {
+      unsigned minutes = 0;
+      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), minutes);
+      if (!IsDigits(value) || error != std::errc() || minutes > data::kMostSoonMinutes) {
+        return Fault(column, "soon_minutes \"" + value + "\" is not a number from 0 to " +
+                                 std::to_string(data::kMostSoonMinutes));
+      }
+      settings_.soon_minutes = static_cast<std::uint16_t>(minutes);
+    } else {
+      Fault(key_column,
+            "unknown key \"" + std::string(key) + "\" in [timetable]; known: zone, soon_minutes");
+    }
+  }
+
   void TakeText(std::string_view key, const std::string& value, std::size_t key_column,
                 std::size_t column) {
     for (auto& [name, host_text] : {std::pair{data::kRejectionKey, &settings_.rejection},
@@ -279,7 +307,7 @@ class SettingsReader {
   std::string section_ = "pack";
   std::size_t line_ = 0;
   std::map<std::string, std::size_t> first_lines_;  // section.key: the line that set it
-  bool pack_seen_ = false, licences_seen_ = false;
+  bool pack_seen_ = false, licences_seen_ = false, timetable_seen_ = false;
 };
 
 // What a package needs and the pack does not say, each where it belongs.

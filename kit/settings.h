@@ -12,6 +12,7 @@
 
 #include "data/codepage.h"
 #include "data/interface_texts.h"
+#include "data/sheet.h"
 #include "kit/faults.h"
 
 namespace kit {
@@ -46,6 +47,11 @@ struct Settings {
   std::optional<Value> text_licence;    // info.txt
   std::optional<Value> banner_licence;  // banner.txt or banner.ans
   std::optional<Value> music_licence;   // the module or the score
+  // [timetable]: the zone that timetable.txt's times are in, and how many minutes before an
+  // event the venue's countdown shows between pages (0: never).
+  std::optional<Value> zone;
+  std::uint16_t soon_minutes = data::Timetable{}.soon_minutes;
+  std::size_t timetable_line = 1;
   // Where a key that is missing belongs: its section's first line (1 before any).
   std::size_t pack_line = 1, licences_line = 1;
 };

@@ -135,6 +135,42 @@ FileParts SmallParts() {
   return parts;
 }
 
+void Le64(Bytes& out, std::int64_t value) {
+  Le(out, static_cast<std::uint32_t>(value), 4);
+  Le(out, static_cast<std::uint32_t>(static_cast<std::uint64_t>(value) >> 32), 4);
+}
+
+// One event of a timetable's section, as the layout says.
+struct EventParts {
+  std::int64_t start_s = 1824919200;  // 2027-10-30 18:00 UTC
+  std::int64_t end_s = 1824926400;
+  std::int32_t offset_s = 7200;
+  std::string title = "Demo", place = "Saal", kind = "compo", uid = "demo@party";
+};
+Bytes TimetableBody(const std::vector<EventParts>& events, std::string_view zone = "Europe/Berlin",
+                    std::uint16_t soon_minutes = 10,
+                    std::optional<std::uint16_t> count = std::nullopt) {
+  Bytes body = Counted(zone);
+  Le(body, soon_minutes, 2);
+  Le(body, count.value_or(static_cast<std::uint16_t>(events.size())), 2);
+  for (const EventParts& event : events) {
+    Le64(body, event.start_s);
+    Le64(body, event.end_s);
+    Le(body, static_cast<std::uint32_t>(event.offset_s), 4);
+    for (const std::string* text : {&event.title, &event.place, &event.kind, &event.uid}) {
+      const Bytes counted = Counted(*text);
+      body.insert(body.end(), counted.begin(), counted.end());
+    }
+  }
+  return body;
+}
+// The small pack with a timetable of one event, changed by `change`.
+void WithEvent(FileParts& parts, void (*change)(EventParts&)) {
+  EventParts event;
+  change(event);
+  parts.sections.push_back({"tmtb", TimetableBody({event}), {}});
+}
+
 std::string FaultOf(const Bytes& bytes) {
   const auto read = data::ReadPackFile(bytes);
   return std::holds_alternative<std::string>(read) ? std::get<std::string>(read) : "";
@@ -171,6 +207,45 @@ TEST(PackFile, ASmallFileReadsAsLaidOutAndTheWriterWritesItsVeryBytes) {
   EXPECT_EQ(sheet.banner_licence, "CC0-1.0 Orga");
   EXPECT_EQ(sheet.music_licence, "MIT Orga");
   EXPECT_EQ(data::WritePackFile(sheet), file);
+}
+
+TEST(PackFile, ATimetableReadsAsLaidOutAndTheWriterWritesItsVeryBytes) {
+  FileParts parts = SmallParts();
+  EventParts later;
+  later.start_s = 1824926400;
+  later.end_s = 1824930000;
+  later.title = "Musik \x94";
+  later.place = "";
+  later.kind = "";
+  later.uid = "20271030-m\u00fcsik@party";
+  parts.sections.push_back({"tmtb", TimetableBody({EventParts{}, later}, "Europe/Berlin", 15), {}});
+  const Bytes file = parts.Build();
+  const auto read = data::ReadPackFile(file);
+  ASSERT_TRUE(std::holds_alternative<data::Sheet>(read)) << std::get<std::string>(read);
+  const data::Timetable& timetable = std::get<data::Sheet>(read).timetable;
+  EXPECT_EQ(timetable.zone, "Europe/Berlin");
+  EXPECT_EQ(timetable.soon_minutes, 15);
+  ASSERT_EQ(timetable.events.size(), 2u);
+  EXPECT_EQ(timetable.events[0].start_s, 1824919200);
+  EXPECT_EQ(timetable.events[0].end_s, 1824926400);
+  EXPECT_EQ(timetable.events[0].party_offset_s, 7200);
+  EXPECT_EQ(timetable.events[0].title, Of("Demo"));
+  EXPECT_EQ(timetable.events[0].place, Of("Saal"));
+  EXPECT_EQ(timetable.events[0].kind, "compo");
+  EXPECT_EQ(timetable.events[0].uid, "demo@party");
+  EXPECT_EQ(timetable.events[1].title, Of("Musik \x94"));
+  EXPECT_TRUE(timetable.events[1].place.empty());
+  EXPECT_EQ(timetable.events[1].uid, "20271030-m\u00fcsik@party");
+  EXPECT_EQ(data::WritePackFile(std::get<data::Sheet>(read)), file);
+}
+
+TEST(PackFile, ASheetWithoutATimetableIsWrittenWithoutItsSection) {
+  const auto read = data::ReadPackFile(SmallParts().Build());
+  ASSERT_TRUE(std::holds_alternative<data::Sheet>(read));
+  EXPECT_TRUE(std::get<data::Sheet>(read).timetable.events.empty());
+  const Bytes written = data::WritePackFile(std::get<data::Sheet>(read));
+  EXPECT_EQ(std::search(written.begin(), written.end(), std::begin("tmtb"), std::end("tmtb") - 1),
+            written.end());
 }
 
 // The second pack as the converter makes it, and back from its pack file.
@@ -211,6 +286,21 @@ TEST(PackFile, TheSecondPackComesBackFieldForField) {
   EXPECT_EQ(sheet.text_licence, "CC-BY-4.0 Pixelgruppe Hafenkinder");
   EXPECT_EQ(sheet.banner_licence, "CC-BY-SA-4.0 Pixelgruppe Hafenkinder");
   EXPECT_EQ(sheet.music_licence, "CC0-1.0 Pixelgruppe Hafenkinder");
+  EXPECT_EQ(sheet.timetable.zone, "Europe/Berlin");
+  EXPECT_EQ(sheet.timetable.soon_minutes, 15);
+  ASSERT_EQ(sheet.timetable.events.size(), 13u);
+  ASSERT_EQ(pack.timetable.events.size(), 13u);
+  for (std::size_t index = 0; index < 13; ++index) {
+    const data::TimetableEvent& event = sheet.timetable.events[index];
+    const data::TimetableEvent& converted = pack.timetable.events[index];
+    EXPECT_EQ(event.start_s, converted.start_s);
+    EXPECT_EQ(event.end_s, converted.end_s);
+    EXPECT_EQ(event.party_offset_s, converted.party_offset_s);
+    EXPECT_EQ(event.title, converted.title);
+    EXPECT_EQ(event.place, converted.place);
+    EXPECT_EQ(event.kind, converted.kind);
+    EXPECT_EQ(event.uid, converted.uid);
+  }
 }
 
 // The longest text a pack may have, read back whole, and fast enough for every start.
@@ -293,7 +383,7 @@ const Damage kDamages[] = {
      "TIME"},
     {"UnknownSkippableSection",
      [](FileParts& p) {
-       p.sections.insert(p.sections.begin(), {"tmtb", Of("09:00 demo"), {}});
+       p.sections.insert(p.sections.begin(), {"xtra", Of("09:00 demo"), {}});
      },
      ""},
     {"SectionsInAnotherOrder",
@@ -393,6 +483,88 @@ const Damage kDamages[] = {
      "maintainer"},
     {"AboutSectionMissing", [](FileParts& p) { p.Remove("LMUS"); }, "music's licence (LMUS)"},
     {"AgainControlCharacter", [](FileParts& p) { p["AGAN"].body = Of("\x1b[2J"); }, "again"},
+    {"TimetableTaken", [](FileParts& p) { WithEvent(p, [](EventParts&) {}); }, ""},
+    {"TimetableEmpty",
+     [](FileParts& p) {
+       p.sections.push_back({"tmtb", {}, {}});
+     },
+     "cut short"},
+    {"TimetableTwice",
+     [](FileParts& p) {
+       WithEvent(p, [](EventParts&) {});
+       p.sections.push_back(p["tmtb"]);
+     },
+     "twice"},
+    {"TimetableWithoutEvents",
+     [](FileParts& p) {
+       p.sections.push_back({"tmtb", TimetableBody({}), {}});
+     },
+     "has 0 events"},
+    {"TimetableCountOverTheMost",
+     [](FileParts& p) {
+       p.sections.push_back({"tmtb", TimetableBody({EventParts{}}, "UTC", 10, 1001), {}});
+     },
+     "has 1001 events"},
+    {"TimetableCountOverItsEvents",
+     [](FileParts& p) {
+       p.sections.push_back({"tmtb", TimetableBody({EventParts{}}, "UTC", 10, 2), {}});
+     },
+     "cut short"},
+    {"TimetableBytesAfterItsEvents",
+     [](FileParts& p) {
+       WithEvent(p, [](EventParts&) {});
+       p["tmtb"].body.push_back(0);
+     },
+     "after its last event"},
+    {"TimetableZoneOutOfItsFolder",
+     [](FileParts& p) {
+       p.sections.push_back({"tmtb", TimetableBody({EventParts{}}, "../../etc/passwd"), {}});
+     },
+     "zone"},
+    {"TimetableSoonMinutesOverTheMost",
+     [](FileParts& p) {
+       p.sections.push_back({"tmtb", TimetableBody({EventParts{}}, "UTC", 121), {}});
+     },
+     "soon_minutes 121"},
+    {"TimetableEventsOutOfOrder",
+     [](FileParts& p) {
+       EventParts earlier;
+       earlier.start_s -= 60;
+       p.sections.push_back({"tmtb", TimetableBody({EventParts{}, earlier}), {}});
+     },
+     "out of order"},
+    {"TimetableEventBefore2000",
+     [](FileParts& p) { WithEvent(p, [](EventParts& e) { e.start_s = 946684799; }); }, "2000"},
+    {"TimetableEventFrom2100",
+     [](FileParts& p) {
+       WithEvent(p, [](EventParts& e) {
+         e.start_s = 4102444800;
+         e.end_s = e.start_s + 60;
+       });
+     },
+     "2099"},
+    {"TimetableEndAtTheStart",
+     [](FileParts& p) { WithEvent(p, [](EventParts& e) { e.end_s = e.start_s; }); }, "ends before"},
+    {"TimetableOffsetNoZoneHas",
+     [](FileParts& p) { WithEvent(p, [](EventParts& e) { e.offset_s = 19 * 3600; }); }, "offset"},
+    {"TimetableOffsetOfSeconds",
+     [](FileParts& p) { WithEvent(p, [](EventParts& e) { e.offset_s = 3601; }); }, "offset"},
+    {"TimetableTitleEmpty",
+     [](FileParts& p) { WithEvent(p, [](EventParts& e) { e.title.clear(); }); }, "title"},
+    {"TimetableTitleOverTheDialog",
+     [](FileParts& p) { WithEvent(p, [](EventParts& e) { e.title.assign(51, 't'); }); }, "title"},
+    {"TimetableTitleOfTheWholeDialog",
+     [](FileParts& p) { WithEvent(p, [](EventParts& e) { e.title.assign(50, 't'); }); }, ""},
+    {"TimetableTitleControlCode",
+     [](FileParts& p) { WithEvent(p, [](EventParts& e) { e.title = "a\rb"; }); }, "title"},
+    {"TimetablePlaceOverTheDialog",
+     [](FileParts& p) { WithEvent(p, [](EventParts& e) { e.place.assign(31, 'p'); }); }, "place"},
+    {"TimetableKindNotLowerCase",
+     [](FileParts& p) { WithEvent(p, [](EventParts& e) { e.kind = "Compo"; }); }, "kind"},
+    {"TimetableUidEmpty", [](FileParts& p) { WithEvent(p, [](EventParts& e) { e.uid.clear(); }); },
+     "uid"},
+    {"TimetableUidWithALineEnd",
+     [](FileParts& p) { WithEvent(p, [](EventParts& e) { e.uid = "a\r\nDTSTART:1"; }); }, "uid"},
     {"LargerThanAnyPackFile",
      [](FileParts& p) { p["TEXT"].body.assign(data::kMostPackFileBytes, 'x'); }, "at most"},
 };

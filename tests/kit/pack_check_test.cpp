@@ -438,6 +438,32 @@ TEST_F(BrokenPack, WhatThePackSaysAboutItselfIsKept) {
   EXPECT_EQ(dated.about.authors, "Jana und Jan Doe");
 }
 
+// A timetable in the party's zone, which pack.ini's first two lines name.
+void WriteTimetable(const fs::path& pack, const std::string& timetable) {
+  WriteSettings(pack, "[timetable]\nzone = Europe/Berlin\n");
+  Write(pack / "timetable.txt", timetable);
+}
+
+// Overlapping events are a party's own business; the pack file has them by their start.
+TEST_F(BrokenPack, TheTimetableReachesThePackFileInstantByInstant) {
+  WriteSettings(pack_, "[timetable]\nzone = Europe/Berlin\nsoon_minutes = 0\n");
+  Write(pack_ / "timetable.txt",
+        "2027-10-30 20:00-22:00 | Demo | Saal | compo\n2027-10-30 19:00-21:00 | Musik\n");
+  ASSERT_EQ(Build().exit_code, 0) << Build().errors;
+  const auto read = data::ReadPackFile(*testing_support::ReadBytes(output_ / "party.wpk"));
+  ASSERT_TRUE(std::holds_alternative<data::Sheet>(read)) << std::get<std::string>(read);
+  const data::Timetable& timetable = std::get<data::Sheet>(read).timetable;
+  EXPECT_EQ(timetable.zone, "Europe/Berlin");
+  EXPECT_EQ(timetable.soon_minutes, 0);
+  ASSERT_EQ(timetable.events.size(), 2u);
+  EXPECT_EQ(timetable.events[0].start_s, 1824915600);  // 2027-10-30 17:00 UTC
+  EXPECT_EQ(timetable.events[0].end_s, 1824922800);
+  EXPECT_EQ(timetable.events[1].start_s, 1824919200);  // 18:00 UTC
+  EXPECT_EQ(timetable.events[1].end_s, 1824926400);
+  EXPECT_EQ(timetable.events[1].kind, "compo");
+  EXPECT_EQ(timetable.events[1].uid, "20271030-demo@party");
+}
+
 struct BrokenCase {
   const char* name;
   std::function<void(const fs::path&)> break_it;
@@ -828,6 +854,94 @@ const BrokenCase kBrokenCases[] = {
       "digit",
       "info.txt:1:81: line longer than 80 columns",
       "info.txt:2:1: '€' (U+20AC) is not in the font's code page"}},
+    {"TimetableDayNotInTheCalendar",
+     [](const fs::path& pack) { WriteTimetable(pack, "2027-02-30 18:00 | Demo\n"); },
+     {"timetable.txt:1:1: \"2027-02-30\" is not a day of the calendar as YYYY-MM-DD"}},
+    {"TimetableYearOutsideTheRange",
+     [](const fs::path& pack) { WriteTimetable(pack, "1999-12-31 18:00 | Demo\n"); },
+     {"timetable.txt:1:1: the year 1999 is not from 2000 to 2099"}},
+    {"TimetableTimeNotOfTheDay",
+     [](const fs::path& pack) { WriteTimetable(pack, "2027-10-30 24:00 | Demo\n"); },
+     {"timetable.txt:1:12: \"24:00\" is not a time of the day from 00:00 to 23:59"}},
+    {"TimetableEndBeforeTheStart",
+     [](const fs::path& pack) { WriteTimetable(pack, "2027-10-30 20:00 - 19:00 | Demo\n"); },
+     {"timetable.txt:1:20: the end 19:00 is not after the start 20:00; an event through "
+      "midnight gives its end's day: 2027-10-30 23:00-2027-10-31 01:00"}},
+    {"TimetableTextAfterTheTime",
+     [](const fs::path& pack) { WriteTimetable(pack, "2027-10-30 20:00 Demo | Demo\n"); },
+     {"timetable.txt:1:18: after the start, \"-\" and the end, or the | before the title: "
+      "YYYY-MM-DD HH:MM[-HH:MM] | title | place | kind | id"}},
+    {"TimetableTimeThatDoesNotExist",
+     [](const fs::path& pack) { WriteTimetable(pack, "2027-03-28 02:30 | Demo\n"); },
+     {"timetable.txt:1:12: 02:30 does not exist in Europe/Berlin on 2027-03-28, when the clocks "
+      "go forward from 02:00 to 03:00: choose a time before 02:00 or from 03:00"}},
+    {"TimetableTimeThatComesTwice",
+     [](const fs::path& pack) { WriteTimetable(pack, "2027-10-30 23:00-2027-10-31 02:00 | Kino\n"); },
+     {"timetable.txt:1:29: 02:00 comes twice in Europe/Berlin on 2027-10-31, when the clocks go "
+      "back from 03:00 to 02:00: choose a time before 02:00 or from 03:00"}},
+    {"TimetableZoneUnknown",
+     [](const fs::path& pack) {
+       WriteSettings(pack, "[timetable]\nzone = Europe/Hafenstadt\n");
+       Write(pack / "timetable.txt", "2027-10-30 20:00 | Demo\n");
+     },
+     {"pack.ini:2:8: unknown zone \"Europe/Hafenstadt\"; a zone as tzdata names it: "
+      "Europe/Berlin, America/New_York, UTC"}},
+    {"TimetableWithoutAZone",
+     [](const fs::path& pack) { Write(pack / "timetable.txt", "2027-10-30 20:00 | Demo\n"); },
+     {"pack.ini:1:1: no zone = ... in [timetable]: the zone that timetable.txt's times are in, "
+      "as Europe/Berlin"}},
+    {"TimetableSoonMinutesTooMany",
+     [](const fs::path& pack) {
+       WriteSettings(pack, "[timetable]\nzone = Europe/Berlin\nsoon_minutes = 121\n");
+     },
+     {"pack.ini:3:16: soon_minutes \"121\" is not a number from 0 to 120"}},
+    {"TimetableLetterOutsideTheCodePage",
+     [](const fs::path& pack) { WriteTimetable(pack, "2027-10-30 20:00 | Preis: 5 €\n"); },
+     {"timetable.txt:1:29: '€' (U+20AC) is not in the font's code page"}},
+    {"TimetableTitleLongerThanTheDialogShows",
+     [](const fs::path& pack) {
+       WriteTimetable(pack, "2027-10-30 20:00 | " + std::string(51, 'x') + " | Saal\n");
+     },
+     {"timetable.txt:1:20: a title of 51 columns; the timetable shows 50"}},
+    {"TimetableEventWithoutATitle",
+     [](const fs::path& pack) { WriteTimetable(pack, "2027-10-30 20:00 |  | Saal\n"); },
+     {"timetable.txt:1:21: an event needs a title after its time and a |: YYYY-MM-DD "
+      "HH:MM[-HH:MM] | title | place | kind | id"}},
+    {"TimetableWithoutAnyBar",
+     [](const fs::path& pack) { WriteTimetable(pack, "2027-10-30 20:00 Demo\n"); },
+     {"timetable.txt:1:22: an event needs a title after its time and a |: YYYY-MM-DD "
+      "HH:MM[-HH:MM] | title | place | kind | id"}},
+    {"TimetableKindNotLowerCase",
+     [](const fs::path& pack) { WriteTimetable(pack, "2027-10-30 20:00 | Demo | | Compo\n"); },
+     {"timetable.txt:1:29: the kind \"Compo\" is not 1 to 16 of a-z 0-9 -, as compo, talk, "
+      "food"}},
+    {"TimetableTooManyFields",
+     [](const fs::path& pack) { WriteTimetable(pack, "2027-10-30 20:00 | A | B | c | d | e\n"); },
+     {"timetable.txt:1:34: more than five fields (time | title | place | kind | id); a | cannot "
+      "stand in a title"}},
+    {"TimetableSameTitleOnTheSameDay",
+     [](const fs::path& pack) {
+       WriteTimetable(pack, "2027-10-30 10:00 | Demo\n# later\n2027-10-30 20:00 | Demo\n");
+     },
+     {"timetable.txt:3:1: the same uid 20271030-demo@party as line 1: give one of them an id of "
+      "its own (after the kind)"}},
+    {"TimetableSameId",
+     [](const fs::path& pack) {
+       WriteTimetable(pack, "2027-10-30 10:00 | A | | | x\n2027-10-31 10:00 | B | | | x\n");
+     },
+     {"timetable.txt:2:1: the same uid x@party as line 1: give one of them an id of its own "
+      "(after the kind)"}},
+    {"TimetableWithoutEvents",
+     [](const fs::path& pack) { WriteTimetable(pack, "# nothing yet\n\n"); },
+     {"timetable.txt:1:1: the timetable has no events: YYYY-MM-DD HH:MM | title"}},
+    {"TimetableOverTheMostEvents",
+     [](const fs::path& pack) {
+       std::string lines = "# many\n";
+       for (int i = 0; i < 1001; ++i)
+         lines += "2027-10-30 10:00-11:00 | Demo | | | d" + std::to_string(i) + "\n";
+       WriteTimetable(pack, lines);
+     },
+     {"timetable.txt:1002:1: more than 1000 events; the timetable holds 1000"}},
 };
 
 TEST_P(BrokenPacks, ReportEachFaultWithItsPlaceAndWriteNothing) {
