@@ -13,11 +13,12 @@ BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libncurses-dev libsdl2-dev libx
   libpng-dev)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libvterm-dev libxdamage-dev xvfb xdotool clang clang-format
   libclang-rt-14-dev libfuzzer-14-dev less xmp valgrind mandoc groff-base man-db
-  desktop-file-utils locales ncurses-bin lintian dpkg-dev file)
+  desktop-file-utils locales ncurses-bin lintian dpkg-dev file libhowardhinnant-date-dev tzdata
+  python3-icalendar)
 BENCH_PACKAGES=(less xmp valgrind pulseaudio pulseaudio-utils)
 WEB_PACKAGES=(emscripten dpkg-dev cmake ninja-build make)
 WEB_TEST_PACKAGES=(chromium firefox-esr)
-KIT_PACKAGES=(libvterm-dev dpkg-dev)
+KIT_PACKAGES=(libvterm-dev dpkg-dev libhowardhinnant-date-dev tzdata)
 JOBS=${JOBS:-$(nproc)}  # fewer on a shared machine: JOBS=6 ./build.sh ...
 export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$JOBS}  # every build, the kit's too
 export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$JOBS}  # the presets' tests, side by side

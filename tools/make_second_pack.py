@@ -5,7 +5,7 @@ module in the FastTracker 2 format (XM); and the same tune as Scream Tracker 3
 (S3M) and Impulse Tracker (IT) modules, for the tests of each format. Run from
 the repository's top folder:
     tools/make_second_pack.py tests/second_pack tests/modules
-The other files of the pack (pack.ini, credits.txt) are edited by hand.
+The other files of the pack (pack.ini, credits.txt, timetable.txt) are edited by hand.
     tools/make_second_pack.py --lines 32767 FOLDER
 writes a whole pack of the same party with a text of that many lines (the
 kit's limit, for the figures), named pixelsommer-long."""

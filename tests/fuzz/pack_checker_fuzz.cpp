@@ -1,6 +1,6 @@
 // libFuzzer target over the content kit's checker: whatever bytes an organiser's
 // tools may write, as the text, the plain banner, the credits, the settings, the
-// ANSI banner and its SAUCE record. Nothing crashes or hangs, every fault has a
+// ANSI banner and its SAUCE record, the timetable. Nothing crashes or hangs, every fault has a
 // place, and what is converted keeps its shape.
 
 #include <cstddef>
@@ -10,12 +10,14 @@
 #include <string_view>
 
 #include "data/blocks.h"
+#include "data/pack_rules.h"
 #include "kit/ansi_banner.h"
 #include "kit/credits.h"
 #include "kit/info_text.h"
 #include "kit/plain_banner.h"
 #include "kit/settings.h"
 #include "kit/texts.h"
+#include "kit/timetable.h"
 
 namespace {
 
@@ -65,6 +67,25 @@ void CheckAnsi(std::span<const std::uint8_t> bytes) {
   RequirePlaces(faults);
 }
 
+// Events by their start, each ending after it starts, within the dialog's bounds.
+void CheckTimetable(std::string_view text) {
+  kit::Faults faults;
+  const data::Timetable timetable =
+      kit::ConvertTimetable(text, "Europe/Berlin", data::kCp437, "party", faults);
+  Require(timetable.events.size() <= data::kMostTimetableEvents);
+  for (std::size_t index = 0; index < timetable.events.size(); ++index) {
+    const data::TimetableEvent& event = timetable.events[index];
+    Require(event.end_s > event.start_s);
+    Require(index == 0 || timetable.events[index - 1].start_s <= event.start_s);
+    Require(event.uid.size() <= data::kMostEventUidBytes);
+    if (faults.empty()) {
+      Require(!event.title.empty() && event.title.size() <= data::kMostEventTitleColumns);
+      Require(event.place.size() <= data::kMostEventPlaceColumns);
+    }
+  }
+  RequirePlaces(faults);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -72,5 +93,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckTexts(text);
   CheckSettings(text);
   CheckAnsi({data, size});
+  CheckTimetable(text);
   return 0;
 }

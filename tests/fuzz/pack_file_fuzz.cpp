@@ -37,6 +37,16 @@ void RequireBounds(const data::Sheet& sheet) {
           sheet.venue.pace_ms <= data::kMostVenuePaceMs);
   for (std::size_t code = 1; code < sheet.code_page.size(); ++code)
     Require(!data::IsControl(sheet.code_page[code]) && sheet.code_page[code] <= 0x10FFFF);
+  const data::Timetable& timetable = sheet.timetable;
+  Require(timetable.events.size() <= data::kMostTimetableEvents);
+  Require(timetable.events.empty() || data::IsZoneName(timetable.zone));
+  for (std::size_t index = 0; index < timetable.events.size(); ++index) {
+    const data::TimetableEvent& event = timetable.events[index];
+    Require(event.end_s > event.start_s && event.start_s >= data::kFirstEventSecond);
+    Require(index == 0 || timetable.events[index - 1].start_s <= event.start_s);
+    Require(!event.title.empty() && event.title.size() <= data::kMostEventTitleColumns);
+    Require(event.place.size() <= data::kMostEventPlaceColumns && !event.uid.empty());
+  }
 }
 
 void Check(std::span<const std::uint8_t> bytes) {

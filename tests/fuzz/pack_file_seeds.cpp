@@ -1,5 +1,6 @@
 // The pack file fuzz target's seeds, written by our own writer into the folder given:
-// small sheets, one with a plain banner and one with an ANSI banner's colours.
+// small sheets, one with a plain banner, one with an ANSI banner's colours, one with a
+// timetable.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -37,6 +38,17 @@ data::Sheet ColouredSheet() {
   return sheet;
 }
 
+data::Sheet TimetableSheet() {
+  data::Sheet sheet = SmallSheet();
+  sheet.timetable.zone = "Europe/Berlin";
+  sheet.timetable.soon_minutes = 15;
+  // Across the night the clocks go back: 23:30 summer time to 04:00 winter time.
+  sheet.timetable.events = {
+      {1824939000, 1824951600, 7200, {'K', 'i', 'n', 'o'}, {'S'}, "film", "kino@party"},
+      {1824948000, 1824951600, 3600, {'K', 0x94}, {}, "", "20271031-k@party"}};
+  return sheet;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,7 +59,8 @@ int main(int argc, char** argv) {
   const std::filesystem::path folder = argv[1];
   std::filesystem::create_directories(folder);
   for (const auto& [name, sheet] :
-       {std::pair{"small.wpk", SmallSheet()}, std::pair{"coloured.wpk", ColouredSheet()}}) {
+       {std::pair{"small.wpk", SmallSheet()}, std::pair{"coloured.wpk", ColouredSheet()},
+        std::pair{"timetable.wpk", TimetableSheet()}}) {
     const std::vector<std::uint8_t> bytes = data::WritePackFile(sheet);
     std::ofstream(folder / name, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
