@@ -189,6 +189,7 @@ EMSCRIPTEN_KEEPALIVE int wpinfo_web_text_lines() {
 
 // The arguments are the page's URL parameters, as page.js turns them into options.
 int main(int argc, char** argv) {
+  web::GiveBrowserATurn();  // after the runtime's start
   const std::optional<data::Sheet> sheet = SiteSheet();
   if (!sheet) return options::kExitUsage;
   HostProcessor processor;
@@ -206,6 +207,7 @@ int main(int argc, char** argv) {
   keyboard = &web_keyboard;
   program = &web_program;
   LayOutPage();
+  web::GiveBrowserATurn();
   const char* const* const arguments = argv;
   const options::Arguments read =
       options::ReadArguments(std::span(arguments, static_cast<std::size_t>(argc)).subspan(1));

@@ -6,6 +6,16 @@
 (function () {
   'use strict';
   const pc = wpinfoPc;
+  // The program's .wasm beside this script, compiled while it comes (where the server
+  // names its type) and while the rest of the page starts.
+  const kWasmUrl = document.currentScript.src.replace(/\.js(\?.*)?$/, '.wasm');
+  const compiledWasm = location.protocol === 'file:' ? null : fetch(kWasmUrl).then(function (response) {
+    if (!response.ok) throw new Error('HTTP ' + response.status);
+    if (WebAssembly.compileStreaming && response.headers.get('Content-Type') === 'application/wasm') {
+      return WebAssembly.compileStreaming(response);
+    }
+    return response.arrayBuffer().then(function (bytes) { return WebAssembly.compile(bytes); });
+  });
   const kHome = '/wpinfo';
   const kDeviceKey = 'wpinfo-device';  // the visitor's storage keeps this alone
   const kKeyResult = { ignored: 0, queued: 1, viewerKey: 2, fullScreen: 3 };
@@ -54,16 +64,31 @@
 
   // The browser looks for a link's words (#:~:text=) when the page has loaded: the
   // load waits for the text's lines, held by a frame whose document stays open.
+  // Making a frame holds a phone's main thread a while: it is made in a task of its
+  // own, that of a script of no words, which holds the load until it has run.
   const loadHold = {
     frame: null,
+    held: false,
     hold() {
       if (location.protocol === 'file:') return;  // no program runs: nothing to wait for
+      this.held = true;
+      const script = document.createElement('script');
+      script.src = 'data:text/javascript,';
+      script.onload = () => {
+        script.remove();
+        this.makeFrame();
+      };
+      document.head.appendChild(script);
+    },
+    makeFrame() {
+      if (!this.held) return;  // released already
       this.frame = document.createElement('iframe');
       this.frame.hidden = true;
       document.body.appendChild(this.frame);
       this.frame.contentDocument.open();
     },
     release() {
+      this.held = false;
       if (!this.frame) return;
       this.frame.contentDocument.close();
       this.frame.remove();
@@ -1082,19 +1107,15 @@
     packBytes = null;
   }
 
-  // The program's .wasm beside this script; a failed fetch says so on the page.
-  const kWasmUrl = document.currentScript.src.replace(/\.js(\?.*)?$/, '.wasm');
+  // The program, compiled, with the runtime's imports; a failed fetch says so on the page.
   function instantiateWasm(imports, done) {
-    if (location.protocol === 'file:') return {};  // index.html has said what to do
+    if (!compiledWasm) return {};  // index.html has said what to do
     const name = kWasmUrl.slice(kWasmUrl.lastIndexOf('/') + 1);
-    fetch(kWasmUrl)
-      .then(function (response) {
-        if (!response.ok) throw new Error('HTTP ' + response.status);
-        // Compiled while it comes, where the server names its type.
-        if (WebAssembly.instantiateStreaming && response.headers.get('Content-Type') === 'application/wasm') {
-          return WebAssembly.instantiateStreaming(response, imports);
-        }
-        return response.arrayBuffer().then(function (bytes) { return WebAssembly.instantiate(bytes, imports); });
+    compiledWasm
+      .then(function (module) {
+        return WebAssembly.instantiate(module, imports).then(function (instance) {
+          return { instance: instance, module: module };
+        });
       })
       .then(function (result) { done(result.instance, result.module); },
             function (error) {

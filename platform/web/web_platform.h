@@ -51,6 +51,10 @@ class WebVideo : public vga::TextModeVideo {
   std::array<char32_t, 256> characters_;
 };
 
+// A task's end: the browser runs what it has waiting, then the program goes on.
+// The program's start is cut so, that no task of it holds a phone's main thread long.
+extern "C" void GiveBrowserATurn();
+
 // Where the page writes the name of a key pressed (KeyboardEvent.key, UTF-8).
 inline constexpr int kKeyNameBytes = 32;
 

@@ -244,7 +244,10 @@ const tests = {
     const names = ['', 'wpinfo-web.js', 'wpinfo-web.wasm', 'WP_INFO.MOD'];
     for (const name of names) assert.ok(fetched.includes(site.url + name), `${name} was not fetched`);
     const own = [...names, ...fs.readdirSync(s.kSite)].map((name) => site.url + name);
-    for (const url of fetched) assert.ok(own.includes(url), `${url} is none of the site's files`);
+    // A data: URL is the page's own bytes, no fetch from anywhere.
+    for (const url of fetched.filter((each) => !each.startsWith('data:'))) {
+      assert.ok(own.includes(url), `${url} is none of the site's files`);
+    }
     const shownSize = () => page.evaluate(() => {
       const box = document.getElementById('screen').getBoundingClientRect();
       return [box.width, box.height];
