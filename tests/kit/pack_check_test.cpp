@@ -186,8 +186,9 @@ TEST_F(BrokenPack, AnAnsiSequenceAtTheParsersLimitsIsTaken) {
 }
 
 // Faults are placed counting through the file once: 250,000 unknown sequences in a
-// megabyte, placed one by one from the file's start, took over a minute.
-TEST_F(BrokenPack, AMegabyteOfUnknownSequencesIsCheckedInASecond) {
+// megabyte, placed one by one from the file's start, took over a minute. Once through
+// takes well under a second, and stays under ten on two busy cores under the sanitizers.
+TEST_F(BrokenPack, AMegabyteOfUnknownSequencesIsCheckedInSeconds) {
   fs::remove(pack_ / "banner.txt");
   Write(pack_ / "banner.ans", Repeated("\x1B[1q", 250000));
   const auto start = std::chrono::steady_clock::now();
@@ -196,7 +197,7 @@ TEST_F(BrokenPack, AMegabyteOfUnknownSequencesIsCheckedInASecond) {
   EXPECT_EQ(check.exit_code, 1);
   EXPECT_NE(check.errors.find("banner.ans:1:397: ANSI sequence \"ESC [1q\" is not understood"),
             std::string::npos);
-  EXPECT_LT(took, std::chrono::seconds(1));
+  EXPECT_LT(took, std::chrono::seconds(10));
 }
 
 // The converter writes through a folder of its own; one of the old name is someone's.
