@@ -11,6 +11,7 @@
 //   ITXT  12 times a u8 length and the codes   CRED  a u8 count, then as many as ITXT's
 //   VENU  u16 pace in ms, u8 device  REJE, CLOS, AGAN  the host's lines in UTF-8
 //   LANG, DESC, MANT, DATE, AUTH, LTXT, LBAN, LMUS  what the pack says about itself, in UTF-8
+//   PAGW  the page's words: 18 times a u16 length and the UTF-8
 // and, where the pack has a timetable, once:
 //   tmtb  a u8 length and the zone's name, u16 soon_minutes, u16 the count of events, then
 //         each event by its start: i64 start_s, i64 end_s, i32 party_offset_s, and as ITXT's
@@ -60,6 +61,7 @@ enum Field : std::size_t {
   kTextLicence,
   kBannerLicence,
   kMusicLicence,
+  kPageWords,
   kTimetable,  // lower-case: a pack without a timetable has none
   kFieldCount,
 };
@@ -91,6 +93,7 @@ constexpr std::array<SectionKind, kFieldCount> kSections = {{
     {"LTXT", "text's licence"},
     {"LBAN", "banner's licence"},
     {"LMUS", "music's licence"},
+    {"PAGW", "page's words"},
     {"tmtb", "timetable"},
 }};
 
@@ -173,6 +176,11 @@ class Writer {
     U8(static_cast<std::uint8_t>(codes.size()));
     Put(codes);
   }
+  // A page's word may be longer: 240 letters of up to 4 bytes each.
+  void Counted16(Bytes text) {
+    U16(static_cast<std::uint16_t>(text.size()));
+    Put(text);
+  }
 
   template <typename Body>
   void Section(Field field, Body body) {
@@ -200,6 +208,10 @@ class Cursor {
   std::optional<Bytes> Counted() {
     const std::optional<Bytes> length = Take(1);
     return length ? Take((*length)[0]) : std::nullopt;
+  }
+  std::optional<Bytes> Counted16() {
+    const std::optional<Bytes> length = Take(2);
+    return length ? Take(U16At(*length, 0)) : std::nullopt;
   }
   bool AtEnd() const { return at_ == bytes_.size(); }
 
@@ -271,20 +283,37 @@ std::string Split(Bytes bytes, Sections& sections) {
   return {};
 }
 
-// A line of the host's: UTF-8 without control characters, of at most kMostHostTextLetters.
-std::string TakeHostText(Bytes bytes, Field field, std::string& text) {
+// A line of the host's: UTF-8 without control characters, of at most `most` letters; `its`
+// names it in the fault.
+std::string TakeLine(Bytes bytes, const std::string& its, std::size_t most, std::string& text) {
   const std::span<const char8_t> utf8(reinterpret_cast<const char8_t*>(bytes.data()), bytes.size());
   std::size_t letters = 0;
   for (std::size_t at = 0; at < utf8.size(); ++letters) {
     const DecodedChar decoded = DecodeUtf8(utf8, at);
-    if (decoded.length == 0) return Its(field) + " is not valid UTF-8";
-    if (IsControl(decoded.letter)) return Its(field) + " has a control character";
-    if (letters == kMostHostTextLetters) {
-      return Its(field) + " is longer than " + std::to_string(kMostHostTextLetters) + " letters";
-    }
+    if (decoded.length == 0) return its + " is not valid UTF-8";
+    if (IsControl(decoded.letter)) return its + " has a control character";
+    if (letters == most) return its + " is longer than " + std::to_string(most) + " letters";
     at += decoded.length;
   }
   text = Chars(bytes);
+  return {};
+}
+
+std::string TakeHostText(Bytes bytes, Field field, std::string& text) {
+  return TakeLine(bytes, Its(field), kMostHostTextLetters, text);
+}
+
+std::string TakePageWords(Bytes bytes, Sheet& sheet) {
+  Cursor cursor(bytes);
+  for (std::size_t word = 0; word < kPageWordCount; ++word) {
+    const std::optional<Bytes> text = cursor.Counted16();
+    if (!text) return "damaged: " + Its(kPageWords) + " are cut short";
+    const std::string its = "its page's word \"" + std::string(kPageWordSlots[word].key) + "\"";
+    if (std::string fault = TakeLine(*text, its, kMostPageWordLetters, sheet.page_words[word]);
+        !fault.empty())
+      return fault;
+  }
+  if (!cursor.AtEnd()) return "damaged: " + Its(kPageWords) + " have bytes after the last";
   return {};
 }
 
@@ -530,7 +559,7 @@ auto HostTexts(SheetOrConst& sheet) {
 
 using Take = std::string (*)(const Sections&, Sheet&);
 // In the order of the file's layout: the first fault is the one told.
-constexpr std::array<Take, 10> kTakes = {
+constexpr std::array<Take, 11> kTakes = {
     TakeNames,
     [](const Sections& sections, Sheet& sheet) { return TakeText(sections[kText], sheet); },
     TakeBanner,
@@ -549,6 +578,9 @@ constexpr std::array<Take, 10> kTakes = {
           return fault;
       }
       return std::string();
+    },
+    [](const Sections& sections, Sheet& sheet) {
+      return TakePageWords(sections[kPageWords], sheet);
     },
     [](const Sections& sections, Sheet& sheet) {
       return TakeTimetable(sections[kTimetable], sheet.timetable);
@@ -601,6 +633,9 @@ std::vector<std::uint8_t> WritePackFile(const Sheet& sheet) {
   });
   for (const auto& host_text : HostTexts(sheet))  // clang 14 captures no structured binding
     out.Section(host_text.first, [&] { out.Put(AsBytes(*host_text.second)); });
+  out.Section(kPageWords, [&] {
+    for (const std::string& word : sheet.page_words) out.Counted16(AsBytes(word));
+  });
   if (!sheet.timetable.events.empty())
     out.Section(kTimetable, [&] { WriteTimetable(out, sheet.timetable); });
   std::vector<std::uint8_t>& bytes = out.bytes();

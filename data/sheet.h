@@ -11,6 +11,7 @@
 #include "data/blocks.h"
 #include "data/codepage.h"
 #include "data/interface_texts.h"
+#include "data/page_words.h"
 #include "platform/pc.h"
 
 namespace data {
@@ -48,6 +49,8 @@ struct Sheet {
   std::string rejection;  // UTF-8, the console's closing line for a machine turned away
   std::string closing;    // UTF-8, the page's line once the viewer has ended; empty: the page's own
   std::string again;      // UTF-8, the page's button that starts it anew; empty: the page's own
+  // UTF-8, each of the web page's words (data/page_words.h); empty: the page's own.
+  std::array<std::string, kPageWordCount> page_words;
   // What the pack says about itself (kit::PackAbout), for its package, page and --version;
   // all empty for the default pack.
   std::string language;        // a BCP 47 tag: de, pl, en-GB

@@ -88,6 +88,7 @@ data::Sheet SheetOf(const ConvertedPack& pack) {
   sheet.rejection = pack.rejection;
   sheet.closing = pack.closing;
   sheet.again = pack.again;
+  sheet.page_words = pack.page_words;
   sheet.language = pack.about.language;
   sheet.description = pack.about.description;
   sheet.maintainer = pack.about.maintainer;

@@ -247,6 +247,7 @@ ConvertedPack ReadPack(const fs::path& path, Faults& faults) {
   pack.credits = ReadCredits(folder, pack.settings, faults);
   pack.texts = ConvertTexts(pack.settings, faults);
   ReadHostTexts(pack, faults);
+  pack.page_words = ConvertPageWords(pack.settings, faults);
   pack.about = About(folder, pack.settings);
   pack.font = ConvertFont(Optional(folder, kFontFile, faults), faults);
   ReadMusic(folder, pack, faults);

@@ -41,6 +41,7 @@ struct ConvertedPack {
   // UTF-8, the page's: the settings', else none (the page's Polish) for a Polish pack, else
   // English.
   std::string closing, again;
+  std::array<std::string, data::kPageWordCount> page_words;  // UTF-8, the web page's
   PackAbout about;
   std::optional<std::vector<std::uint8_t>> font;  // none: the project's for its code page
   std::vector<std::uint8_t> music_file;           // the module, then the trailer

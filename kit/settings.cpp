@@ -293,6 +293,14 @@ class SettingsReader {
         return;
       }
     }
+    const auto word =
+        std::find_if(data::kPageWordSlots.begin(), data::kPageWordSlots.end(),
+                     [&](const data::PageWordSlot& page_word) { return page_word.key == key; });
+    if (word != data::kPageWordSlots.end()) {
+      settings_.page_words[static_cast<std::size_t>(word - data::kPageWordSlots.begin())] =
+          ValueOf(value, column);
+      return;
+    }
     const auto slot = std::find_if(data::kTextSlots.begin(), data::kTextSlots.end(),
                                    [&](const data::TextSlot& text) { return text.key == key; });
     if (slot == data::kTextSlots.end()) {

@@ -12,6 +12,7 @@
 
 #include "data/codepage.h"
 #include "data/interface_texts.h"
+#include "data/page_words.h"
 #include "data/sheet.h"
 #include "kit/faults.h"
 
@@ -36,6 +37,7 @@ struct Settings {
   std::optional<Value> rejection;  // the console's closing line, for a machine turned away
   std::optional<Value> closing;    // the page's line when the viewer has ended
   std::optional<Value> again;      // the page's button that starts it anew
+  std::array<std::optional<Value>, data::kPageWordCount> page_words;  // the web page's own
 
   // What the pack says about itself, for its package, its page and --version.
   std::optional<Value> language;     // a BCP 47 tag (de, pl, en-GB): the default texts' language

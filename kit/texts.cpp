@@ -53,7 +53,8 @@ std::array<Line, data::kTextCount> ConvertTexts(const Settings& settings, Faults
   return texts;
 }
 
-void CheckHostText(const Settings::Value& given, std::string_view key, Faults& faults) {
+void CheckHostText(const Settings::Value& given, std::string_view key, Faults& faults,
+                   std::size_t most) {
   const std::span<const char8_t> text(given.text.data(), given.text.size());
   std::size_t column = 0;
   for (std::size_t at = 0; at < text.size(); ++column) {
@@ -66,13 +67,34 @@ void CheckHostText(const Settings::Value& given, std::string_view key, Faults& f
     at += decoded.length;
     if (data::IsControl(decoded.letter)) {
       faults.Add(kSettingsFile, given.line, shown, Unshown(decoded.letter));
-    } else if (column == data::kMostHostTextLetters) {
+    } else if (column == most) {
       faults.Add(kSettingsFile, given.line, shown,
                  "the text \"" + std::string(key) + "\" is longer than the " +
-                     std::to_string(data::kMostHostTextLetters) + " columns it has");
+                     std::to_string(most) + " columns it has");
       return;
     }
   }
+}
+
+std::array<std::string, data::kPageWordCount> ConvertPageWords(const Settings& settings,
+                                                               Faults& faults) {
+  std::array<std::string, data::kPageWordCount> words;
+  const bool polish = IsPolish(settings);
+  for (std::size_t id = 0; id < data::kPageWordCount; ++id) {
+    const std::string_view key = data::kPageWordSlots[id].key;
+    const auto& given = settings.page_words[id];
+    const std::u8string_view utf8 = given    ? std::u8string_view(given->text)
+                                    : polish ? data::kPageWordSlots[id].polish
+                                             : kEnglishPageWords[id];
+    words[id].assign(utf8.begin(), utf8.end());
+    if (!given) continue;
+    CheckHostText(*given, key, faults, data::kMostPageWordLetters);
+    if (words[id].find_first_not_of(" \t") == std::string::npos) {
+      faults.Add(kSettingsFile, given->line, given->column,
+                 "the text \"" + std::string(key) + "\" is empty; the page needs a word there");
+    }
+  }
+  return words;
 }
 
 }  // namespace kit

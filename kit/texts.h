@@ -3,9 +3,12 @@
 // host shows in its own characters.
 
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "data/interface_texts.h"
+#include "data/pack_rules.h"
+#include "data/page_words.h"
 #include "kit/faults.h"
 #include "kit/lines.h"
 #include "kit/settings.h"
@@ -32,13 +35,44 @@ inline constexpr std::string_view kEnglishRejection =
     "Sorry, but this viewer needs at least a 286 and a VGA!";
 inline constexpr std::string_view kEnglishClosing = "The viewer has ended.";
 inline constexpr std::string_view kEnglishAgain = "Start again";
+// The web page's words (data/page_words.h) of a pack that gives none and is not in Polish.
+inline constexpr std::array<std::u8string_view, data::kPageWordCount> kEnglishPageWords = {
+    u8"Loading…",
+    u8"This page shows its information with a program in JavaScript: turn JavaScript on in "
+    u8"the browser and load the page again.",
+    u8"The page was opened from a file (file://): a browser does not load a WebAssembly "
+    u8"program so. Serve the site/ folder from a web server, for example: python3 -m "
+    u8"http.server --directory site, and open http://localhost:8000/.",
+    u8"Could not load the file",
+    u8"The page needs all files of the site/ folder on a web server, for example: python3 -m "
+    u8"http.server --directory site, and the address http://localhost:8000/ in the browser.",
+    u8"The program stopped with an error.",
+    u8"Keys",
+    u8"F1 - information",
+    u8"up",
+    u8"down",
+    u8"left",
+    u8"right",
+    u8"Text",
+    u8"Text - reading view",
+    u8"Full screen",
+    u8"Letter size",
+    u8"A- smaller letters",
+    u8"A+ bigger letters",
+};
 
 // Each interface text in the settings' code page; where the settings give none, the
 // project's Polish wording for a Polish pack and the English one for any other.
 std::array<Line, data::kTextCount> ConvertTexts(const Settings& settings, Faults& faults);
 
-// A text that the host shows (the console, the page): UTF-8 of at most 80 columns without
-// control characters; `key` names it in the faults.
-void CheckHostText(const Settings::Value& text, std::string_view key, Faults& faults);
+// A text that the host shows (the console, the page): UTF-8 of at most `most` columns
+// without control characters; `key` names it in the faults.
+void CheckHostText(const Settings::Value& text, std::string_view key, Faults& faults,
+                   std::size_t most = data::kMostHostTextLetters);
+
+// The web page's words, checked: the settings', else the page's Polish for a Polish pack
+// and English for any other.
+std::array<std::string, data::kPageWordCount> ConvertPageWords(const Settings& settings,
+                                                               Faults& faults);
 
 }  // namespace kit

@@ -41,6 +41,17 @@ Bytes Counted(std::string_view text) {
   return out;
 }
 
+// The page's words: the first `words`, the rest empty, each after its u16 length.
+Bytes PageWords(const std::vector<std::string>& words) {
+  Bytes out;
+  for (std::size_t word = 0; word < data::kPageWordCount; ++word) {
+    const std::string text = word < words.size() ? words[word] : "";
+    Le(out, static_cast<std::uint32_t>(text.size()), 2);
+    out.insert(out.end(), text.begin(), text.end());
+  }
+  return out;
+}
+
 // A pack file put together here, not by the writer: zlib's CRC-32 closes it.
 struct Section {
   std::string tag;
@@ -131,6 +142,7 @@ FileParts SmallParts() {
       {"LTXT", Of("CC-BY-4.0 Orga"), {}},
       {"LBAN", Of("CC0-1.0 Orga"), {}},
       {"LMUS", Of("MIT Orga"), {}},
+      {"PAGW", PageWords({"Loading \u2026", "No script"}), {}},
   };
   return parts;
 }
@@ -206,6 +218,9 @@ TEST(PackFile, ASmallFileReadsAsLaidOutAndTheWriterWritesItsVeryBytes) {
   EXPECT_EQ(sheet.text_licence, "CC-BY-4.0 Orga");
   EXPECT_EQ(sheet.banner_licence, "CC0-1.0 Orga");
   EXPECT_EQ(sheet.music_licence, "MIT Orga");
+  EXPECT_EQ(sheet.page_words[0], "Loading \u2026");
+  EXPECT_EQ(sheet.page_words[1], "No script");
+  EXPECT_EQ(sheet.page_words[17], "");
   EXPECT_EQ(data::WritePackFile(sheet), file);
 }
 
@@ -301,6 +316,8 @@ TEST(PackFile, TheSecondPackComesBackFieldForField) {
     EXPECT_EQ(event.kind, converted.kind);
     EXPECT_EQ(event.uid, converted.uid);
   }
+  EXPECT_EQ(sheet.page_words[static_cast<std::size_t>(data::PageWord::kKeyUp)], "hoch");
+  EXPECT_EQ(sheet.page_words, pack.page_words);
 }
 
 // The longest text a pack may have, read back whole, and fast enough for every start.
@@ -483,6 +500,30 @@ const Damage kDamages[] = {
      "maintainer"},
     {"AboutSectionMissing", [](FileParts& p) { p.Remove("LMUS"); }, "music's licence (LMUS)"},
     {"AgainControlCharacter", [](FileParts& p) { p["AGAN"].body = Of("\x1b[2J"); }, "again"},
+    {"PageWordsMissing", [](FileParts& p) { p.Remove("PAGW"); }, "page's words (PAGW)"},
+    {"PageWordsCutShort", [](FileParts& p) { p["PAGW"].body.pop_back(); }, "cut short"},
+    {"PageWordsWithBytesAfter", [](FileParts& p) { p["PAGW"].body.push_back(0); },
+     "after the last"},
+    {"PageWordLengthPastTheSection",
+     [](FileParts& p) {
+       p["PAGW"].body = {0xFF, 0xFF, 'a'};
+     },
+     "cut short"},
+    {"PageWordOverItsLetters",
+     [](FileParts& p) { p["PAGW"].body = PageWords({Repeat("\u00e9", 241)}); },
+     "\"page_loading\" is longer than 240"},
+    {"PageWordOfItsMostLetters",
+     [](FileParts& p) { p["PAGW"].body = PageWords({Repeat("\U0001F600", 240)}); }, ""},
+    {"PageWordBadUtf8",
+     [](FileParts& p) {
+       p["PAGW"].body = PageWords({"a", "b\xC3("});
+     },
+     "\"page_noscript\" is not valid UTF-8"},
+    {"PageWordControlCharacter",
+     [](FileParts& p) {
+       p["PAGW"].body = PageWords({"a", "b", "c\nd"});
+     },
+     "\"page_file\" has a control character"},
     {"TimetableTaken", [](FileParts& p) { WithEvent(p, [](EventParts&) {}); }, ""},
     {"TimetableEmpty",
      [](FileParts& p) {

@@ -63,10 +63,13 @@ EM_JS(int, StoredDevice, (), { return Module.web.storedDevice(); });
 // when the page names none.
 std::optional<std::vector<std::uint8_t>> pack_file;
 
-// The page's title, closing line and button from a pack file's sheet; a built-in
-// sheet's page has its words already.
-EM_JS(void, ShowSheetWords, (const char* title, const char* closing, const char* again),
-      { Module.web.takeWords(UTF8ToString(title), UTF8ToString(closing), UTF8ToString(again)); });
+// The page's title, description, closing line and button from a pack file's sheet; a
+// built-in sheet's page has its words already.
+EM_JS(void, ShowSheetWords,
+      (const char* title, const char* description, const char* closing, const char* again), {
+        Module.web.takeWords(UTF8ToString(title), UTF8ToString(description), UTF8ToString(closing),
+                             UTF8ToString(again));
+      });
 // The one line of a page that has no sheet to show.
 EM_JS(void, ShowPackFault, (const char* reason), { Module.web.packFault(UTF8ToString(reason)); });
 
@@ -84,7 +87,8 @@ std::optional<data::Sheet> SiteSheet() {
     return std::nullopt;
   }
   const data::Sheet& sheet = std::get<data::Sheet>(read);
-  ShowSheetWords(sheet.title.c_str(), sheet.closing.c_str(), sheet.again.c_str());
+  ShowSheetWords(sheet.title.c_str(), sheet.description.c_str(), sheet.closing.c_str(),
+                 sheet.again.c_str());
   return std::get<data::Sheet>(std::move(read));
 }
 

@@ -17,7 +17,13 @@
     return response.arrayBuffer().then(function (bytes) { return WebAssembly.compile(bytes); });
   });
   const kHome = '/wpinfo';
-  const kDeviceKey = 'wpinfo-device';  // the visitor's storage keeps this alone
+  // The pack's name as a party's index.html gives it, else the default pack's: two
+  // parties' pages on one host keep their own device choices and kept sites.
+  const kPackName = (function () {
+    const named = document.querySelector('meta[name="wpinfo-name"]');
+    return named && named.content ? named.content : 'wpinfo';
+  })();
+  const kDeviceKey = kPackName + '-device';  // the visitor's storage keeps this alone
   const kKeyResult = { ignored: 0, queued: 1, viewerKey: 2, fullScreen: 3 };
   const kReadableCellPx = 12;  // a picture's cell narrower than this is hard to read
   const kProbeFontPx = 100;  // index.html's #text .probe
@@ -96,16 +102,37 @@
     },
   };
 
+  // The words the page says itself: its own, or a party's, which a party's index.html
+  // gives by their keys in pack.ini (page_facts --party); a word not given stays the page's.
+  const words = (function () {
+    const own = {
+      page_crash: 'Program przerwał pracę z błędem.', page_key_information: 'F1 - informacja',
+      page_key_up: 'góra', page_key_down: 'dół', page_key_left: 'lewo', page_key_right: 'prawo',
+      page_reading: 'Tekst', page_reading_name: 'Tekst - widok do czytania', page_full_screen: 'Pełny ekran',
+    };
+    const given = document.getElementById('wpinfo-words');
+    let party = {};
+    try {
+      party = given ? JSON.parse(given.textContent) : {};
+    } catch (error) {
+      // A page whose words cannot be read says its own.
+    }
+    for (const key of Object.keys(own)) {
+      if (party && typeof party[key] === 'string' && party[key] !== '') own[key] = party[key];
+    }
+    return own;
+  })();
+
   // The viewer's own keys for a touch screen, as the status row and F1 name them;
   // then the page's own: the reading view and full screen.
   const kBarKeys = [
-    ['F1', 'F1', 'F1 - informacja'], ['F2', 'F2', 'F2'], ['F3', 'F3', 'F3'],
-    ['Home', 'Home', 'Home'], ['PgUp', 'PageUp', 'PgUp'], ['\u2191', 'ArrowUp', 'góra'],
-    ['Esc', 'Escape', 'Esc'], ['\u2190', 'ArrowLeft', 'lewo'], ['\u2192', 'ArrowRight', 'prawo'],
+    ['F1', 'F1', words.page_key_information], ['F2', 'F2', 'F2'], ['F3', 'F3', 'F3'],
+    ['Home', 'Home', 'Home'], ['PgUp', 'PageUp', 'PgUp'], ['\u2191', 'ArrowUp', words.page_key_up],
+    ['Esc', 'Escape', 'Esc'], ['\u2190', 'ArrowLeft', words.page_key_left],
+    ['\u2192', 'ArrowRight', words.page_key_right],
     ['Enter', 'Enter', 'Enter'], ['End', 'End', 'End'], ['PgDn', 'PageDown', 'PgDn'],
-    ['\u2193', 'ArrowDown', 'dół'],
+    ['\u2193', 'ArrowDown', words.page_key_down],
   ];
-  const kReadingName = 'Tekst - widok do czytania';
 
   function isTouchScreen() {
     return navigator.maxTouchPoints > 0 || window.matchMedia('(pointer: coarse)').matches;
@@ -136,9 +163,9 @@
       const key = barKey[1];
       addBarButton(barKey[0], barKey[2], function () { pressKey(key); });
     }
-    reading.button = addBarButton('Tekst', kReadingName, function () { reading.toggle(); });
+    reading.button = addBarButton(words.page_reading, words.page_reading_name, function () { reading.toggle(); });
     reading.button.setAttribute('aria-pressed', 'false');
-    addBarButton('[ ]', 'Pełny ekran', toggleFullScreen);
+    addBarButton('[ ]', words.page_full_screen, toggleFullScreen);
   }
 
   // The picture's place is the window target's rule: whole steps of 720x540 CSS
@@ -1156,7 +1183,8 @@
     if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
     const firstVisit = navigator.serviceWorker.controller === null;
     // The worker keeps the pack file the page names with the site's other files.
-    const worker = kPackFile === null ? 'sw.js' : 'sw.js?pack=' + encodeURIComponent(kPackFile);
+    const worker = kPackFile === null ? 'sw.js'
+      : 'sw.js?pack=' + encodeURIComponent(kPackFile) + '&name=' + encodeURIComponent(kPackName);
     navigator.serviceWorker.register(worker).catch(function () {});
     if (!firstVisit) return;
     Promise.all([navigator.serviceWorker.ready, musicFile]).then(function (ready) {
@@ -1231,9 +1259,9 @@
     },
     layOut: layOut,
     // The page's words from a pack file's sheet, where it has them.
-    takeWords(title, closing, again) {
+    takeWords(title, description, closing, again) {
       document.title = title;
-      document.querySelector('meta[name="description"]').content = title;
+      document.querySelector('meta[name="description"]').content = description || title;
       if (closing) closingLine = closing;
       if (again) document.getElementById('again').textContent = again;
     },
@@ -1274,7 +1302,7 @@
     handPackFile();
     started = true;
   };
-  Module.onAbort = function () { showEnd('Program przerwał pracę z błędem.'); };
+  Module.onAbort = function () { showEnd(words.page_crash); };
 
   text.makeProbe();
   loadHold.hold();

@@ -1,13 +1,18 @@
 // Writes a file of the site (index.html, the service worker) from its template,
 // with the PC's facts that the page needs before the program is loaded (the
 // loading screen, the text layer, the files kept) inline, so that no script of
-// the page retypes them. With --party, a party's index.html from the generic
-// site's: the title of the pack file's sheet, and the pack file named for the page
-// to fetch from its own folder (the file's name), the pack file read as the page
-// reads it.
+// the page retypes them. With --party, a party's index.html and manifest from the
+// generic site's, in the words of the pack file's sheet (read as the page reads it):
+// its language, title, description and page words, each at its one place, so that the
+// page speaks them before any script runs; the pack file named for the page to fetch
+// from its own folder (the file's name), and the pack's name, which keeps the party's
+// device choice and kept site apart from another party's on the same host.
 //   page_facts <template> <file>
 //   page_facts --party <generic site's index.html> <pack file> <party's index.html>
+//              <party's manifest.webmanifest>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +21,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -32,9 +38,11 @@ namespace {
 namespace pc = platform::pc;
 
 constexpr std::string_view kPlaceholder = "/* the PC's facts */";
-// How index.html names the site's pack file, which page.js reads.
+// How index.html names the site's pack file and the pack, which page.js reads.
 constexpr std::string_view kPackMeta = "<meta name=\"wpinfo-pack\" content=\"";
-constexpr std::string_view kDescription = "<meta name=\"description\" content=\"";
+constexpr std::string_view kNameMeta = "<meta name=\"wpinfo-name\" content=\"";
+// The words that page.js says itself, as JSON: a party's page gives them here.
+constexpr std::string_view kWordsScript = "<script type=\"application/json\" id=\"wpinfo-words\">";
 
 std::string Hex(std::uint32_t value, int digits) {
   char text[16];
@@ -119,43 +127,154 @@ std::string HtmlEscaped(std::string_view text) {
   return out;
 }
 
-int WritePartyPage(const std::string& from, const std::string& pack, const std::string& to) {
-  std::optional<std::string> page = ReadWhole(from);
+// Inside a script's string quoted by `quote`, or JSON's ("): no quote, backslash or tag
+// ends it early.
+std::string ScriptEscaped(std::string_view text, char quote) {
+  std::string out;
+  for (const char letter : text) {
+    if (letter == '\\' || letter == quote)
+      out += std::string("\\") + letter;
+    else if (letter == '<')
+      out += "\\u003c";
+    else if (letter == '>')
+      out += "\\u003e";
+    else
+      out += letter;
+  }
+  return out;
+}
+
+// A word's one place in the generic page: between two marks, in the page's order.
+struct Place {
+  std::string_view before, after;
+  std::string (*written)(const data::Sheet&);
+};
+
+const std::string& Word(const data::Sheet& sheet, data::PageWord word) {
+  return sheet.page_words[static_cast<std::size_t>(word)];
+}
+template <data::PageWord kWord>
+std::string HtmlWord(const data::Sheet& sheet) {
+  return HtmlEscaped(Word(sheet, kWord));
+}
+std::string Quoted(const std::string& text) { return "'" + ScriptEscaped(text, '\'') + "'"; }
+
+// The generic page's places, in its order. The loading fault's line is the one script
+// the page has for it: the file's name and the reason between the pack's two words.
+constexpr std::array<Place, 11> kPlaces = {{
+    {"<html lang=\"", "\">", [](const data::Sheet& sheet) { return HtmlEscaped(sheet.language); }},
+    {"<title>", "</title>", [](const data::Sheet& sheet) { return HtmlEscaped(sheet.title); }},
+    {"<meta name=\"description\" content=\"", "\">",
+     [](const data::Sheet& sheet) { return HtmlEscaped(sheet.description); }},
+    {"failed: function (name, reason) {\n      ", "\n    },",
+     [](const data::Sheet& sheet) {
+       return "this.show(" + Quoted(Word(sheet, data::PageWord::kMissingFile) + " ") +
+              " + name + (reason ? ' (' + reason + ')' : '') + " +
+              Quoted(". " + Word(sheet, data::PageWord::kServeAdvice)) + ");";
+     }},
+    {"<noscript><p class=\"line\">", "</p></noscript>", HtmlWord<data::PageWord::kNoScript>},
+    {"role=\"status\">", "</p>", HtmlWord<data::PageWord::kLoading>},
+    {"id=\"reading-size\" role=\"region\" aria-label=\"", "\"",
+     HtmlWord<data::PageWord::kLetterSize>},
+    {"id=\"smaller\" type=\"button\" aria-label=\"", "\"", HtmlWord<data::PageWord::kSmaller>},
+    {"id=\"bigger\" type=\"button\" aria-label=\"", "\"", HtmlWord<data::PageWord::kBigger>},
+    {"id=\"bar\" role=\"region\" aria-label=\"", "\"", HtmlWord<data::PageWord::kKeyBar>},
+    {"wpinfoLoading.show(", ");\n  }\n</script>",
+     [](const data::Sheet& sheet) { return Quoted(Word(sheet, data::PageWord::kFilePage)); }},
+}};
+
+// The words that page.js says, the ones of no place, by their keys in pack.ini.
+constexpr std::array kScriptWords = {
+    data::PageWord::kCrash,      data::PageWord::kKeyInformation, data::PageWord::kKeyUp,
+    data::PageWord::kKeyDown,    data::PageWord::kKeyLeft,        data::PageWord::kKeyRight,
+    data::PageWord::kReadingKey, data::PageWord::kReadingName,    data::PageWord::kFullScreen,
+};
+std::string WordsJson(const data::Sheet& sheet) {
+  std::string out = "{";
+  for (const data::PageWord word : kScriptWords) {
+    out += "\"" + std::string(data::kPageWordSlots[static_cast<std::size_t>(word)].key) + "\":\"" +
+           ScriptEscaped(Word(sheet, word), '"') + "\",";
+  }
+  out.back() = '}';
+  return out;
+}
+
+// Each place's word in place of the generic page's; false where the page has no such place.
+bool PutWords(const data::Sheet& sheet, std::string& page) {
+  std::size_t at = 0;
+  for (const Place& place : kPlaces) {
+    const std::size_t start = page.find(place.before, at);
+    if (start == std::string::npos) return false;
+    const std::size_t from = start + place.before.size();
+    const std::size_t end = page.find(place.after, from);
+    if (end == std::string::npos) return false;
+    const std::string word = place.written(sheet);
+    page.replace(from, end - from, word);
+    at = from + word.size() + place.after.size();
+  }
+  return true;
+}
+
+// The manifest's texts: its name the title, its short name the pack's.
+bool PutManifest(const data::Sheet& sheet, std::string& manifest) {
+  const std::array<std::pair<std::string_view, std::string>, 4> fields = {{
+      {"\"name\": \"", sheet.title},
+      {"\"short_name\": \"", sheet.name},
+      {"\"description\": \"", sheet.description},
+      {"\"lang\": \"", sheet.language},
+  }};
+  for (const auto& [key, value] : fields) {
+    const std::size_t start = manifest.find(key);
+    const std::size_t end =
+        start == std::string::npos ? std::string::npos : manifest.find('"', start + key.size());
+    if (end == std::string::npos) return false;
+    manifest.replace(start + key.size(), end - start - key.size(), ScriptEscaped(value, '"'));
+  }
+  return true;
+}
+
+std::optional<data::Sheet> ReadSheet(const std::string& pack) {
   const std::optional<std::string> file = ReadWhole(pack);
   if (!file) {
     std::cerr << pack << ": cannot be read\n";
-    return 1;
+    return std::nullopt;
   }
   const std::vector<std::uint8_t> bytes(file->begin(), file->end());
-  const std::variant<data::Sheet, std::string> read = data::ReadPackFile(bytes);
+  std::variant<data::Sheet, std::string> read = data::ReadPackFile(bytes);
   if (const std::string* fault = std::get_if<std::string>(&read)) {
     std::cerr << pack << ": " << *fault << "\n";
+    return std::nullopt;
+  }
+  return std::get<data::Sheet>(std::move(read));
+}
+
+int WritePartySite(const std::string& from, const std::string& pack, const std::string& to,
+                   const std::string& manifest_to) {
+  const std::optional<data::Sheet> sheet = ReadSheet(pack);
+  if (!sheet) return 1;
+  if (std::any_of(sheet->page_words.begin(), sheet->page_words.end(),
+                  [](const std::string& word) { return word.empty(); })) {
+    std::cerr << pack << ": it has none of the page's words; its kit is older than this page\n";
     return 1;
   }
-  const std::size_t title = page ? page->find("<title>") : std::string::npos;
-  const std::size_t title_end = page ? page->find("</title>") : std::string::npos;
-  if (title_end == std::string::npos || title > title_end ||
-      page->find(kPackMeta) != std::string::npos) {
+  std::optional<std::string> page = ReadWhole(from);
+  if (!page || page->find(kPackMeta) != std::string::npos || !PutWords(*sheet, *page)) {
     std::cerr << from << ": not the generic site's index.html\n";
     return 1;
   }
-  const std::size_t description = page->find(kDescription);
-  const std::size_t description_end = description == std::string::npos
-                                          ? description
-                                          : page->find('"', description + kDescription.size());
-  if (description_end == std::string::npos || description < title_end) {
-    std::cerr << from << ": not the generic site's index.html\n";
-    return 1;
-  }
+  const std::size_t title = page->find("<title>");
   const std::string name = std::filesystem::path(pack).filename().string();
-  const std::string sheet_title = HtmlEscaped(std::get<data::Sheet>(read).title);
-  // The template's description says what the default site is: the sheet's title instead
-  // (after the title: replaced first, so that the title's place holds).
-  page->replace(description + kDescription.size(),
-                description_end - description - kDescription.size(), sheet_title);
-  page->replace(title, title_end - title,
-                std::string(kPackMeta) + HtmlEscaped(name) + "\">\n<title>" + sheet_title);
-  return WriteWhole(to, *page) ? 0 : 1;
+  page->insert(title, std::string(kPackMeta) + HtmlEscaped(name) + "\">\n" +
+                          std::string(kNameMeta) + HtmlEscaped(sheet->name) + "\">\n" +
+                          std::string(kWordsScript) + WordsJson(*sheet) + "</script>\n");
+  const std::string manifest_from =
+      (std::filesystem::path(from).parent_path() / "manifest.webmanifest").string();
+  std::optional<std::string> manifest = ReadWhole(manifest_from);
+  if (!manifest || !PutManifest(*sheet, *manifest)) {
+    std::cerr << manifest_from << ": not the generic site's manifest\n";
+    return 1;
+  }
+  return WriteWhole(to, *page) && WriteWhole(manifest_to, *manifest) ? 0 : 1;
 }
 
 }  // namespace
@@ -163,8 +282,10 @@ int WritePartyPage(const std::string& from, const std::string& pack, const std::
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 2) return WriteSiteFile(args[0], args[1]);
-  if (args.size() == 4 && args[0] == "--party") return WritePartyPage(args[1], args[2], args[3]);
+  if (args.size() == 5 && args[0] == "--party")
+    return WritePartySite(args[1], args[2], args[3], args[4]);
   std::cerr << "usage: page_facts <template> <file>\n"
-               "       page_facts --party <generic index.html> <pack file> <index.html>\n";
+               "       page_facts --party <generic index.html> <pack file> <index.html> "
+               "<manifest.webmanifest>\n";
   return 2;
 }

@@ -3,10 +3,13 @@
 // the site replaces the kept one at once, and from the kept copy when there is none.
 'use strict';
 /* the PC's facts */
-const kKept = 'wpinfo-site';
 // The music file comes from the page, which has fetched it on the first visit. A party's
-// page registers the worker with its pack file (sw.js?pack=NAME), which joins them.
-const kPackFile = new URL(self.location).searchParams.get('pack');
+// page registers the worker with its pack file and its pack's name
+// (sw.js?pack=FILE&name=NAME): the file joins the kept ones, which are kept by the name,
+// apart from another party's site on the same host.
+const kParameters = new URL(self.location).searchParams;
+const kPackFile = kParameters.get('pack');
+const kKept = (kParameters.get('name') || 'wpinfo') + '-site';
 const kSiteFiles = ['./', 'wpinfo-web.js', 'wpinfo-web.wasm', 'manifest.webmanifest', 'icon.svg']
   .concat(kPackFile !== null && new URL(kPackFile, self.location).origin === self.location.origin ? [kPackFile] : []);
 
@@ -51,6 +54,7 @@ self.addEventListener('fetch', function (event) {
       return response;
     })
     .catch(function () {
-      return caches.match(key).then(function (kept) { return kept || Response.error(); });
+      return caches.open(kKept).then(function (kept) { return kept.match(key); })
+        .then(function (kept) { return kept || Response.error(); });
     }));
 });

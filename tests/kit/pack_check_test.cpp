@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <regex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -846,6 +847,16 @@ const BrokenCase kBrokenCases[] = {
      [](const fs::path& pack) { WriteSettings(pack, "name = dpkg-query\n"); },
      {"pack.ini:1:8: /usr/bin/dpkg-query is a file of the installed package dpkg; the party's "
       "program would take its place"}},
+    // A page's word that the browser cannot show as one line, each at its key.
+    {"PageWordsThatCannotBeShown",
+     [](const fs::path& pack) {
+       WriteSettings(pack, "[texts]\npage_key_up = \"\"\npage_serve = " + std::string(241, 's') +
+                               "\npage_keys = Tas\xFFten\npage_crash = \"a\tb\"\n");
+     },
+     // In the order of the page's words.
+     {"pack.ini:3:254: the text \"page_serve\" is longer than the 240 columns it has",
+      "pack.ini:5:15: control character U+0009", "pack.ini:4:16: malformed UTF-8",
+      "pack.ini:2:15: the text \"page_key_up\" is empty; the page needs a word there"}},
     {"FaultsInSeveralFilesAtOnce",
      [](const fs::path& pack) {
        Write(pack / "info.txt", std::string(81, 'x') + "\n€\n");
@@ -1221,6 +1232,37 @@ TEST(PackCheck, TheDefaultWordingIsTheDefaultPacks) {
     const auto built_in = data::Text(testing_support::BuiltIn(), static_cast<data::TextId>(id));
     EXPECT_EQ(texts[id], kit::Line(built_in.begin(), built_in.end())) << data::kTextSlots[id].key;
   }
+}
+
+// The page's words for a Polish pack are the default page's own, as index.html and page.js
+// say them (a string split over lines joined again); any other pack's are English, and
+// each word a pack sets is its own.
+TEST(PackCheck, ThePageWordsAreTheDefaultPagesForAPolishPackAndEnglishElse) {
+  std::string page = Read(std::filesystem::path(WPINFO_SOURCE_DIR) / "platform/web/index.html") +
+                     Read(std::filesystem::path(WPINFO_SOURCE_DIR) / "platform/web/page.js");
+  page = std::regex_replace(page, std::regex("' \\+\\s*'"), "");
+  page = std::regex_replace(page, std::regex("\\s+"), " ");
+  kit::Faults faults;
+  kit::Settings polish;
+  polish.language = kit::Settings::Value{u8"pl", 1, 12};
+  const auto polish_words = kit::ConvertPageWords(polish, faults);
+  kit::Settings german;
+  german.language = kit::Settings::Value{u8"de", 1, 12};
+  german.page_words[static_cast<std::size_t>(data::PageWord::kKeyUp)] =
+      kit::Settings::Value{u8"hoch", 20, 15};
+  const auto german_words = kit::ConvertPageWords(german, faults);
+  EXPECT_TRUE(faults.empty());
+  for (std::size_t id = 0; id < data::kPageWordCount; ++id) {
+    const std::u8string_view own = data::kPageWordSlots[id].polish;
+    EXPECT_EQ(polish_words[id], std::string(own.begin(), own.end()));
+    EXPECT_NE(page.find(polish_words[id]), std::string::npos)
+        << data::kPageWordSlots[id].key << " is not the default page's: " << polish_words[id];
+    const std::u8string_view english = kit::kEnglishPageWords[id];
+    if (id != static_cast<std::size_t>(data::PageWord::kKeyUp)) {
+      EXPECT_EQ(german_words[id], std::string(english.begin(), english.end()));
+    }
+  }
+  EXPECT_EQ(german_words[static_cast<std::size_t>(data::PageWord::kKeyUp)], "hoch");
 }
 
 // The text's limits at their edges: the last size taken and the first refused.

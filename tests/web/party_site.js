@@ -30,22 +30,31 @@ function germanLines() {
     .filter((line) => /[äöüßÄÖÜÅ]/.test(line) && !line.includes('\t'));
 }
 
+// The site of `from` with the files of the pack in the folder `pack` in the folder `site`,
+// as the kit puts a party's site together: its pack file, its music, and its index.html and
+// manifest from `page_facts --party`; `work` takes the converter's output. Gives the pack
+// file's name.
+function makePartySite(from, pack, site, work) {
+  execFileSync(kPackConverter, [pack, work], { stdio: 'pipe' });
+  const packFile = fs.readdirSync(work).find((name) => name.endsWith('.wpk'));
+  fs.mkdirSync(site, { recursive: true });
+  for (const name of fs.readdirSync(from).filter((file) => !/\.(br|gz)$/.test(file))) {
+    fs.copyFileSync(path.join(from, name), path.join(site, name));
+  }
+  for (const name of [packFile, 'WP_INFO.MOD']) fs.copyFileSync(path.join(work, name), path.join(site, name));
+  execFileSync(process.execPath, [kPageFacts, '--party', path.join(from, 'index.html'),
+    path.join(site, packFile), path.join(site, 'index.html'), path.join(site, 'manifest.webmanifest')],
+  { stdio: 'pipe' });
+  return packFile;
+}
+
 // The site of `from` with the second pack's files, in a folder of its own that `use` is given;
 // with `bare`, its index.html only names the pack file, and keeps the template's title.
 async function withPartySite(from, use, bare = false) {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'wpinfo-party-'));
   const site = path.join(folder, 'site');
   try {
-    execFileSync(kPackConverter, [kPack, path.join(folder, 'pack')], { stdio: 'pipe' });
-    fs.mkdirSync(site);
-    for (const name of fs.readdirSync(from).filter((file) => !/\.(br|gz)$/.test(file))) {
-      fs.copyFileSync(path.join(from, name), path.join(site, name));
-    }
-    for (const name of [kPackFile, 'WP_INFO.MOD']) {
-      fs.copyFileSync(path.join(folder, 'pack', name), path.join(site, name));
-    }
-    execFileSync(process.execPath, [kPageFacts, '--party', path.join(from, 'index.html'),
-      path.join(site, kPackFile), path.join(site, 'index.html')], { stdio: 'pipe' });
+    makePartySite(from, kPack, site, path.join(folder, 'pack'));
     if (bare) {
       const page = fs.readFileSync(path.join(from, 'index.html'), 'utf8');
       fs.writeFileSync(path.join(site, 'index.html'),
@@ -97,7 +106,7 @@ const tests = {
         const described = await page.evaluate(async () => [document.querySelector('meta[name=description]').content,
           new DOMParser().parseFromString(await (await fetch('index.html')).text(), 'text/html')
             .querySelector('meta[name=description]').content]);
-        assert.deepEqual(described, [packSetting('title'), bare ? described[1] : packSetting('title')], which);
+        assert.deepEqual(described, [packSetting('description'), bare ? described[1] : packSetting('description')], which);
         // A fresh music file: the sound dialog comes first.
         await expectPackPicture(page, packFile, ['--sound-dialog'], `sound dialog on ${which}`);
         await s.press(page, 'Escape');
@@ -121,7 +130,7 @@ const tests = {
     const most = Number(/mostPackFileBytes: (\d+)/.exec(fs.readFileSync(path.join(kGenericSite, 'index.html'), 'utf8'))[1]);
     const cases = [
       ['cut short', (whole) => whole.subarray(0, whole.length - 100), `${kPackFile}: damaged`],
-      ['missing', () => null, `${kPackFile} (HTTP 404)`],
+      ['missing', () => null, `${packSetting('page_missing_file')} ${kPackFile} (HTTP 404). ${packSetting('page_serve')}`],
       ['too large', () => Buffer.alloc(most + 1), `${kPackFile} (too large)`],
     ];
     for (const [which, from] of kBuiltInSites) {
@@ -165,6 +174,117 @@ const tests = {
       await context.close();
     });
   },
+
+  // What the party's index.html says before any script runs, as a browser reads it
+  // without scripts (a parsed document runs none); and what its manifest names.
+  async 'a party\'s page speaks its language before its script runs, and its manifest names the party'(browser) {
+    await withPartySite(kGenericSite, async (site, folder) => {
+      const page = await (await browser.newContext()).newPage();
+      await page.goto(site.url);
+      const said = await page.evaluate(async () => {
+        const html = await (await fetch('index.html')).text();
+        const parsed = new DOMParser().parseFromString(html, 'text/html');
+        const label = (selector) => parsed.querySelector(selector).getAttribute('aria-label');
+        return {
+          lang: parsed.documentElement.lang,
+          title: parsed.title,
+          description: parsed.querySelector('meta[name="description"]').content,
+          noscript: parsed.querySelector('noscript').textContent.trim(),
+          loading: parsed.getElementById('status').textContent,
+          bar: label('#bar'), size: label('#reading-size'), smaller: label('#smaller'), bigger: label('#bigger'),
+          manifest: await (await fetch('manifest.webmanifest')).json(),
+        };
+      });
+      assert.deepEqual(said, {
+        lang: packSetting('language'), title: packSetting('title'), description: packSetting('description'),
+        noscript: packSetting('page_noscript'), loading: packSetting('page_loading'), bar: packSetting('page_keys'),
+        size: packSetting('page_letter_size'), smaller: packSetting('page_smaller'), bigger: packSetting('page_bigger'),
+        manifest: { ...said.manifest, name: packSetting('title'), short_name: packSetting('name'),
+                    description: packSetting('description'), lang: packSetting('language') },
+      });
+      assert.equal(said.manifest.start_url, './');
+      await page.goto('file://' + path.join(folder, 'index.html'));
+      await page.waitForFunction((words) => document.getElementById('status').textContent === words,
+                                 packSetting('page_file'), { timeout: s.kWaitMs })
+        .catch(async () => assert.fail(`over file:// the page says "${await textOf(page, '#status')}"`));
+      await page.context().close();
+    });
+  },
+
+  // The key bar's and the reading view's names as a screen reader is told them.
+  async 'a party\'s key bar and reading view are named in its language'(browser) {
+    await withPartySite(kGenericSite, async (site) => {
+      const { page, errors } = await s.openPage(browser, site, { context: s.kPhone });
+      const cdp = await page.context().newCDPSession(page);
+      const named = async (role) => (await cdp.send('Accessibility.getFullAXTree')).nodes
+        .filter((node) => !node.ignored && node.role.value === role).map((node) => node.name.value);
+      assert.deepEqual(await named('region'), [packSetting('page_keys')]);  // the reading view's hidden
+      const buttons = await named('button');
+      for (const key of ['page_key_information', 'page_key_up', 'page_key_down', 'page_key_left', 'page_key_right',
+        'page_reading_name', 'page_full_screen']) {
+        assert.ok(buttons.includes(packSetting(key)), `no button "${packSetting(key)}" (${key}) in ${buttons}`);
+      }
+      assert.ok(!buttons.some((name) => ['góra', 'dół', 'Pełny ekran', 'Tekst - widok do czytania'].includes(name)), String(buttons));
+      assert.ok(await page.evaluate((label) => Array.from(document.querySelectorAll('#bar button'))
+        .some((button) => button.textContent === label), packSetting('page_reading')));
+      await page.getByRole('button', { name: packSetting('page_reading_name') }).click();
+      await page.waitForFunction(() => !document.getElementById('reading').hidden, null, { timeout: s.kWaitMs });
+      assert.ok((await named('region')).includes(packSetting('page_letter_size')));
+      const reading = await named('button');
+      for (const key of ['page_smaller', 'page_bigger']) assert.ok(reading.includes(packSetting(key)), key);
+      assert.deepEqual(errors, []);
+      await page.context().close();
+    });
+  },
+
+  // Two parties' sites in two folders of one host: each keeps its own device and its own
+  // kept site, and neither takes the default site's.
+  async 'two parties\' sites on one host keep their own device choices and kept sites'(browser) {
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'wpinfo-parties-'));
+    try {
+      const other = path.join(folder, 'other-pack');
+      fs.cpSync(kPack, other, { recursive: true });
+      const settings = path.join(other, 'pack.ini');
+      fs.writeFileSync(settings, fs.readFileSync(settings, 'utf8').replace(/^name = .*$/m, 'name = hafenfest'));
+      makePartySite(kGenericSite, kPack, path.join(folder, 'host', 'a'), path.join(folder, 'a-pack'));
+      makePartySite(kGenericSite, other, path.join(folder, 'host', 'b'), path.join(folder, 'b-pack'));
+      const server = await s.serveSite(path.join(folder, 'host'));
+      try {
+        const context = await browser.newContext();
+        const page = await context.newPage();
+        await page.goto(server.url + 'a/');
+        await s.waitForPicture(page);
+        await expectPackPicture(page, ['--sound-dialog'], 'sound dialog of the first party');
+        const stored = await page.evaluate(() => wpinfoPage.watch.stored);
+        await s.press(page, 'ArrowDown');
+        await s.press(page, 'Enter');
+        await page.waitForFunction((before) => wpinfoPage.watch.stored > before, stored, { timeout: s.kWaitMs });
+        await page.waitForFunction(async () => (await caches.keys()).includes('pixelsommer-site'), null,
+                                   { timeout: s.kWaitMs, polling: 100 });
+        await page.goto(server.url + 'b/');
+        await s.waitForPicture(page);
+        await expectPackPicture(page, ['--sound-dialog'], 'sound dialog of the second party, on its first visit');
+        await page.waitForFunction(async () => (await caches.keys()).includes('hafenfest-site'), null,
+                                   { timeout: s.kWaitMs, polling: 100 });
+        assert.deepEqual(await page.evaluate(() => Object.keys(localStorage)), ['pixelsommer-device']);
+        assert.deepEqual((await page.evaluate(() => caches.keys())).sort(), ['hafenfest-site', 'pixelsommer-site']);
+        await page.goto(server.url + 'a/');
+        await s.waitForPicture(page);
+        await expectPackPicture(page, ['0'], 'first party\'s first screen, its device kept');
+        await context.close();
+      } finally {
+        await server.close();
+      }
+    } finally {
+      fs.rmSync(folder, { recursive: true, force: true });
+    }
+  },
 };
 
-module.exports = { tests };
+// Read over Chromium's DevTools protocol, which firefox-esr has not.
+const notInFirefox = {
+  'a party\'s key bar and reading view are named in its language':
+    'it reads Chromium\'s accessibility tree over its DevTools protocol',
+};
+
+module.exports = { tests, notInFirefox };

@@ -1236,6 +1236,7 @@ const kNoSound = 'headless firefox-esr starts no audio here: AudioContext.resume
   + 'a null audio back end and autoplay allowed too';
 const kNoTouch = 'a touch screen and a phone are emulated over Chromium\'s DevTools protocol alone';
 const kNotInFirefox = {
+  ...require('./party_site.js').notInFirefox,
   'libxmp in WebAssembly renders the music file under Node': 'it runs under Node alone, as the chromium case does',
   'the device chosen is there after a reload, without the dialog': kNoSound,
   'the music waits for the first key, then each device sounds and "Cisza" is silent': kNoSound,

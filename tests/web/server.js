@@ -35,7 +35,7 @@ async function serveSite(root, options = {}) {
   const held = new Map();  // URL path -> the promise of its release
   const server = http.createServer(async (request, response) => {
     let name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
-    if (name === '/') name = '/index.html';
+    if (name.endsWith('/')) name += 'index.html';
     requests.set(name, (requests.get(name) || 0) + 1);
     if (held.has(name)) await held.get(name);
     const headers = { 'Content-Type': kTypes[path.extname(name)] || 'application/octet-stream',
