@@ -91,6 +91,15 @@ async function expectFault(page, words) {
   assert.equal(await page.isVisible('#status'), true);
 }
 
+// Until the service worker has kept the site under `name`; a promise that a page's function
+// gives is no answer to waitForFunction.
+async function waitForKeptSite(page, name) {
+  for (const until = Date.now() + s.kWaitMs; !(await page.evaluate(() => caches.keys())).includes(name);) {
+    if (Date.now() > until) assert.fail(`no site kept as ${name}: ${await page.evaluate(() => caches.keys())}`);
+    await new Promise((resolve) => { setTimeout(resolve, 100); });
+  }
+}
+
 const kBuiltInSites = [['the generic site', kGenericSite], ['the default site', s.kSite]];
 // The kit's page, and the generic page that names the pack file and nothing else.
 const kPartySites = [...kBuiltInSites, ['the generic page naming the pack file', kGenericSite, true]];
@@ -259,13 +268,11 @@ const tests = {
         await s.press(page, 'ArrowDown');
         await s.press(page, 'Enter');
         await page.waitForFunction((before) => wpinfoPage.watch.stored > before, stored, { timeout: s.kWaitMs });
-        await page.waitForFunction(async () => (await caches.keys()).includes('pixelsommer-site'), null,
-                                   { timeout: s.kWaitMs, polling: 100 });
+        await waitForKeptSite(page, 'pixelsommer-site');
         await page.goto(server.url + 'b/');
         await s.waitForPicture(page);
         await expectPackPicture(page, ['--sound-dialog'], 'sound dialog of the second party, on its first visit');
-        await page.waitForFunction(async () => (await caches.keys()).includes('hafenfest-site'), null,
-                                   { timeout: s.kWaitMs, polling: 100 });
+        await waitForKeptSite(page, 'hafenfest-site');
         assert.deepEqual(await page.evaluate(() => Object.keys(localStorage)), ['pixelsommer-device']);
         assert.deepEqual((await page.evaluate(() => caches.keys())).sort(), ['hafenfest-site', 'pixelsommer-site']);
         await page.goto(server.url + 'a/');
