@@ -69,15 +69,17 @@ file(GLOB package ${package_build}/*.deb)
 file(COPY ${package} DESTINATION ${result})
 get_filename_component(package_name ${package} NAME)
 
-# The site: the generic page's files, the party's index.html naming its pack file and with the
-# sheet's words (page_facts --party), its module and its pack file, each precompressed as the
-# generic ones are.
+# The site: the generic page's files, the party's index.html naming its pack file and its
+# manifest, in the sheet's words (page_facts --party), its module and its pack file, each
+# precompressed as the generic ones are.
 set(site ${result}/site)
-file(COPY ${SITE}/ DESTINATION ${site} PATTERN "index.html*" EXCLUDE)
+file(COPY ${SITE}/ DESTINATION ${site} PATTERN "index.html*" EXCLUDE
+     PATTERN "manifest.webmanifest*" EXCLUDE)
 file(COPY ${converted}/WP_INFO.MOD ${pack_file} DESTINATION ${site})
-run(${NODE} ${PAGE_FACTS} --party ${SITE}/index.html ${pack_file} ${site}/index.html)
-run(${NODE} ${SOURCE_DIR}/platform/web/compress_site.js ${site}/index.html ${site}/WP_INFO.MOD
-    ${site}/${name}.wpk)
+run(${NODE} ${PAGE_FACTS} --party ${SITE}/index.html ${pack_file} ${site}/index.html
+    ${site}/manifest.webmanifest)
+run(${NODE} ${SOURCE_DIR}/platform/web/compress_site.js ${site}/index.html
+    ${site}/manifest.webmanifest ${site}/WP_INFO.MOD ${site}/${name}.wpk)
 
 # The first screen and the sound dialog as the generic window program shows the pack.
 run(${RENDER_SCREEN} --pack=${pack_file} ${result}/first-screen.png 0 OUTPUT_QUIET)
