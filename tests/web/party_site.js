@@ -255,15 +255,17 @@ const tests = {
       fs.cpSync(kPack, other, { recursive: true });
       const settings = path.join(other, 'pack.ini');
       fs.writeFileSync(settings, fs.readFileSync(settings, 'utf8').replace(/^name = .*$/m, 'name = hafenfest'));
-      makePartySite(kGenericSite, kPack, path.join(folder, 'host', 'a'), path.join(folder, 'a-pack'));
-      makePartySite(kGenericSite, other, path.join(folder, 'host', 'b'), path.join(folder, 'b-pack'));
+      const first = path.join(folder, 'host', 'a');
+      const second = path.join(folder, 'host', 'b');
+      const firstFile = path.join(first, makePartySite(kGenericSite, kPack, first, path.join(folder, 'a-pack')));
+      const secondFile = path.join(second, makePartySite(kGenericSite, other, second, path.join(folder, 'b-pack')));
       const server = await s.serveSite(path.join(folder, 'host'));
       try {
         const context = await browser.newContext();
         const page = await context.newPage();
         await page.goto(server.url + 'a/');
         await s.waitForPicture(page);
-        await expectPackPicture(page, ['--sound-dialog'], 'sound dialog of the first party');
+        await expectPackPicture(page, firstFile, ['--sound-dialog'], 'sound dialog of the first party');
         const stored = await page.evaluate(() => wpinfoPage.watch.stored);
         await s.press(page, 'ArrowDown');
         await s.press(page, 'Enter');
@@ -271,13 +273,13 @@ const tests = {
         await waitForKeptSite(page, 'pixelsommer-site');
         await page.goto(server.url + 'b/');
         await s.waitForPicture(page);
-        await expectPackPicture(page, ['--sound-dialog'], 'sound dialog of the second party, on its first visit');
+        await expectPackPicture(page, secondFile, ['--sound-dialog'], 'sound dialog of the second party, on its first visit');
         await waitForKeptSite(page, 'hafenfest-site');
         assert.deepEqual(await page.evaluate(() => Object.keys(localStorage)), ['pixelsommer-device']);
         assert.deepEqual((await page.evaluate(() => caches.keys())).sort(), ['hafenfest-site', 'pixelsommer-site']);
         await page.goto(server.url + 'a/');
         await s.waitForPicture(page);
-        await expectPackPicture(page, ['0'], 'first party\'s first screen, its device kept');
+        await expectPackPicture(page, firstFile, ['0'], 'first party\'s first screen, its device kept');
         await context.close();
       } finally {
         await server.close();
