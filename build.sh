@@ -2,10 +2,11 @@
 # The ways in: `./build.sh run` builds and starts the viewer, `./build.sh test`
 # builds and runs every test (CI), `./build.sh fuzz` explores with libFuzzer for
 # 30 s, `./build.sh bench [--short]` measures the viewer against its peers,
-# `./build.sh web` builds the browser target into build-web/site/, and
+# `./build.sh web` builds the browser target into build-web/site/,
 # `./build.sh kit [--check] PACK_DIR` builds (or only checks) a party's own viewer
-# from a content pack into build-kit/<name>/. Missing Debian packages are
-# installed first; the rest is CMake's presets.
+# from a content pack into build-kit/<name>/, and `./build.sh publish PACK_DIR FOLDER...`
+# puts a pack changed during the party into the sites and halls that the kit made.
+# Missing Debian packages are installed first; the rest is CMake's presets.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -92,13 +93,25 @@ install_web_tests() {
 
 # The content kit's run is the kit preset's (cmake/kit.cmake), in build-kit/tools/: its
 # checker is built there once, from the default pack.
-kit() {  # build preset (kit or kit-check), pack folder
+kit() {  # build preset (kit, kit-check or kit-publish), pack folder, configure options
   local fresh
   install_missing "${BUILD_PACKAGES[@]}" "${KIT_PACKAGES[@]}"
   [ "$1" = kit-check ] || install_missing "${WEB_PACKAGES[@]}"
   fresh=$(fresh_if_other_generator kit)
-  cmake --preset kit $fresh -DWPINFO_KIT_PACK="$(readlink -f "$2")" >/dev/null
+  cmake --preset kit $fresh -DWPINFO_KIT_PACK="$(readlink -f "$2")" "${@:3}" >/dev/null
   cmake --build --preset "$1"
+}
+
+publish() {  # pack folder, the sites' and halls' folders
+  local folders=() folder
+  for folder in "${@:2}"; do
+    [ -d "$folder" ] || { echo "$folder: no folder; nothing is published" >&2; exit 1; }
+    folder=$(readlink -f "$folder")
+    case "$folder" in *\;*) echo "$folder: a ';' in its path; nothing is published" >&2; exit 1 ;; esac
+    folders+=("$folder")
+  done
+  local IFS=';'
+  kit kit-publish "$1" -DWPINFO_KIT_PUBLISH="${folders[*]}"
 }
 
 case "${1:-}" in
@@ -146,6 +159,10 @@ case "${1:-}" in
     [ $# -eq 2 ] || { echo "usage: $0 kit [--check] PACK_DIR" >&2; exit 2; }
     kit kit "$2"
     ;;
+  publish)
+    [ $# -ge 3 ] || { echo "usage: $0 publish PACK_DIR FOLDER..." >&2; exit 2; }
+    publish "${@:2}"
+    ;;
   kit-page)  # the page of a kit's output folder in headless chromium, against its pictures
     [ $# -eq 2 ] || { echo "usage: $0 kit-page build-kit/<name>" >&2; exit 2; }
     install_web_tests
@@ -153,7 +170,7 @@ case "${1:-}" in
     NODE_PATH="$PWD/build-web/node_modules" node tests/web/kit_page.js "$2"
     ;;
   *)
-    echo "usage: $0 run | test | fuzz | bench [--short] | web | kit [--check] PACK_DIR | kit-page DIR" >&2
+    echo "usage: $0 run | test | fuzz | bench [--short] | web | kit [--check] PACK_DIR | publish PACK_DIR FOLDER... | kit-page DIR" >&2
     exit 2
     ;;
 esac

@@ -3,13 +3,15 @@
 # converter, the package's text tools and render_screen are compiled here once, and the
 # generic page once in build-kit/tools/page/. Then kit_check reports every fault of the pack,
 # and kit puts a party's outputs together from them into build-kit/<name>/ with no compiler
-# (cmake/kit_step.cmake).
+# (cmake/kit_step.cmake); kit_publish puts a changed pack into the party's sites and halls.
 set(WPINFO_KIT_PACK "" CACHE PATH "The content pack that the kit's targets check and build")
 if(NOT WPINFO_KIT_PACK)
   message(FATAL_ERROR "The kit needs its pack: cmake --preset kit -DWPINFO_KIT_PACK=PACK_DIR")
 endif()
 get_filename_component(WPINFO_KIT_PACK ${WPINFO_KIT_PACK} ABSOLUTE)
 get_filename_component(kit_dir ${CMAKE_BINARY_DIR} DIRECTORY)
+
+set(WPINFO_KIT_PUBLISH "" CACHE STRING "The kit-made sites and halls that kit_publish writes into")
 
 add_custom_target(kit_check COMMAND pack_converter --check ${WPINFO_KIT_PACK}
                   COMMENT "Checking the pack ${WPINFO_KIT_PACK}" USES_TERMINAL VERBATIM)
@@ -47,3 +49,13 @@ add_custom_target(kit
   USES_TERMINAL VERBATIM)
 add_dependencies(kit kit_generic_page pack_converter wpinfo wpinfo-vga render_screen
                  package_texts)
+
+# The pack changed during the party: its new pack file (and module, where the music changed)
+# into the sites and halls of WPINFO_KIT_PUBLISH, nothing compiled (cmake/kit_publish.cmake).
+add_custom_target(kit_publish
+  COMMAND ${CMAKE_COMMAND} -DPACK=${WPINFO_KIT_PACK} -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
+          -DKIT_DIR=${kit_dir} -DCONVERTER=$<TARGET_FILE:pack_converter>
+          -DPUBLISHER=$<TARGET_FILE:pack_publish> -DNODE=${WPINFO_KIT_NODE}
+          "-DFOLDERS=${WPINFO_KIT_PUBLISH}" -P ${CMAKE_SOURCE_DIR}/cmake/kit_publish.cmake
+  USES_TERMINAL VERBATIM)
+add_dependencies(kit_publish pack_converter pack_publish)

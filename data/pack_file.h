@@ -16,6 +16,8 @@
 namespace data {
 
 inline constexpr std::string_view kPackFileExtension = ".wpk";
+// How a site's index.html names the pack file for the page to fetch, the name then `"`.
+inline constexpr std::string_view kPackFileMeta = "<meta name=\"wpinfo-pack\" content=\"";
 // Larger than any pack the kit takes: the longest text, an ANSI banner, a font, all texts.
 inline constexpr std::size_t kMostPackFileBytes = 4 * 1024 * 1024;
 

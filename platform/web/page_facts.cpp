@@ -39,7 +39,7 @@ namespace pc = platform::pc;
 
 constexpr std::string_view kPlaceholder = "/* the PC's facts */";
 // How index.html names the site's pack file and the pack, which page.js reads.
-constexpr std::string_view kPackMeta = "<meta name=\"wpinfo-pack\" content=\"";
+constexpr std::string_view kPackMeta = data::kPackFileMeta;
 constexpr std::string_view kNameMeta = "<meta name=\"wpinfo-name\" content=\"";
 // The words that page.js says itself, as JSON: a party's page gives them here.
 constexpr std::string_view kWordsScript = "<script type=\"application/json\" id=\"wpinfo-words\">";
