@@ -102,7 +102,8 @@ bool ReadConverted(const std::string& path, Converted& converted) {
     if (bytes) to = std::move(*bytes);
     return bytes.has_value();
   };
-  bool whole = folder.get() >= 0 && read(converted.pack_file, data::kMostPackFileBytes, converted.pack) &&
+  bool whole = folder.get() >= 0 &&
+               read(converted.pack_file, data::kMostPackFileBytes, converted.pack) &&
                read(std::string(kModule), platform::pc::kMostModuleFileBytes, converted.module);
   for (std::size_t kind = 0; whole && kind < kCompressed.size(); ++kind) {
     whole = read(converted.pack_file + std::string(kCompressed[kind]), kMostCompressedBytes,
@@ -119,7 +120,8 @@ std::vector<std::string> Replaced(const Converted& converted) {
   std::vector<std::string> names;
   for (const std::string_view file : {std::string_view(converted.pack_file), kModule}) {
     names.emplace_back(file);
-    for (const std::string_view kind : kCompressed) names.push_back(std::string(file) + std::string(kind));
+    for (const std::string_view kind : kCompressed)
+      names.push_back(std::string(file) + std::string(kind));
   }
   return names;
 }
@@ -136,12 +138,12 @@ std::optional<std::string> Check(const Converted& converted, Folder& folder) {
   folder.hall = IsProgram(folder.fd, converted.name);
   if (!folder.site && !folder.hall)
     return "not a folder that the kit made for " + converted.name + ": no " + std::string(kIndex) +
-           " naming " + converted.pack_file + ", no program " + converted.name + " (" + fault +
-           ")";
+           " naming " + converted.pack_file + ", no program " + converted.name + " (" + fault + ")";
   for (const std::string& name : Replaced(converted)) {
     if (!PlainOrMissing(folder.fd, name)) return name + " is a link or no plain file";
   }
-  folder.module = ReadEntry(folder.fd, std::string(kModule), platform::pc::kMostModuleFileBytes, fault);
+  folder.module =
+      ReadEntry(folder.fd, std::string(kModule), platform::pc::kMostModuleFileBytes, fault);
   if (!fault.empty()) return fault;
   return std::nullopt;
 }
@@ -244,7 +246,8 @@ bool PublishInto(const Converted& converted, const Folder& folder) {
   if (module && !Publish(folder, std::string(kModule), *module, converted.module,
                          converted.module_compressed))
     return false;
-  if (!Publish(folder, converted.pack_file, converted.pack, converted.pack, converted.pack_compressed))
+  if (!Publish(folder, converted.pack_file, converted.pack, converted.pack,
+               converted.pack_compressed))
     return false;
   std::cout << folder.path << ": " << converted.pack_file << (folder.site ? " (.gz, .br)" : "")
             << (module ? " and " + std::string(kModule) : std::string(", the same music")) << '\n';
@@ -276,8 +279,9 @@ int main(int argc, char** argv) {
     std::cerr << "Nothing is published\n";
     return 1;
   }
-  const bool all = std::all_of(folders.begin(), folders.end(),
-                               [&](const Folder& folder) { return PublishInto(converted, folder); });
+  const bool all = std::all_of(folders.begin(), folders.end(), [&](const Folder& folder) {
+    return PublishInto(converted, folder);
+  });
   for (const Folder& folder : folders) ::close(folder.fd);
   return all ? 0 : 1;
 }
