@@ -92,4 +92,10 @@ inline constexpr std::uint16_t kLeastVenuePaceMs = 10;
 inline constexpr std::uint16_t kMostVenuePaceMs = 60000;
 inline constexpr std::uint8_t kDefaultVenueDevice = platform::pc::kSoundBlaster;
 
+// How often a party's page looks for a newer pack file unless the pack says otherwise, and
+// the pauses a pack may set: a site's server answers every visitor's look.
+inline constexpr std::uint16_t kDefaultPagePollSeconds = 30;
+inline constexpr std::uint16_t kLeastPagePollSeconds = 1;
+inline constexpr std::uint16_t kMostPagePollSeconds = 3600;
+
 }  // namespace data

@@ -4,7 +4,7 @@
 //   u32 CRC-32 (IEEE, as zlib's crc32) of every byte before it.
 // A tag with an upper-case first letter is needed: a reader that does not know it refuses
 // the file; one with a lower-case first letter may be skipped. Each needed section stands
-// once, in any order:
+// once, in any order (an optional one, lower-case, at most once):
 //   NAME, TITL, VERS  the name, the title (UTF-8) and the version (empty for the default pack)
 //   TEXT  the lines of 80 codes      BANR  560 codes      BCOL  0 or 560 attributes
 //   FONT  4096 bytes                 CPAG  256 Unicode scalars, u32 each
@@ -12,10 +12,11 @@
 //   VENU  u16 pace in ms, u8 device  REJE, CLOS, AGAN  the host's lines in UTF-8
 //   LANG, DESC, MANT, DATE, AUTH, LTXT, LBAN, LMUS  what the pack says about itself, in UTF-8
 //   PAGW  the page's words: 18 times a u16 length and the UTF-8
-// and, where the pack has a timetable, once:
+// and, each where the pack has it, once:
 //   tmtb  a u8 length and the zone's name, u16 soon_minutes, u16 the count of events, then
 //         each event by its start: i64 start_s, i64 end_s, i32 party_offset_s, and as ITXT's
 //         its title, its place (codes), its kind and its uid (UTF-8)
+//   page  u16 seconds between the page's looks for a newer pack file
 
 #include "data/pack_file.h"
 
@@ -63,6 +64,7 @@ enum Field : std::size_t {
   kMusicLicence,
   kPageWords,
   kTimetable,  // lower-case: a pack without a timetable has none
+  kPage,
   kFieldCount,
 };
 
@@ -95,7 +97,10 @@ constexpr std::array<SectionKind, kFieldCount> kSections = {{
     {"LMUS", "music's licence"},
     {"PAGW", "page's words"},
     {"tmtb", "timetable"},
+    {"page", "page's settings"},
 }};
+
+bool IsOptional(std::string_view tag) { return tag[0] >= 'a'; }
 
 std::uint32_t U32At(Bytes bytes, std::size_t at) {
   std::uint32_t value = 0;
@@ -266,7 +271,7 @@ std::string Split(Bytes bytes, Sections& sections) {
     const auto kind = std::find_if(kSections.begin(), kSections.end(),
                                    [&](const SectionKind& known) { return known.tag == tag; });
     if (kind == kSections.end()) {
-      if (tag[0] >= 'a') continue;  // a later version's, which this one may skip
+      if (IsOptional(tag)) continue;  // a later version's, which this one may skip
       return "it needs a section " + std::string(tag) + " that this viewer does not know";
     }
     const auto field = static_cast<Field>(kind - kSections.begin());
@@ -275,7 +280,7 @@ std::string Split(Bytes bytes, Sections& sections) {
     sections[field] = body;
   }
   for (std::size_t field = 0; field < kFieldCount; ++field) {
-    if (!seen[field] && kSections[field].tag[0] < 'a') {
+    if (!seen[field] && !IsOptional(kSections[field].tag)) {
       return "damaged: " + Its(static_cast<Field>(field)) + " (" +
              std::string(kSections[field].tag) + ") is missing";
     }
@@ -541,6 +546,19 @@ std::string TakeTimetable(Bytes bytes, Timetable& timetable) {
   return {};
 }
 
+// Absent (a span of no bytes at all, where one in the file has its place), the default pause.
+std::string TakePage(Bytes bytes, std::uint16_t& poll_s) {
+  if (bytes.data() == nullptr) return {};
+  if (bytes.size() != 2) return Its(kPage) + " have " + std::to_string(bytes.size()) + " bytes; 2";
+  const std::uint16_t seconds = U16At(bytes, 0);
+  if (seconds < kLeastPagePollSeconds || seconds > kMostPagePollSeconds) {
+    return "its page's pause of " + std::to_string(seconds) + " s is not from " +
+           std::to_string(kLeastPagePollSeconds) + " to " + std::to_string(kMostPagePollSeconds);
+  }
+  poll_s = seconds;
+  return {};
+}
+
 // The sheet's lines that the host shows, by their sections; each may be empty.
 template <typename SheetOrConst>
 auto HostTexts(SheetOrConst& sheet) {
@@ -572,6 +590,9 @@ constexpr std::array<Take, 11> kTakes = {
     [](const Sections& sections, Sheet& sheet) { return TakeTexts(sections[kTexts], sheet); },
     [](const Sections& sections, Sheet& sheet) { return TakeCredits(sections[kCredits], sheet); },
     [](const Sections& sections, Sheet& sheet) { return TakeVenue(sections[kVenue], sheet.venue); },
+    [](const Sections& sections, Sheet& sheet) {
+      return TakePage(sections[kPage], sheet.page_poll_s);
+    },
     [](const Sections& sections, Sheet& sheet) {
       for (const auto& [field, text] : HostTexts(sheet)) {
         if (std::string fault = TakeHostText(sections[field], field, *text); !fault.empty())
@@ -638,6 +659,9 @@ std::vector<std::uint8_t> WritePackFile(const Sheet& sheet) {
   });
   if (!sheet.timetable.events.empty())
     out.Section(kTimetable, [&] { WriteTimetable(out, sheet.timetable); });
+  // Only where it is not the default: a pack file without it reads the same everywhere.
+  if (sheet.page_poll_s != kDefaultPagePollSeconds)
+    out.Section(kPage, [&] { out.U16(sheet.page_poll_s); });
   std::vector<std::uint8_t>& bytes = out.bytes();
   out.PutAt(12, static_cast<std::uint32_t>(bytes.size() + kChecksumBytes));
   out.U32(Crc32(bytes));

@@ -46,6 +46,7 @@ struct Sheet {
   std::array<std::vector<std::uint8_t>, kTextCount> texts;  // each within its slot's columns
   std::vector<std::vector<std::uint8_t>> credits;           // at most kCreditLines lines
   VenueSettings venue{kDefaultVenuePaceMs, kDefaultVenueDevice};
+  std::uint16_t page_poll_s = kDefaultPagePollSeconds;  // the page's pause between looks
   std::string rejection;  // UTF-8, the console's closing line for a machine turned away
   std::string closing;    // UTF-8, the page's line once the viewer has ended; empty: the page's own
   std::string again;      // UTF-8, the page's button that starts it anew; empty: the page's own

@@ -85,6 +85,7 @@ data::Sheet SheetOf(const ConvertedPack& pack) {
   sheet.texts = pack.texts;
   sheet.credits = pack.credits;
   sheet.venue = {pack.settings.pace_ms, pack.settings.default_device};
+  sheet.page_poll_s = pack.settings.page_poll_s;
   sheet.rejection = pack.rejection;
   sheet.closing = pack.closing;
   sheet.again = pack.again;

@@ -131,10 +131,10 @@ class SettingsReader {
     timetable_seen_ = timetable_seen_ || section_ == "timetable";
     pack_seen_ = pack_seen_ || section_ == "pack";
     licences_seen_ = licences_seen_ || section_ == "licences";
-    if (section_ != "pack" && section_ != "venue" && section_ != "texts" &&
+    if (section_ != "pack" && section_ != "venue" && section_ != "page" && section_ != "texts" &&
         section_ != "licences" && section_ != "timetable") {
       Fault(ColumnOf(line, text) + 1, "unknown section [" + section_ +
-                                          "]; known: [pack], [venue], [texts], [licences], "
+                                          "]; known: [pack], [venue], [page], [texts], [licences], "
                                           "[timetable]");
     }
   }
@@ -143,6 +143,7 @@ class SettingsReader {
                  std::size_t column) {
     if (section_ == "texts") return TakeText(key, value, key_column, column);
     if (section_ == "venue") return TakeVenue(key, value, key_column, column);
+    if (section_ == "page") return TakePage(key, value, key_column, column);
     if (section_ == "licences") return TakeLicence(key, value, key_column, column);
     if (section_ == "timetable") return TakeTimetable(key, value, key_column, column);
     if (section_ != "pack") return;  // already reported
@@ -238,15 +239,8 @@ class SettingsReader {
   void TakeVenue(std::string_view key, const std::string& value, std::size_t key_column,
                  std::size_t column) {
     if (key == "pace_ms") {
-      unsigned pace = 0;
-      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), pace);
-      if (!IsDigits(value) || error != std::errc() || pace < data::kLeastVenuePaceMs ||
-          pace > data::kMostVenuePaceMs) {
-        return Fault(column, "pace_ms \"" + value + "\" is not a number from " +
-                                 std::to_string(data::kLeastVenuePaceMs) + " to " +
-                                 std::to_string(data::kMostVenuePaceMs));
-      }
-      settings_.pace_ms = static_cast<std::uint16_t>(pace);
+      TakeNumber(key, value, column, data::kLeastVenuePaceMs, data::kMostVenuePaceMs,
+                 settings_.pace_ms);
     } else if (key == "default_device") {
       const auto device = platform::pc::SoundDeviceNamed(value);
       if (!device) {
@@ -270,17 +264,32 @@ class SettingsReader {
                           "\"; a zone as tzdata names it: Europe/Berlin, America/New_York, UTC");
       }
     } else if (key == "soon_minutes") {
-      unsigned minutes = 0;
-      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), minutes);
-      if (!IsDigits(value) || error != std::errc() || minutes > data::kMostSoonMinutes) {
-        return Fault(column, "soon_minutes \"" + value + "\" is not a number from 0 to " +
-                                 std::to_string(data::kMostSoonMinutes));
-      }
-      settings_.soon_minutes = static_cast<std::uint16_t>(minutes);
+      TakeNumber(key, value, column, 0, data::kMostSoonMinutes, settings_.soon_minutes);
     } else {
       Fault(key_column,
             "unknown key \"" + std::string(key) + "\" in [timetable]; known: zone, soon_minutes");
     }
+  }
+
+  void TakePage(std::string_view key, const std::string& value, std::size_t key_column,
+                std::size_t column) {
+    if (key != "poll_seconds")
+      return Fault(key_column,
+                   "unknown key \"" + std::string(key) + "\" in [page]; known: poll_seconds");
+    TakeNumber(key, value, column, data::kLeastPagePollSeconds, data::kMostPagePollSeconds,
+               settings_.page_poll_s);
+  }
+
+  // A whole number from `least` to `most`, in decimal digits alone.
+  void TakeNumber(std::string_view key, const std::string& value, std::size_t column,
+                  std::uint16_t least, std::uint16_t most, std::uint16_t& number) {
+    unsigned taken = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), taken);
+    if (!IsDigits(value) || error != std::errc() || taken < least || taken > most) {
+      return Fault(column, std::string(key) + " \"" + value + "\" is not a number from " +
+                               std::to_string(least) + " to " + std::to_string(most));
+    }
+    number = static_cast<std::uint16_t>(taken);
   }
 
   void TakeText(std::string_view key, const std::string& value, std::size_t key_column,

@@ -1,6 +1,7 @@
 #pragma once
 // pack.ini: the pack's name, title, version, code page and what it says about itself
-// ([pack]), the venue screen mode's pace and device ([venue]), its own wording of the
+// ([pack]), the venue screen mode's pace and device ([venue]), how often a party's page
+// looks for a newer pack file ([page]), its own wording of the
 // interface texts ([texts]) and the licences of its files ([licences]).
 
 #include <array>
@@ -28,6 +29,7 @@ struct Settings {
   const data::CodePageTable* table = &data::kMazovia;
   std::uint16_t pace_ms = data::kDefaultVenuePaceMs;
   std::uint8_t default_device = data::kDefaultVenueDevice;
+  std::uint16_t page_poll_s = data::kDefaultPagePollSeconds;  // [page] poll_seconds
   struct Value {
     std::u8string text;
     std::size_t line = 0, column = 0;  // where it stands in the settings
