@@ -46,7 +46,7 @@ void ShutDown(core::Program& program) {
 }  // namespace
 
 int RunProgram(core::Program& program) {
-  program.ShowPackFile = ShowPackFile;
+  if (program.ShowPackFile == nullptr) program.ShowPackFile = ShowPackFile;  // a main's own
   program.CpuOk = HasCpu286(program);
   program.VgaOk = HasVga(program);
   if (program.CpuOk != 1 || program.VgaOk != 1) {

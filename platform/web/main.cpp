@@ -12,6 +12,7 @@
 #include "core/program.h"
 #include "data/pack_file.h"
 #include "data/venue.h"
+#include "frame/sheet_screen.h"
 #include "frame/startup.h"
 #include "platform/music/player.h"
 #include "platform/options/arguments.h"
@@ -63,13 +64,23 @@ EM_JS(int, StoredDevice, (), { return Module.web.storedDevice(); });
 // when the page names none.
 std::optional<std::vector<std::uint8_t>> pack_file;
 
-// The page's title, description, closing line and button from a pack file's sheet; a
-// built-in sheet's page has its words already.
+// The newer pack files the page fetches, once the program follows its site's.
+web::WebPackUpdates* packs = nullptr;
+
+// A pack file's sheet shown: the page's title, description, closing line and button, its
+// pause between looks for a newer file, and the file's bytes, which the site keeps for
+// offline visits. A built-in sheet's page has its words already.
 EM_JS(void, ShowSheetWords,
-      (const char* title, const char* description, const char* closing, const char* again), {
-        Module.web.takeWords(UTF8ToString(title), UTF8ToString(description), UTF8ToString(closing),
-                             UTF8ToString(again));
+      (const char* title, const char* description, const char* closing, const char* again,
+       int poll_s, const std::uint8_t* bytes, std::size_t length),
+      {
+        Module.web.takeSheet(UTF8ToString(title), UTF8ToString(description), UTF8ToString(closing),
+                             UTF8ToString(again), poll_s, HEAPU8.slice(bytes, bytes + length));
       });
+void TellPageOfSheet(const data::Sheet& sheet, std::span<const std::uint8_t> bytes) {
+  ShowSheetWords(sheet.title.c_str(), sheet.description.c_str(), sheet.closing.c_str(),
+                 sheet.again.c_str(), sheet.page_poll_s, bytes.data(), bytes.size());
+}
 // The one line of a page that has no sheet to show.
 EM_JS(void, ShowPackFault, (const char* reason), { Module.web.packFault(UTF8ToString(reason)); });
 
@@ -81,15 +92,20 @@ std::optional<data::Sheet> SiteSheet() {
     return std::nullopt;
   }
   std::variant<data::Sheet, std::string> read = data::ReadPackFile(*pack_file);
-  pack_file.reset();
   if (const std::string* fault = std::get_if<std::string>(&read)) {
     ShowPackFault(fault->c_str());
     return std::nullopt;
   }
-  const data::Sheet& sheet = std::get<data::Sheet>(read);
-  ShowSheetWords(sheet.title.c_str(), sheet.description.c_str(), sheet.closing.c_str(),
-                 sheet.again.c_str());
+  TellPageOfSheet(std::get<data::Sheet>(read), *pack_file);
+  pack_file.reset();
   return std::get<data::Sheet>(std::move(read));
+}
+
+// As the desktop shows a newer pack file; the page follows the sheet the core took.
+void ShowSitePackFile(core::Program& shown, std::span<const std::uint8_t> bytes) {
+  const data::Sheet* const before = shown.Sheet;
+  frame::ShowPackFile(shown, bytes);
+  if (shown.Sheet != before) TellPageOfSheet(*shown.Sheet, bytes);
 }
 
 // The site's music file carries the device kept, where the viewer itself would
@@ -115,6 +131,13 @@ EMSCRIPTEN_KEEPALIVE std::uint8_t* wpinfo_web_pack_file(std::size_t length) {
   if (length > data::kMostPackFileBytes) return nullptr;
   pack_file.emplace(length);
   return pack_file->data();
+}
+
+// Room for a newer pack file of `length` bytes, which the page writes there before it wakes
+// the program's wait; none for more than a pack file holds, or where none is followed.
+EMSCRIPTEN_KEEPALIVE std::uint8_t* wpinfo_web_newer_pack_file(std::size_t length) {
+  if (packs == nullptr || length > data::kMostPackFileBytes) return nullptr;
+  return packs->Room(length);
 }
 
 // A keydown of the page, as web::KeyResult.
@@ -194,6 +217,7 @@ EMSCRIPTEN_KEEPALIVE int wpinfo_web_text_lines() {
 // The arguments are the page's URL parameters, as page.js turns them into options.
 int main(int argc, char** argv) {
   web::GiveBrowserATurn();  // after the runtime's start
+  const bool follows_site = pack_file.has_value();
   const std::optional<data::Sheet> sheet = SiteSheet();
   if (!sheet) return options::kExitUsage;
   HostProcessor processor;
@@ -202,11 +226,18 @@ int main(int argc, char** argv) {
   web::WebVideo web_video;
   web::WebConsole console(*music);
   web::WebKeyboard web_keyboard(web_video);
+  web::WebPackUpdates web_packs;
   ScreenHeap heap;
   Platform machine{processor, web_video, web_keyboard, files, console, *music, heap};
+  if (follows_site) {
+    machine.packs = &web_packs;
+    web_keyboard.Follow(web_packs);
+    packs = &web_packs;
+  }
   PutStoredDevice(machine, *sheet);
   files.KeepDeviceChanges();
   core::Program web_program(machine, *sheet);
+  web_program.ShowPackFile = ShowSitePackFile;
   video = &web_video;
   keyboard = &web_keyboard;
   program = &web_program;

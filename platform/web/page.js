@@ -52,6 +52,8 @@
     lastDrawMs: null,
     stored: 0,
     ended: null,
+    packLooks: 0,  // the site's pack file fetched anew, whatever came
+    sheets: 0,  // pack files' sheets shown
     musicMs: 0,
     musicSeconds: 0,
   };
@@ -591,6 +593,7 @@
     rowHeight: 0,
     across: 1,
     moved: false,  // the visitor has given a key, a swipe or a turn of the wheel since the last picture
+    sheetChanged: false,  // the core took a newer sheet since the last picture
     foundLine: null,  // a line found while the view could not go to it
 
     characters(codes) {
@@ -622,8 +625,7 @@
         parent.appendChild(element);
         this.rows.push(element);
       }
-      // The banner's words, not its blocks, on the picture and in the reading view.
-      for (const banner of [this.above, reading.rows[0].parentElement]) banner.setAttribute('aria-label', document.title);
+      this.nameBanner();
       this.over.hidden = true;
       this.lines.style.setProperty('--block-lines', pc.pageLines);
       // One listener for every line: the browser reveals the line, then its block.
@@ -631,6 +633,19 @@
         this.revealed.add(event.target);
         if (event.target.wpinfoLine !== undefined) showLine(event.target.wpinfoLine);
       });
+    },
+    // The banner's words, not its blocks, on the picture and in the reading view.
+    nameBanner() {
+      for (const banner of [this.above, reading.rows[0].parentElement]) banner.setAttribute('aria-label', document.title);
+    },
+    // A newer sheet's lines in place of the old ones, once it is drawn; none made yet, they wait.
+    remakeLines() {
+      this.sheetChanged = false;
+      if (this.lineElements.length === 0) return;
+      this.lines.textContent = '';
+      this.lineElements = [];
+      this.revealed.clear();
+      this.makeLines();
     },
     // After the first frame: the whole text, for find and the screen reader.
     makeLines() {
@@ -1126,6 +1141,43 @@
   const packFile = kPackFile === null ? Promise.resolve(null) : fetchPackFile(kPackFile);
   let packBytes = null;  // once fetched, until the program has them
 
+  // The site's pack file looked at again after each pause that the sheet shown sets. Its
+  // own checksum, its last 4 bytes, tells a changed file: the HTTP cache may answer a
+  // conditional request with a 200, and a static server's dates change once a second.
+  // A file that is neither the sheet's nor the one handed over last goes to the program,
+  // which shows it or says on its status row why not. Offline, the next look tries again.
+  const follow = {
+    timer: null,
+    pauseMs: 0,
+    shown: null,  // the checksum of the sheet's file
+    handed: null,  // of the file handed over last
+    checksum(bytes) { return bytes.length + ':' + Array.from(bytes.subarray(-4)).join(); },
+    // The core shows the sheet of `bytes`: the next look is a pause after this.
+    shows(bytes, pauseSeconds) {
+      this.shown = this.checksum(bytes);
+      this.pauseMs = pauseSeconds * 1000;
+      clearTimeout(this.timer);
+      this.timer = setTimeout(() => this.look(), this.pauseMs);
+    },
+    look() {
+      if (!running) return;
+      fetchPackFile(kPackFile).then((bytes) => {
+        const checksum = this.checksum(bytes);
+        if (running && checksum !== this.shown && checksum !== this.handed) this.hand(bytes, checksum);
+      }, function () {}).then(() => {
+        watch.packLooks += 1;
+        this.timer = setTimeout(() => this.look(), this.pauseMs);
+      });
+    },
+    hand(bytes, checksum) {
+      this.handed = checksum;
+      const at = Module._wpinfo_web_newer_pack_file(bytes.length);
+      if (!at) return;
+      HEAPU8.set(bytes, at);
+      wake();
+    },
+  };
+
   // Into the program, which reads them as it starts; it takes no more than the page fetches.
   function handPackFile() {
     if (packBytes === null) return;
@@ -1153,7 +1205,9 @@
   }
 
   // As the page words it, or the sheet of the site's pack file.
-  let closingLine = document.getElementById('end-line').textContent;
+  const kPageClosingLine = document.getElementById('end-line').textContent;
+  const kPageAgain = document.getElementById('again').textContent;
+  let closingLine = kPageClosingLine;
 
   function showEnd(line) {
     loadHold.release();
@@ -1179,8 +1233,9 @@
   // https and on localhost only.
   // The music file, fetched already, is handed to the worker of a first visit
   // instead of fetched again.
+  function canKeepSite() { return 'serviceWorker' in navigator && window.isSecureContext; }
   function keepSite() {
-    if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+    if (!canKeepSite()) return;
     const firstVisit = navigator.serviceWorker.controller === null;
     // The worker keeps the pack file the page names with the site's other files.
     const worker = kPackFile === null ? 'sw.js'
@@ -1191,6 +1246,15 @@
       const registration = ready[0];
       const bytes = ready[1];
       if (bytes && registration.active) registration.active.postMessage({ musicFile: bytes.slice(0) });
+    });
+  }
+
+  // The pack file whose sheet the core shows, whole and checked, is the one the worker
+  // keeps: a damaged one served since never takes its place.
+  function keepPackFile(bytes) {
+    if (!canKeepSite()) return;
+    navigator.serviceWorker.ready.then(function (registration) {
+      if (registration.active) registration.active.postMessage({ packFile: bytes.buffer });
     });
   }
 
@@ -1235,6 +1299,7 @@
       watch.draws += 1;
       watch.lastDrawMs = performance.now();
       codePage.read();
+      if (text.sheetChanged) text.remakeLines();
       text.update();
       reading.update();
       if (watch.keyDownMs !== null) {
@@ -1258,12 +1323,18 @@
       });
     },
     layOut: layOut,
-    // The page's words from a pack file's sheet, where it has them.
-    takeWords(title, description, closing, again) {
+    // A pack file's sheet shown, at the start or later: the page's words where it has
+    // them, its lines, the next look for a newer file, and the file kept for offline visits.
+    takeSheet(title, description, closing, again, pauseSeconds, bytes) {
       document.title = title;
       document.querySelector('meta[name="description"]').content = description || title;
-      if (closing) closingLine = closing;
-      if (again) document.getElementById('again').textContent = again;
+      closingLine = closing || kPageClosingLine;
+      document.getElementById('again').textContent = again || kPageAgain;
+      text.nameBanner();
+      text.sheetChanged = true;
+      watch.sheets += 1;
+      follow.shows(bytes, pauseSeconds);
+      keepPackFile(bytes);
     },
     packFault(reason) {
       loadHold.release();

@@ -5,13 +5,17 @@
 /* the PC's facts */
 // The music file comes from the page, which has fetched it on the first visit. A party's
 // page registers the worker with its pack file and its pack's name
-// (sw.js?pack=FILE&name=NAME): the file joins the kept ones, which are kept by the name,
-// apart from another party's site on the same host.
+// (sw.js?pack=FILE&name=NAME): the page hands over the file whose sheet the viewer shows,
+// and only that one is kept, never one the network gave (it may be damaged, or cut short
+// while it was written); the files are kept by the name, apart from another party's site
+// on the same host.
 const kParameters = new URL(self.location).searchParams;
-const kPackFile = kParameters.get('pack');
 const kKept = (kParameters.get('name') || 'wpinfo') + '-site';
-const kSiteFiles = ['./', 'wpinfo-web.js', 'wpinfo-web.wasm', 'manifest.webmanifest', 'icon.svg']
-  .concat(kPackFile !== null && new URL(kPackFile, self.location).origin === self.location.origin ? [kPackFile] : []);
+const kSiteFiles = ['./', 'wpinfo-web.js', 'wpinfo-web.wasm', 'manifest.webmanifest', 'icon.svg'];
+const kPackName = kParameters.get('pack');
+const kPackFile = kPackName === null ? null : new URL(kPackName, self.location);
+const kPackKey = kPackFile !== null && kPackFile.origin === self.location.origin
+  ? kPackFile.origin + kPackFile.pathname : null;
 
 // The first visit was not ours to see: the rest of the site is fetched once now.
 self.addEventListener('install', function (event) {
@@ -22,11 +26,18 @@ self.addEventListener('install', function (event) {
     .then(function () { return self.skipWaiting(); }));
 });
 
+function keep(key, bytes) {
+  return caches.open(kKept).then(function (kept) { return kept.put(key, new Response(bytes)); });
+}
+
 self.addEventListener('message', function (event) {
   const message = event.data;
-  if (!message || !(message.musicFile instanceof ArrayBuffer)) return;
-  const key = new URL(wpinfoPc.musicFile, self.location).href;
-  event.waitUntil(caches.open(kKept).then(function (kept) { return kept.put(key, new Response(message.musicFile)); }));
+  if (!message) return;
+  if (message.musicFile instanceof ArrayBuffer) {
+    event.waitUntil(keep(new URL(wpinfoPc.musicFile, self.location).href, message.musicFile));
+  } else if (message.packFile instanceof ArrayBuffer && kPackKey !== null) {
+    event.waitUntil(keep(kPackKey, message.packFile));
+  }
 });
 
 self.addEventListener('activate', function (event) { event.waitUntil(self.clients.claim()); });
@@ -46,6 +57,7 @@ self.addEventListener('fetch', function (event) {
   const key = url.origin + url.pathname;
   event.respondWith(revalidated(request)
     .then(function (response) {
+      if (key === kPackKey) return response;  // the page's to keep
       const copy = response.clone();
       // A file the site no longer has is not played from the kept copy either.
       event.waitUntil(caches.open(kKept).then(function (kept) {

@@ -109,9 +109,24 @@ void WebKeyboard::Show() {
   video_.Put();
 }
 
+// The page wakes a wait at each key event and at each pack file it hands over.
+Keyboard::Woken WebKeyboard::WaitUntil(std::optional<double> deadline_ms, bool for_packs) {
+  for (;;) {
+    if (!queue_.empty()) return Woken::kKey;
+    if (for_packs && packs_ != nullptr && packs_->Ready()) return Woken::kNewerPack;
+    if (!deadline_ms) {
+      WaitForKeyEvent();
+      continue;
+    }
+    const double left_ms = *deadline_ms - emscripten_get_now();
+    if (left_ms <= 0) return Woken::kTimeOut;
+    WaitForKeyEventWithin(left_ms);
+  }
+}
+
 std::uint8_t WebKeyboard::ReadKey() {
   Show();
-  while (queue_.empty()) WaitForKeyEvent();
+  WaitUntil(std::nullopt, false);
   const std::uint8_t code = queue_.front();
   queue_.pop_front();
   return code;
@@ -119,13 +134,28 @@ std::uint8_t WebKeyboard::ReadKey() {
 
 bool WebKeyboard::WaitForKeyWithin(std::uint32_t timeout_ms) {
   Show();
-  const double deadline_ms = emscripten_get_now() + timeout_ms;
-  while (queue_.empty()) {
-    const double left_ms = deadline_ms - emscripten_get_now();
-    if (left_ms <= 0) return false;
-    WaitForKeyEventWithin(left_ms);
-  }
-  return true;
+  return WaitUntil(emscripten_get_now() + timeout_ms, false) == Woken::kKey;
+}
+
+Keyboard::Woken WebKeyboard::WaitForKeyOrPack(std::optional<std::uint32_t>& timeout_ms) {
+  Show();
+  std::optional<double> deadline_ms;
+  if (timeout_ms) deadline_ms = emscripten_get_now() + *timeout_ms;
+  const Woken woken = WaitUntil(deadline_ms, true);
+  if (deadline_ms)
+    timeout_ms = static_cast<std::uint32_t>(std::max(0.0, *deadline_ms - emscripten_get_now()));
+  return woken;
+}
+
+std::uint8_t* WebPackUpdates::Room(std::size_t length) {
+  waiting_.emplace(length);
+  return waiting_->data();
+}
+
+std::optional<std::vector<std::uint8_t>> WebPackUpdates::TakeNewerPackFile() {
+  std::optional<std::vector<std::uint8_t>> taken = std::move(waiting_);
+  waiting_.reset();
+  return taken;
 }
 
 void WebKeyboard::Queue(const std::vector<std::uint8_t>& codes) {

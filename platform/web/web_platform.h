@@ -62,6 +62,19 @@ inline constexpr int kKeyNameBytes = 32;
 // the PC's key (it closes the information box), but keeps the browser's meaning.
 enum class KeyResult { kIgnored = 0, kQueued = 1, kQueuedViewerKey = 2, kToggleFullScreen = 3 };
 
+// The site's pack file as the page fetches it anew at each of its looks: the page hands
+// over bytes that differ from the last it saw.
+class WebPackUpdates : public PackUpdates {
+ public:
+  // Room for `length` bytes that the page writes, in place of any it wrote before.
+  std::uint8_t* Room(std::size_t length);
+  bool Ready() const { return waiting_.has_value(); }
+  std::optional<std::vector<std::uint8_t>> TakeNewerPackFile() override;
+
+ private:
+  std::optional<std::vector<std::uint8_t>> waiting_;
+};
+
 class WebKeyboard : public Keyboard {
  public:
   explicit WebKeyboard(WebVideo& video) : video_(video) {}
@@ -69,7 +82,10 @@ class WebKeyboard : public Keyboard {
   std::uint8_t ReadKey() override;
   // The same, the browser given its event loop for at most `timeout_ms`.
   bool WaitForKeyWithin(std::uint32_t timeout_ms) override;
+  // Either wait, which a pack file the page hands over also ends.
+  Woken WaitForKeyOrPack(std::optional<std::uint32_t>& timeout_ms) override;
   void Flush() override { queue_.clear(); }
+  void Follow(const WebPackUpdates& packs) { packs_ = &packs; }
 
   // A keydown: `key` is KeyboardEvent.key in UTF-8; with Shift, Ctrl or Alt an
   // extended key gives what it gives on a PC.
@@ -86,11 +102,15 @@ class WebKeyboard : public Keyboard {
  private:
   // Shows the screen before a wait for a key.
   void Show();
+  // Waits until a key comes, `deadline_ms` (emscripten_get_now's) if one is given, or with
+  // `for_packs` a pack file.
+  Woken WaitUntil(std::optional<double> deadline_ms, bool for_packs);
   void Queue(const std::vector<std::uint8_t>& codes);
   // The key whose name the status row shows at `column`, if any.
   std::optional<std::string_view> StatusKeyAt(int column) const;
   WebVideo& video_;
   std::deque<std::uint8_t> queue_;
+  const WebPackUpdates* packs_ = nullptr;
 };
 
 // Files in the page's file system. The music file is the site's, fetched at each
