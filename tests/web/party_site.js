@@ -48,13 +48,14 @@ function makePartySite(from, pack, site, work) {
   return packFile;
 }
 
-// The site of `from` with the second pack's files, in a folder of its own that `use` is given;
-// with `bare`, its index.html only names the pack file, and keeps the template's title.
-async function withPartySite(from, use, bare = false) {
+// The site of `from` with the files of `pack` (the second pack's), in a folder of its own that
+// `use` is given; with `bare`, its index.html only names the pack file, and keeps the
+// template's title.
+async function withPartySite(from, use, bare = false, pack = kPack) {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'wpinfo-party-'));
   const site = path.join(folder, 'site');
   try {
-    makePartySite(from, kPack, site, path.join(folder, 'pack'));
+    makePartySite(from, pack, site, path.join(folder, 'pack'));
     if (bare) {
       const page = fs.readFileSync(path.join(from, 'index.html'), 'utf8');
       fs.writeFileSync(path.join(site, 'index.html'),
@@ -98,6 +99,94 @@ async function waitForKeptSite(page, name) {
     if (Date.now() > until) assert.fail(`no site kept as ${name}: ${await page.evaluate(() => caches.keys())}`);
     await new Promise((resolve) => { setTimeout(resolve, 100); });
   }
+}
+
+// The second pack looked for every second, and its newer version: another title and a new line.
+const kPauseS = 1;
+const kNewerTitle = 'Pixelsommer 2027 – Neu';
+const kNewerLine = 'Neu am Hafen: Einlass schon ab 9 Uhr.';
+function writeFollowedPack(folder, newer) {
+  fs.cpSync(kPack, folder, { recursive: true });
+  let settings = fs.readFileSync(path.join(kPack, 'pack.ini'), 'utf8') + `\n[page]\npoll_seconds = ${kPauseS}\n`;
+  let info = fs.readFileSync(path.join(kPack, 'info.txt'), 'utf8');
+  if (newer) {
+    settings = settings.replace(/^title = .*$/m, `title = ${kNewerTitle}`);
+    info = info.replace(/^Willkommen!.*$/m, kNewerLine);
+  }
+  fs.writeFileSync(path.join(folder, 'pack.ini'), settings);
+  fs.writeFileSync(path.join(folder, 'info.txt'), info);
+}
+
+// The generic site of the followed pack, given to `use` with the pack files of both versions.
+async function withFollowedSite(use) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'wpinfo-followed-'));
+  try {
+    const files = [];
+    for (const [which, newer] of [['first', false], ['newer', true]]) {
+      writeFollowedPack(path.join(folder, which), newer);
+      execFileSync(kPackConverter, [path.join(folder, which), path.join(folder, which + '-files')], { stdio: 'pipe' });
+      files.push(fs.readFileSync(path.join(folder, which + '-files', kPackFile)));
+    }
+    await withPartySite(kGenericSite, (site) => use(site, files[0], files[1]), false, path.join(folder, 'first'));
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+}
+
+// Whether the text layer's lines in view, and the screen memory's rows, hold `line`.
+function showsLine(page, line) {
+  return page.evaluate((wanted) => {
+    const inView = Array.from(document.querySelectorAll('#lines > div > div:not([hidden])'))
+      .some((element) => element.textContent.trim() === wanted);
+    const screen = wpinfoPage.screen();
+    const rows = [];
+    for (let row = 0; row < 25; ++row) {
+      rows.push(String.fromCharCode(...screen.slice(row * 160, (row + 1) * 160).filter((_, at) => at % 2 === 0)));
+    }
+    return [inView, rows.some((row) => row.trim() === wanted)];
+  }, line);
+}
+
+async function waitForLine(page, line) {
+  const until = Date.now() + s.kWaitMs;
+  for (;;) {
+    const shown = await showsLine(page, line);
+    if (shown[0] && shown[1]) return;
+    if (Date.now() > until) assert.fail(`"${line}" is not shown: in the text layer ${shown[0]}, on the screen ${shown[1]}`);
+    await page.waitForFunction((draws) => wpinfoPage.watch.draws > draws,
+                               await page.evaluate(() => wpinfoPage.watch.draws), { timeout: s.kWaitMs });
+  }
+}
+
+async function waitForLooks(page, count) {
+  const looks = await page.evaluate(() => wpinfoPage.watch.packLooks);
+  await page.waitForFunction((least) => wpinfoPage.watch.packLooks >= least, looks + count, { timeout: s.kWaitMs });
+}
+
+function statusRow(page) {
+  return page.evaluate(() => document.querySelector('#below .row:last-child').textContent.trim());
+}
+
+// The pack file the worker keeps, once it is `bytes` (by its length and checksum).
+async function waitForKeptPack(page, bytes, what) {
+  const expected = Array.from(bytes.subarray(-4)).join();
+  await page.waitForFunction(async ([name, length, checksum]) => {
+    const kept = await caches.match(name);
+    if (!kept) return false;
+    const bytes = new Uint8Array(await kept.arrayBuffer());
+    return bytes.length === length && Array.from(bytes.subarray(-4)).join() === checksum;
+  }, [kPackFile, bytes.length, expected], { timeout: s.kWaitMs, polling: 100 })
+    .catch(() => assert.fail(`the worker does not keep ${what}`));
+}
+
+// The page on its first visit, once its worker keeps the first pack file, past the sound dialog.
+async function openFollowedPage(browser, site, first) {
+  const opened = await s.openPage(browser, site);
+  await opened.page.evaluate(() => navigator.serviceWorker.ready);
+  await opened.page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: s.kWaitMs });
+  await waitForKeptPack(opened.page, first, 'the first pack file');
+  await s.press(opened.page, 'Escape');  // the sound dialog of a fresh music file
+  return opened;
 }
 
 const kBuiltInSites = [['the generic site', kGenericSite], ['the default site', s.kSite]];
@@ -289,6 +378,69 @@ const tests = {
     }
   },
 };
+
+tests['a party\'s page shows its pack file changed on the site within its pause and a second, and keeps its sheet for one cut short'] =
+  async function (browser) {
+    await withFollowedSite(async (site, first, newer) => {
+      const { page, errors } = await s.openPage(browser, site);
+      await s.press(page, 'Escape');  // the sound dialog of a fresh music file
+      assert.deepEqual(await showsLine(page, kNewerLine), [false, false]);
+      const changed = Date.now();
+      site.replace('/' + kPackFile, newer);
+      await waitForLine(page, kNewerLine);
+      const shownMs = Date.now() - changed;
+      console.log(`[ MEASURED ] the newer pack file shown ${shownMs} ms after it changed, pause ${kPauseS} s`);
+      assert.ok(shownMs <= (kPauseS + 1) * 1000, `shown ${shownMs} ms after the change`);
+      assert.ok(await s.canvasEquals(page, await s.rendererOfReported(page)), 'the canvas is not the newer sheet');
+      assert.equal(await page.evaluate(() => document.title), kNewerTitle);
+      site.replace('/' + kPackFile, newer.subarray(0, newer.length - 100));
+      await page.waitForFunction(() => document.querySelector('#below .row:last-child').textContent
+        .includes('The newer pack file is not shown: damaged'), null, { timeout: s.kWaitMs })
+        .catch(async () => assert.fail(`the status row says "${await statusRow(page)}"`));
+      assert.ok(await s.canvasEquals(page, await s.rendererOfReported(page)), 'the canvas is not the kept sheet');
+      assert.deepEqual(await showsLine(page, kNewerLine), [true, true], 'the newer sheet is gone');
+      assert.equal(await page.evaluate(() => document.title), kNewerTitle);
+      assert.deepEqual(errors, []);
+    });
+  };
+
+tests['the worker keeps the last pack file shown, never a damaged one served since'] = async function (browser) {
+  await withFollowedSite(async (site, first, newer) => {
+    const { page, errors } = await openFollowedPage(browser, site, first);
+    // The newer file with a byte changed on its way: its checksum says it is the newer one.
+    const damaged = Buffer.from(newer);
+    damaged[damaged.length >> 1] ^= 0xFF;
+    site.replace('/' + kPackFile, damaged);
+    await page.waitForFunction(() => document.querySelector('#below .row:last-child').textContent
+      .includes('The newer pack file is not shown'), null, { timeout: s.kWaitMs });
+    await waitForLooks(page, 2);
+    await waitForKeptPack(page, first, 'the first pack file after a damaged one');
+    site.replace('/' + kPackFile, newer);
+    await waitForLine(page, kNewerLine);
+    await waitForKeptPack(page, newer, 'the newer pack file');
+    assert.deepEqual(errors, []);
+  });
+};
+
+tests['offline after a first visit, a party\'s page keeps its pack file and shows the newer one once back online'] =
+  async function (browser) {
+    await withFollowedSite(async (site, first, newer) => {
+      const { page, errors, context } = await openFollowedPage(browser, site, first);
+      await context.setOffline(true);
+      await page.reload();
+      await s.waitForPicture(page);
+      await s.press(page, 'Escape');
+      site.replace('/' + kPackFile, newer);
+      await waitForLooks(page, 2);
+      assert.deepEqual(await showsLine(page, kNewerLine), [false, false], 'shown offline');
+      assert.ok(!(await statusRow(page)).includes('not shown'), 'the kept pack file is said to be damaged');
+      await context.setOffline(false);
+      await waitForLine(page, kNewerLine);
+      assert.equal(await page.evaluate(() => document.title), kNewerTitle);
+      assert.deepEqual(errors, []);
+    });
+  };
+
 
 // Read over Chromium's DevTools protocol, which firefox-esr has not.
 const notInFirefox = {

@@ -1259,6 +1259,8 @@ const kNotInFirefox = {
     'it reads Chromium\'s accessibility tree over its DevTools protocol',
   'the page\'s parts are landmarks, the banner is its title, and nothing hidden holds focus':
     'it reads Chromium\'s accessibility tree over its DevTools protocol',
+  'offline after a first visit, a party\'s page keeps its pack file and shows the newer one once back online':
+    'firefox-esr\'s forced offline refuses a no-store fetch before the worker sees it, so its network goes down as the server closes, which does not come back',
   'without JavaScript a line says what is wrong':
     'firefox-esr\'s WebDriver BiDi cannot turn JavaScript off for one page (no emulation.setScriptingEnabled)',
 };
