@@ -1149,9 +1149,13 @@
   const follow = {
     timer: null,
     pauseMs: 0,
-    shown: null,  // the checksum of the sheet's file
-    handed: null,  // of the file handed over last
+    shown: null,  // the checksum of the sheet's file, which the core has checked
+    handed: null,  // the file handed over last: damaged, its checksum may be a good file's
     checksum(bytes) { return bytes.length + ':' + Array.from(bytes.subarray(-4)).join(); },
+    wasHanded(bytes) {
+      const handed = this.handed;
+      return handed !== null && handed.length === bytes.length && handed.every(function (byte, at) { return byte === bytes[at]; });
+    },
     // The core shows the sheet of `bytes`: the next look is a pause after this.
     shows(bytes, pauseSeconds) {
       this.shown = this.checksum(bytes);
@@ -1162,15 +1166,14 @@
     look() {
       if (!running) return;
       fetchPackFile(kPackFile).then((bytes) => {
-        const checksum = this.checksum(bytes);
-        if (running && checksum !== this.shown && checksum !== this.handed) this.hand(bytes, checksum);
+        if (running && this.checksum(bytes) !== this.shown && !this.wasHanded(bytes)) this.hand(bytes);
       }, function () {}).then(() => {
         watch.packLooks += 1;
         this.timer = setTimeout(() => this.look(), this.pauseMs);
       });
     },
-    hand(bytes, checksum) {
-      this.handed = checksum;
+    hand(bytes) {
+      this.handed = bytes;
       const at = Module._wpinfo_web_newer_pack_file(bytes.length);
       if (!at) return;
       HEAPU8.set(bytes, at);

@@ -170,13 +170,18 @@ function statusRow(page) {
 // The pack file the worker keeps, once it is `bytes` (by its length and checksum).
 async function waitForKeptPack(page, bytes, what) {
   const expected = Array.from(bytes.subarray(-4)).join();
-  await page.waitForFunction(async ([name, length, checksum]) => {
-    const kept = await caches.match(name);
-    if (!kept) return false;
-    const bytes = new Uint8Array(await kept.arrayBuffer());
-    return bytes.length === length && Array.from(bytes.subarray(-4)).join() === checksum;
-  }, [kPackFile, bytes.length, expected], { timeout: s.kWaitMs, polling: 100 })
-    .catch(() => assert.fail(`the worker does not keep ${what}`));
+  // Polled in the page: waitForFunction would take a promise for a true answer.
+  const kept = await page.evaluate(async ([name, length, checksum, waitMs]) => {
+    const until = performance.now() + waitMs;
+    for (;;) {
+      const file = await caches.match(name);
+      const bytes = file ? new Uint8Array(await file.arrayBuffer()) : new Uint8Array();
+      if (bytes.length === length && Array.from(bytes.subarray(-4)).join() === checksum) return true;
+      if (performance.now() > until) return false;
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+  }, [kPackFile, bytes.length, expected, s.kWaitMs]);
+  assert.ok(kept, `the worker does not keep ${what}`);
 }
 
 // The page on its first visit, once its worker keeps the first pack file, past the sound dialog.
