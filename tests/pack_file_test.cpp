@@ -471,6 +471,32 @@ const Damage kDamages[] = {
        p["VENU"].body = {250, 0};
      },
      "venue"},
+    {"PagePauseTooShort",
+     [](FileParts& p) {
+       p.sections.push_back({"page", {0, 0}, {}});
+     },
+     "pause of 0 s"},
+    {"PagePauseTooLong",
+     [](FileParts& p) {
+       p.sections.push_back({"page", {0x11, 0x0E}, {}});
+     },
+     "pause of 3601 s"},
+    {"PageShort",
+     [](FileParts& p) {
+       p.sections.push_back({"page", {5}, {}});
+     },
+     "page"},
+    {"PageTwice",
+     [](FileParts& p) {
+       p.sections.push_back({"page", {5, 0}, {}});
+       p.sections.push_back({"page", {5, 0}, {}});
+     },
+     "twice"},
+    {"PageAtOneSecond",
+     [](FileParts& p) {
+       p.sections.push_back({"page", {1, 0}, {}});
+     },
+     ""},
     {"NameBreakingTheRule", [](FileParts& p) { p["NAME"].body = Of("Party"); }, "its name is not"},
     {"NameTooLong", [](FileParts& p) { p["NAME"].body = Of(std::string(41, 'a')); }, "its name"},
     {"VersionNotAVersion", [](FileParts& p) { p["VERS"].body = Of("v1"); }, "version"},
