@@ -1240,7 +1240,7 @@
   function keepSite() {
     if (!canKeepSite()) return;
     const firstVisit = navigator.serviceWorker.controller === null;
-    // The worker keeps the pack file the page names with the site's other files.
+    // The worker keeps the pack file that the page hands it once its sheet is shown.
     const worker = kPackFile === null ? 'sw.js'
       : 'sw.js?pack=' + encodeURIComponent(kPackFile) + '&name=' + encodeURIComponent(kPackName);
     navigator.serviceWorker.register(worker).catch(function () {});

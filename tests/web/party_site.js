@@ -266,8 +266,7 @@ const tests = {
       await page.goto(site.url);
       await s.waitForPicture(page);
       await page.evaluate(() => navigator.serviceWorker.ready);
-      await page.waitForFunction(async (name) => (await caches.match(name)) !== undefined, kPackFile,
-                                 { timeout: s.kWaitMs, polling: 100 });
+      await s.waitUntilKept(page, kPackFile);
       await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: s.kWaitMs });
       await s.goOffline(browser, context, site);
       await page.reload();

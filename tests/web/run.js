@@ -1128,8 +1128,7 @@ const tests = {
     await page.goto(site.url);
     await s.waitForPicture(page);
     await page.evaluate(() => navigator.serviceWorker.ready);
-    await page.waitForFunction(async () => (await caches.match('WP_INFO.MOD')) !== undefined, null,
-                               { timeout: s.kWaitMs, polling: 100 });
+    await s.waitUntilKept(page, 'WP_INFO.MOD');
     assert.equal(site.requests(kMusicFile), 1, 'the music file was fetched more than once');
     await s.goOffline(browser, context, site);
     await page.reload();

@@ -145,9 +145,18 @@ function desktopExport() {
   }
 }
 
+// Until the page's service worker keeps `name` in its cache. Polled here: waitForFunction
+// would take the promise that an async check gives for a true answer, and pass at once.
+async function waitUntilKept(page, name) {
+  for (const until = Date.now() + kWaitMs; !(await page.evaluate(async (file) => (await caches.match(file)) !== undefined, name));) {
+    if (Date.now() > until) throw new Error(`the service worker keeps no ${name}`);
+    await new Promise((resolve) => { setTimeout(resolve, 100); });
+  }
+}
+
 module.exports = {
   kSite, kSource, kWaitMs, kPhone, kBrowsers, hiddenTab, launchBrowser, serveSite, servePlainly, goOffline, openPage,
-  waitForPicture, press, mazovia,
+  waitForPicture, press, mazovia, waitUntilKept,
   canvasPicture, areaScaledRgb, canvasEquals, rendered, rendererAtLine, rendererOfReported, desktopExport,
   decodePng,
 };
