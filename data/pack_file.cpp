@@ -577,7 +577,7 @@ auto HostTexts(SheetOrConst& sheet) {
 
 using Take = std::string (*)(const Sections&, Sheet&);
 // In the order of the file's layout: the first fault is the one told.
-constexpr std::array<Take, 11> kTakes = {
+constexpr std::array<Take, 12> kTakes = {
     TakeNames,
     [](const Sections& sections, Sheet& sheet) { return TakeText(sections[kText], sheet); },
     TakeBanner,
