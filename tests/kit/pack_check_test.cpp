@@ -14,7 +14,6 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <regex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -1234,14 +1233,25 @@ TEST(PackCheck, TheDefaultWordingIsTheDefaultPacks) {
   }
 }
 
+// `script` with its runs of blanks as one space, and a string split over lines
+// ('...' + '...') joined again.
+std::string JoinedSplitStrings(std::string_view script) {
+  std::string spaced;
+  for (const char c : script) {
+    const bool blank = c == ' ' || c == '\n' || c == '\t' || c == '\r';
+    if (!blank || spaced.empty() || spaced.back() != ' ') spaced += blank ? ' ' : c;
+  }
+  for (std::size_t at; (at = spaced.find("' + '")) != std::string::npos;) spaced.erase(at, 5);
+  return spaced;
+}
+
 // The page's words for a Polish pack are the default page's own, as index.html and page.js
 // say them (a string split over lines joined again); any other pack's are English, and
 // each word a pack sets is its own.
 TEST(PackCheck, ThePageWordsAreTheDefaultPagesForAPolishPackAndEnglishElse) {
   std::string page = Read(std::filesystem::path(WPINFO_SOURCE_DIR) / "platform/web/index.html") +
                      Read(std::filesystem::path(WPINFO_SOURCE_DIR) / "platform/web/page.js");
-  page = std::regex_replace(page, std::regex("' \\+\\s*'"), "");
-  page = std::regex_replace(page, std::regex("\\s+"), " ");
+  page = JoinedSplitStrings(page);
   kit::Faults faults;
   kit::Settings polish;
   polish.language = kit::Settings::Value{u8"pl", 1, 12};
