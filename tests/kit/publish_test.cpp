@@ -271,7 +271,9 @@ class InterruptedPublish : public Publish {
   }
   Ran PublishWith(const std::string& moment) const {
     return RunIn(scratch_.path(), WPINFO_PACK_PUBLISH, {Staged().string(), kName, hall_.string()},
-                 {"LD_PRELOAD=" WPINFO_INTERRUPTED_PUBLISH, moment + "=1"});
+                 // A sanitizer's runtime need not come first for the shim's few calls.
+                 {"LD_PRELOAD=" WPINFO_INTERRUPTED_PUBLISH, "ASAN_OPTIONS=verify_asan_link_order=0",
+                  moment + "=1"});
   }
   std::vector<fs::path> Parts() const {
     std::vector<fs::path> parts;
