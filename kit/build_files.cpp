@@ -57,7 +57,8 @@ std::string PackNames(const ConvertedPack& pack) {
   out << "set(WPINFO_PACK_NAME " << Quoted(pack.name) << ")\n"
       << "set(WPINFO_PACK_TITLE " << Quoted(PageTitle(pack)) << ")\n"
       << "set(WPINFO_PACK_VERSION " << Quoted(pack.settings.version) << ")\n"
-      << "set(WPINFO_PACK_LINES " << pack.text.size() / data::kTextColumns << ")\n";
+      << "set(WPINFO_PACK_LINES " << pack.text.size() / data::kTextColumns << ")\n"
+      << "set(WPINFO_PACK_MODULE " << Quoted(pack.module_format) << ")\n";
   // The page's own words; unset, it keeps the default page's.
   for (const auto& [name, text] :
        {std::pair{"CLOSING", &pack.closing}, std::pair{"AGAIN", &pack.again}}) {

@@ -1,6 +1,7 @@
 #include "kit/pack.h"
 
 #include <array>
+#include <cctype>
 #include <ctime>
 #include <span>
 
@@ -161,6 +162,10 @@ void ReadMusic(const PackFolder& folder, ConvertedPack& pack, Faults& faults) {
   if (!module) return;
   const auto lines = static_cast<std::uint16_t>(pack.text.size() / data::kTextColumns);
   pack.music_file = ConvertMusic(*module, source, lines, faults);
+  // A score is composed as a ProTracker module.
+  pack.module_format = source == kScoreFile ? "MOD" : source.substr(source.find('.') + 1);
+  for (char& c : pack.module_format)
+    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 }
 
 // timetable.txt in the zone that pack.ini's [timetable] names; none without the file.

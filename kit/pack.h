@@ -45,6 +45,7 @@ struct ConvertedPack {
   PackAbout about;
   std::optional<std::vector<std::uint8_t>> font;  // none: the project's for its code page
   std::vector<std::uint8_t> music_file;           // the module, then the trailer
+  std::string module_format;                      // "MOD", "XM": the module's, as its file's
   data::Timetable timetable;                      // none without timetable.txt
 };
 

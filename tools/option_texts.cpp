@@ -9,8 +9,8 @@ using platform::options::kOptions;
 using platform::options::Option;
 using platform::options::OptionValue;
 
-std::string What(const Option& option) {
-  std::string what(option.meaning);
+std::string What(const Option& option, const platform::options::PackWords& words) {
+  std::string what = platform::options::WithPackWords(option.meaning, words);
   const std::string range = ValueRange(option, true);
   if (!range.empty()) {
     what += "; `" + std::string(ValueName(option)) + "` " +
@@ -32,18 +32,18 @@ std::string ManualForm(const Option& option) {
 
 }  // namespace
 
-ReferenceTable OptionsReference() {
+ReferenceTable OptionsReference(const platform::options::PackWords& words) {
   ReferenceTable table{"options", "Option", "What it does", {}};
   for (const Option& option : kOptions) {
-    table.rows.push_back({"`" + platform::options::OptionForm(option) + "`", What(option)});
+    table.rows.push_back({"`" + platform::options::OptionForm(option) + "`", What(option, words)});
   }
   return table;
 }
 
-std::string ManualOptionEntries() {
+std::string ManualOptionEntries(const platform::options::PackWords& words) {
   std::string out;
   for (const Option& option : kOptions) {
-    out += ".TP\n\\%" + ManualForm(option) + "\n" + ManualText(What(option), 'R') + "\n";
+    out += ".TP\n\\%" + ManualForm(option) + "\n" + ManualText(What(option, words), 'R') + "\n";
   }
   return out;
 }
@@ -73,7 +73,8 @@ std::string OptionsMarkdown() {
     const std::string form = platform::options::OptionForm(option);
     std::string page = "-";
     if (option.on_the_page) page = "`" + form.substr(2) + "`";
-    out += "| `" + form + "` | " + page + " | " + What(option) + " |\n";
+    out += "| `" + form + "` | " + page + " | " +
+           What(option, platform::options::DefaultPackWords()) + " |\n";
   }
   return out;
 }

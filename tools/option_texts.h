@@ -10,11 +10,13 @@
 namespace tools {
 
 // A row an option: its form ("`--venue[=SECONDS]`") and what it does, its value's
-// range included; for --help.
-ReferenceTable OptionsReference();
+// range included, the pack's words `words`' own; for --help.
+ReferenceTable OptionsReference(
+    const platform::options::PackWords& words = platform::options::DefaultPackWords());
 
 // The manual's .TP entries: the option in bold, its value in italics.
-std::string ManualOptionEntries();
+std::string ManualOptionEntries(
+    const platform::options::PackWords& words = platform::options::DefaultPackWords());
 
 // The manual's SYNOPSIS for `program`: one line for the options that answer, one for
 // the viewer's, the venue mode's last.

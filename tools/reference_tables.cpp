@@ -113,7 +113,8 @@ std::string ManualText(std::string_view text, char font) {
   return out;
 }
 
-Reference ReadReference(std::string_view text, std::string_view name) {
+Reference ReadReference(std::string_view text, std::string_view name,
+                        const platform::options::PackWords& words) {
   Reference reference;
   std::istringstream lines{std::string(text)};
   std::string line;
@@ -124,7 +125,7 @@ Reference ReadReference(std::string_view text, std::string_view name) {
     };
     if (line.empty() || line.front() == '#') continue;
     if (const auto fault = LineFault(line)) return fail(*fault), reference;
-    line = Replaced(line, "@NAME@", name);
+    line = platform::options::WithPackWords(Replaced(line, "@NAME@", name), words);
     if (line.front() == '[') {
       auto table = TableStart(line);
       if (!table) return fail("a table starts \"[name] Heading | Heading\""), reference;

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/options/pack_words.h"
+
 namespace tools {
 
 struct ReferenceRow {
@@ -27,8 +29,11 @@ struct Reference {
   std::optional<std::string> error;  // "line N: what", when the text is not a reference
 };
 
-// Reads the tables; @NAME@ stands for `name`. Lines starting with # are comments.
-Reference ReadReference(std::string_view text, std::string_view name);
+// Reads the tables; @NAME@ stands for `name`, the pack's words for `words`' own. Lines
+// starting with # are comments.
+Reference ReadReference(
+    std::string_view text, std::string_view name,
+    const platform::options::PackWords& words = platform::options::DefaultPackWords());
 
 // The table named `name`, or nullptr.
 const ReferenceTable* FindTable(const Reference& reference, std::string_view name);

@@ -1,5 +1,6 @@
 #include "platform/options/command_line.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/help_text.h"
@@ -33,10 +34,31 @@ std::string UsageLines(std::string_view program) {
   return "Usage: " + name + " [" + answers + "]\n       " + name + files + " [" + venue + "]\n";
 }
 
-std::string HelpText(const ProgramNames& names) {
+constexpr std::size_t kHelpWidth = 79;
+
+// `text`'s words in lines of at most kHelpWidth columns, each ending in a newline.
+std::string Wrapped(const std::string& text) {
+  std::string out;
+  std::string line;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = std::min(text.find(' ', start), text.size());
+    const std::string word = text.substr(start, end - start);
+    if (!line.empty() && line.size() + 1 + word.size() > kHelpWidth) {
+      out += line + "\n";
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+    start = end + 1;
+  }
+  return out + line + "\n";
+}
+
+std::string HelpText(const ProgramNames& names, const std::optional<PackAbout>& about) {
   return UsageLines(names.program) +
          "The information sheet of a demo party, with its MOD music, on an 80x25 colour\n" +
-         "text screen " + std::string(names.where) + ".\n\nOptions:\n" + generated::kHelpOptions +
+         "text screen " + std::string(names.where) + ".\n" +
+         (about ? "\n" + Wrapped(about->facts) : "") + "\nOptions:\n" + generated::kHelpOptions +
          "\nKeys:\n" + generated::kHelpKeys + "\nFiles, in the order they are looked for:\n" +
          generated::kHelpFiles + "\nExit codes:\n" + generated::kHelpExitCodes +
          "\nThe manual: man 1 " + std::string(names.viewer) + "\n";
@@ -50,9 +72,18 @@ constexpr std::string_view kMakers =
 constexpr std::string_view kMakers;
 #endif
 
-std::string VersionText(const ProgramNames& names) {
-  return std::string(names.program) + " " + WPINFO_VERSION + "\n" + std::string(kMakers) +
-         "The MIT licence: free to use, copy, change and share, without warranty.\n";
+constexpr std::string_view kLicence =
+    "The MIT licence: free to use, copy, change and share, without warranty.\n";
+
+// A party's program: the pack's version and authors; the viewer's version and licence after.
+std::string VersionText(const ProgramNames& names, const std::optional<PackAbout>& about) {
+  if (!about) {
+    return std::string(names.program) + " " + WPINFO_VERSION + "\n" + std::string(kMakers) +
+           std::string(kLicence);
+  }
+  return std::string(names.program) + " " + about->version + "\n" +
+         (about->authors.empty() ? "" : about->authors + "\n") + "The viewer " WPINFO_VERSION ": " +
+         std::string(kLicence);
 }
 
 int Print(const std::string& text, std::FILE* out) {
@@ -63,7 +94,8 @@ int Print(const std::string& text, std::FILE* out) {
 }  // namespace
 
 std::variant<int, options::Arguments> AnswerArguments(std::span<const char* const> arguments,
-                                                      const ProgramNames& names, std::FILE* out,
+                                                      const ProgramNames& names,
+                                                      const PackAboutFinder& about, std::FILE* out,
                                                       std::FILE* errors) {
   const options::Arguments read = options::ReadArguments(arguments);
   if (!read.error.empty()) {
@@ -72,8 +104,10 @@ std::variant<int, options::Arguments> AnswerArguments(std::span<const char* cons
                  names.program.data());
     return options::kExitUsage;
   }
-  if (read.help || read.version)
-    return Print(read.help ? HelpText(names) : VersionText(names), out);
+  if (read.help || read.version) {
+    const std::optional<PackAbout> pack = about(read);
+    return Print(read.help ? HelpText(names, pack) : VersionText(names, pack), out);
+  }
   return read;
 }
 

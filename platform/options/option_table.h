@@ -27,7 +27,7 @@ struct Option {
   OptionValue value;
   std::uint32_t longest_ms;  // seconds from 0.001 to this many milliseconds
   bool on_the_page;          // a URL parameter of the page too: ?venue=SECONDS
-  std::string_view meaning;  // `code` marks a name; the value's range follows it in the texts
+  std::string_view meaning;  // `code` marks a name, @VENUE_...@ a pack's word (pack_words.h)
 };
 
 inline constexpr std::string_view kSecondsValue = "SECONDS";
@@ -45,12 +45,12 @@ inline constexpr Option kOptions[] = {
      "shows the pack file `FILE` (a party's `.wpk`) instead of the one found beside the program "
      "or installed"},
     {OptionName::kVenue, "--venue", OptionValue::kSecondsOrNone, 3600 * 1000, true,
-     "the venue screen mode, a line every `SECONDS` (2 when not given)"},
+     "the venue screen mode, a line every `SECONDS` (@VENUE_PACE@ when not given)"},
     {OptionName::kVenueResume, "--venue-resume", OptionValue::kSeconds, 24 * 3600 * 1000, true,
      "with `--venue`: the text scrolls on once no key has come for `SECONDS`; without it the "
      "view stays with the reader"},
     {OptionName::kVenueDevice, "--venue-device", OptionValue::kDevice, 0, true,
-     "with `--venue`: the device played when none is stored (the Sound Blaster when not given)"},
+     "with `--venue`: the device played when none is stored (@VENUE_DEVICE@ when not given)"},
 };
 
 // "0.001", "2", "86400": milliseconds as seconds.

@@ -10,6 +10,7 @@
 
 #include "data/pack_file.h"
 #include "platform/file_descriptor.h"
+#include "platform/options/pack_words.h"
 
 namespace platform {
 namespace {
@@ -101,6 +102,21 @@ std::variant<int, ShownPack> LoadPack(const PackSearch& search, std::string_view
   std::fprintf(errors, "%.*s: %s\n", static_cast<int>(program.size()), program.data(),
                std::get<std::string>(found).c_str());
   return kExitNoPack;
+}
+
+std::optional<PackAbout> AboutPack(const PackSearch& search) {
+  if (search.built_in != nullptr) return std::nullopt;
+  const auto found = FindPack(search);
+  const ShownPack* shown = std::get_if<ShownPack>(&found);
+  if (shown == nullptr) return std::nullopt;
+  const data::Sheet& sheet = shown->sheet();
+  const options::PackWords words = options::WordsFor(sheet.code_page, sheet.venue);
+  return PackAbout{sheet.version, sheet.authors,
+                   sheet.title + ": " + std::to_string(sheet.LineCount()) + " lines in " +
+                       options::LanguageName(sheet.language) + "; F2 writes them in " +
+                       words.export_code_page + "; the venue mode shows a line every " +
+                       words.venue_pace + " seconds and plays " + words.venue_device +
+                       " when no device is stored."};
 }
 
 }  // namespace platform

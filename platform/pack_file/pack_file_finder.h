@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "data/sheet.h"
+#include "platform/options/command_line.h"
 
 namespace platform {
 
@@ -55,5 +56,9 @@ std::string OwnName(const std::filesystem::path& program, std::string_view suffi
 // none can be, after `program`'s name, is written to `errors`, before anything is drawn.
 std::variant<int, ShownPack> LoadPack(const PackSearch& search, std::string_view program,
                                       std::FILE* errors);
+
+// What the pack file that `search` finds says about itself; nullopt for a build with a pack
+// of its own (whose --help and --version stay its own) and when no pack file can be shown.
+std::optional<PackAbout> AboutPack(const PackSearch& search);
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 
 #include "data/blocks.h"
 #include "data/codepage.h"
+#include "platform/program_name.h"
 #include "platform/signals.h"
 #include "platform/terminal/display_check.h"
 #include "platform/terminal/terminal_size.h"
@@ -37,7 +38,7 @@ Terminal::Terminal(MusicPlayer& music) : music_(music), font_(data::kCp437) {
 std::uint8_t Terminal::ReadDisplayCombination() {
   const std::optional<std::string> reason = WhyNoColourTerminal();
   if (!reason) return pc::kVgaColourDisplay;
-  std::fprintf(stderr, "wpinfo: %s\n", reason->c_str());
+  std::fprintf(stderr, "%s: %s\n", ProgramName().c_str(), reason->c_str());
   return pc::kNoDisplay;
 }
 

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/program_name.h"
+
 namespace platform::window {
 namespace {
 
@@ -31,7 +33,8 @@ int OnXError(Display* display, XErrorEvent* error) {
   if (IsWakeUpOfAGoneWindow(*error)) return 0;
   char text[256] = {};
   XGetErrorText(display, error->error_code, text, sizeof text);
-  std::fprintf(stderr, "wpinfo-vga: X error: %s (request %d)\n", text, error->request_code);
+  std::fprintf(stderr, "%s: X error: %s (request %d)\n", ProgramName().c_str(), text,
+               error->request_code);
   return 0;
 }
 

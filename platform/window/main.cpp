@@ -21,6 +21,7 @@
 #include "platform/posix_files.h"
 #include "platform/process_start.h"
 #include "platform/processor.h"
+#include "platform/program_name.h"
 #include "platform/window/window_platform.h"
 #include "sound/settings.h"
 
@@ -31,9 +32,13 @@ int main(int argc, char** argv) {
   const std::string name = OwnName(executable, kSuffix);
   const std::string program_name = name + std::string(kSuffix);
   const ProgramNames names{program_name, name, "in a window that draws the VGA text mode"};
+  SetProgramName(names.program);
+  const auto about = [&](const options::Arguments& read) {
+    return AboutPack({name, executable, read.pack, data::BuiltInSheet()});
+  };
   const char* const* const arguments = argv;
   const auto answered =
-      AnswerArguments(std::span(arguments + 1, arguments + argc), names, stdout, stderr);
+      AnswerArguments(std::span(arguments + 1, arguments + argc), names, about, stdout, stderr);
   if (const int* code = std::get_if<int>(&answered)) return *code;
   const options::Arguments& read = std::get<options::Arguments>(answered);
   const PackSearch search{name, executable, read.pack, data::BuiltInSheet()};

@@ -10,6 +10,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/program_name.h"
 #include "platform/signals.h"
 #include "platform/window/display_loss.h"
 #include "platform/window/keys.h"
@@ -63,7 +64,7 @@ WindowVideo::WindowVideo(SdlWindow& window) : window_(window) {}
 
 std::uint8_t WindowVideo::ReadDisplayCombination() {
   if (const auto reason = window_.Open()) {
-    std::fprintf(stderr, "wpinfo-vga: no window: %s\n", reason->c_str());
+    std::fprintf(stderr, "%s: no window: %s\n", ProgramName().c_str(), reason->c_str());
     return pc::kNoDisplay;
   }
   HearLostDisplay();
@@ -102,7 +103,7 @@ WindowConsole::WindowConsole(MusicPlayer& music, SdlWindow& window)
 // connection. Nothing else may run on: a library's exit handler could reach the
 // display again.
 void WindowConsole::EndForLostDisplay() {
-  std::fputs("wpinfo-vga: the display has gone\n", stderr);
+  std::fprintf(stderr, "%s: the display has gone\n", ProgramName().c_str());
   music_.Stop();
   std::fflush(stdout);
   std::_Exit(pc::kExitBreak);
