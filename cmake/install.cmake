@@ -111,7 +111,7 @@ add_custom_command(
           ${WPINFO_RELEASE_DATE} ${manual_pack}
   COMMAND gzip -9nf ${WPINFO_MANUAL}
   DEPENDS package_texts ${WPINFO_SOURCE_ROOT}/package/reference.txt ${WPINFO_SOURCE_ROOT}/package/manual.in
-          ${WPINFO_SOURCE_ROOT}/CHANGELOG.md ${manual_pack}
+          ${WPINFO_SOURCE_ROOT}/CHANGELOG.md ${WPINFO_KIT_PACK_FILE}
   COMMENT "Writing the manual page"
   VERBATIM)
 add_custom_target(wpinfo_installed_manual ALL DEPENDS ${WPINFO_MANUAL}.gz)

@@ -146,7 +146,7 @@ std::string PackageFields(const data::Sheet& sheet, const std::string& module,
                           const std::string& name) {
   const std::string paragraph =
       "The information of " + SheetWords(sheet) +
-      ", on a full-screen 80x25 colour text screen, with background music from a " + module +
+      ", on a full-screen 80x25 colour text screen, with background music from its " + module +
       " module played through emulations of the PC speaker, a Covox-style D/A converter and a "
       "Sound Blaster. " +
       name + " runs in a terminal, " + name + "-vga in a window that draws the VGA text mode.";

@@ -65,4 +65,46 @@ foreach(path usr/bin/pixelsommer usr/bin/pixelsommer-vga usr/share/pixelsommer/p
     message(FATAL_ERROR "${package} does not install /${path}:\n${contents}")
   endif()
 endforeach()
+
+# The package in the party's words: its control fields, copyright, changelog and manual say
+# what its pack.ini says, in English around them.
+execute_process(COMMAND dpkg-deb --field ${package} Description Maintainer OUTPUT_VARIABLE fields
+                COMMAND_ERROR_IS_FATAL ANY)
+foreach(expected "Description: Alles über den Pixelsommer 2027, die Demoparty am Hafen\n"
+                 " pixelsommer runs in a terminal" "Maintainer: Pixelgruppe Hafenkinder <orga@")
+  string(FIND "${fields}" "${expected}" at)
+  if(at EQUAL -1 OR fields MATCHES "Polish|MOD module")
+    message(FATAL_ERROR "${package}: no \"${expected}\" or the default's words in:\n${fields}")
+  endif()
+endforeach()
+set(unpacked ${KIT_DIR}/pixelsommer-unpacked)
+file(REMOVE_RECURSE ${unpacked})
+run(dpkg-deb --extract ${package} ${unpacked})
+set(doc ${unpacked}/usr/share/doc/pixelsommer)
+file(READ ${doc}/copyright copyright)
+foreach(stanza "Files: usr/share/pixelsommer/pixelsommer.wpk\nCopyright: 2027 Pixelgruppe Hafenkinder\nLicense: CC-BY-4.0 and CC-BY-SA-4.0\n"
+               "Files: info.txt\nCopyright: 2027 Pixelgruppe Hafenkinder\nLicense: CC-BY-4.0\n"
+               "Files: banner.txt banner.ans\nCopyright: 2027 Pixelgruppe Hafenkinder\nLicense: CC-BY-SA-4.0\n"
+               "WP_INFO.MOD\nCopyright: 2027 Pixelgruppe Hafenkinder\nLicense: CC0-1.0\n"
+               "Files: *\nCopyright: 2026 Tiska / Velto Design\nLicense: Expat\n")
+  string(FIND "${copyright}" "${stanza}" at)
+  if(at EQUAL -1 OR copyright MATCHES "Kelbo")
+    message(FATAL_ERROR "${doc}/copyright lacks \"${stanza}\":\n${copyright}")
+  endif()
+endforeach()
+execute_process(COMMAND gzip -dc ${doc}/changelog.gz OUTPUT_VARIABLE changelog COMMAND_ERROR_IS_FATAL ANY)
+if(NOT changelog MATCHES "^pixelsommer \\(2027\\.1\\) unstable; urgency=medium\n.*\n -- Pixelgruppe Hafenkinder <orga@pixelsommer\\.example>  Thu, 01 Jul 2027 ")
+  message(FATAL_ERROR "the changelog's top entry is not the pack's:\n${changelog}")
+endif()
+execute_process(COMMAND env MANWIDTH=2000 man -l ${unpacked}/usr/share/man/man1/pixelsommer.1.gz
+                OUTPUT_VARIABLE manual COMMAND_ERROR_IS_FATAL ANY)
+foreach(expected "pixelsommer, pixelsommer-vga - Alles über den Pixelsommer 2027"
+                 "Pixelsommer 2027 – Infos, 1234 lines in German" "from the XM module"
+                 "the text in code page 437" "(0.25 when not given)"
+                 "(the Covox on LPT1 when not given)" "pixelsommer 2027.1")
+  string(FIND "${manual}" "${expected}" at)
+  if(at EQUAL -1 OR manual MATCHES "Mazovia|Polish")
+    message(FATAL_ERROR "the manual lacks \"${expected}\" or has the default's words:\n${manual}")
+  endif()
+endforeach()
 lintian_passes(${package})
