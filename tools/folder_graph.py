@@ -43,7 +43,8 @@ ALLOWED = {
     "platform/keys": PLATFORM,
     "platform/music": PLATFORM + MODULE_LAYOUT,
     "platform/options": PLATFORM,
-    "platform/pack_file": PLATFORM,
+    # --help and --version of a party's program say what its pack file says.
+    "platform/pack_file": PLATFORM + ("platform/options",),
     "platform/pack_watch": PLATFORM + ("platform/pack_file",),
     "platform/vga": PLATFORM,
     "platform/terminal": PLATFORM + ("platform/keys", "platform/pack_watch"),
@@ -59,7 +60,7 @@ ALLOWED = {
     "compose": (),
     "kit": ("data", "compose", "platform/pc.h", "platform/file_descriptor.h") + MODULE_LAYOUT,
     # The generators see only data/; each developer's helper what it runs.
-    "tools": ("data",),
+    "tools": ("data", "platform/options/pack_words.h"),  # a pack's words in the manual
     "tools/export_text.cpp": CORE + ("platform/headless", "platform/pc.h"),
     "tools/render_screen.cpp": CORE + ("data", "platform/headless", "platform/vga"),
     "tools/render_device.cpp": ("platform/music",),
