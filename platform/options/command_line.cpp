@@ -54,14 +54,22 @@ std::string Wrapped(const std::string& text) {
   return out + line + "\n";
 }
 
+// The default pack's module is a MOD; a party's may be any the player reads, and its pack file
+// does not say which.
+#ifdef WPINFO_BUILTIN_PACK
+constexpr std::string_view kOwnMusic = "its MOD music";
+#else
+constexpr std::string_view kOwnMusic = "its music";
+#endif
+
 std::string HelpText(const ProgramNames& names, const std::optional<PackAbout>& about) {
-  return UsageLines(names.program) +
-         "The information sheet of a demo party, with its MOD music, on an 80x25 colour\n" +
-         "text screen " + std::string(names.where) + ".\n" +
-         (about ? "\n" + Wrapped(about->facts) : "") + "\nOptions:\n" + generated::kHelpOptions +
-         "\nKeys:\n" + generated::kHelpKeys + "\nFiles, in the order they are looked for:\n" +
-         generated::kHelpFiles + "\nExit codes:\n" + generated::kHelpExitCodes +
-         "\nThe manual: man 1 " + std::string(names.viewer) + "\n";
+  return UsageLines(names.program) + "The information sheet of a demo party, with " +
+         std::string(about ? "its music" : kOwnMusic) + ", on an 80x25 colour\n" + "text screen " +
+         std::string(names.where) + ".\n" + (about ? "\n" + Wrapped(about->facts) : "") +
+         "\nOptions:\n" + generated::kHelpOptions + "\nKeys:\n" + generated::kHelpKeys +
+         "\nFiles, in the order they are looked for:\n" + generated::kHelpFiles +
+         "\nExit codes:\n" + generated::kHelpExitCodes + "\nThe manual: man 1 " +
+         std::string(names.viewer) + "\n";
 }
 
 // The default pack's makers, in a build that holds it: a build without one names no one's.

@@ -12,12 +12,14 @@ namespace {
 struct CodePageWords {
   const data::CodePageTable* table;
   std::string_view words;
+  std::string_view letters;
 };
 
 constexpr CodePageWords kCodePageWords[] = {
-    {&data::kMazovia, "the Mazovia code page (the Polish DOS code page)"},
-    {&data::kCp437, "code page 437 (the first DOS code page)"},
-    {&data::kCp852, "code page 852 (the Central European DOS code page)"},
+    {&data::kMazovia, "the Mazovia code page (the Polish DOS code page)", "Polish letters"},
+    {&data::kCp437, "code page 437 (the first DOS code page)", "accented letters"},
+    {&data::kCp852, "code page 852 (the Central European DOS code page)",
+     "Central European letters"},
 };
 
 std::string DeviceWords(std::uint8_t device) {
@@ -52,10 +54,13 @@ std::string Replaced(std::string text, std::string_view key, std::string_view va
 }  // namespace
 
 PackWords WordsFor(const data::CodePageTable& code_page, const data::VenueSettings& venue) {
-  PackWords words{"its own code page", SecondsText(venue.pace_ms),
+  PackWords words{"its own code page", "the sheet's letters", SecondsText(venue.pace_ms),
                   DeviceWords(venue.default_device)};
   for (const CodePageWords& known : kCodePageWords) {
-    if (*known.table == code_page) words.export_code_page = known.words;
+    if (*known.table == code_page) {
+      words.export_code_page = known.words;
+      words.letters = known.letters;
+    }
   }
   return words;
 }
@@ -65,11 +70,13 @@ PackWords DefaultPackWords() {
 }
 
 PackWords AnyPackWords() {
-  return {"the pack's code page", "the pack's pace in seconds", "the pack's device"};
+  return {"the pack's code page", "the pack's letters", "the pack's pace in seconds",
+          "the pack's device"};
 }
 
 std::string WithPackWords(std::string_view text, const PackWords& words) {
   std::string out = Replaced(std::string(text), "@EXPORT_CODE_PAGE@", words.export_code_page);
+  out = Replaced(std::move(out), "@LETTERS@", words.letters);
   out = Replaced(std::move(out), "@VENUE_PACE@", words.venue_pace);
   return Replaced(std::move(out), "@VENUE_DEVICE@", words.venue_device);
 }

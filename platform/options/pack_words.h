@@ -1,6 +1,7 @@
 #pragma once
 // The words that --help, the manual page and the README give for what a pack decides: the
-// code page F2 writes in, the venue mode's pace and device, and the sheet's language.
+// code page F2 writes in and its letters, the venue mode's pace and device, and the sheet's
+// language.
 
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@ namespace platform::options {
 
 struct PackWords {
   std::string export_code_page;  // "the Mazovia code page (the Polish DOS code page)"
+  std::string letters;           // "Polish letters": the font's letters beyond ASCII
   std::string venue_pace;        // "2": seconds
   std::string venue_device;      // "the Sound Blaster"
 };
@@ -25,7 +27,8 @@ PackWords DefaultPackWords();
 // For a program that knows no pack yet: each names the pack's.
 PackWords AnyPackWords();
 
-// `text` with @EXPORT_CODE_PAGE@, @VENUE_PACE@ and @VENUE_DEVICE@ replaced by `words`.
+// `text` with @EXPORT_CODE_PAGE@, @LETTERS@, @VENUE_PACE@ and @VENUE_DEVICE@ replaced by
+// `words`.
 std::string WithPackWords(std::string_view text, const PackWords& words);
 
 // "German" for "de" or "de-AT"; the tag itself, as "the language xx", for one not listed.

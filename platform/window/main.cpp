@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
   MusicFileFiles files(posix_files, music_file);
   const auto player = music::MakeMusicPlayer();
   MusicFilePlayer music(*player, music_file);
-  window::SdlWindow sdl_window;
+  window::SdlWindow sdl_window(name);
   window::WindowVideo video(sdl_window);
   window::WindowConsole console(*player, sdl_window);
   window::WindowKeyboard keyboard(video, sdl_window, console);

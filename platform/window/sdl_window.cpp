@@ -8,8 +8,6 @@
 namespace platform::window {
 namespace {
 
-constexpr char kTitle[] = "wpinfo";
-
 int CeilDiv(int value, int divisor) { return (value + divisor - 1) / divisor; }
 
 std::string SdlFailure(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
@@ -34,7 +32,7 @@ std::optional<std::string> SdlWindow::Open() {
     Close();
     return "no display to open a window on";
   }
-  window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              vga::kAspectWidth, vga::kAspectHeight, SDL_WINDOW_RESIZABLE);
   if (window_ != nullptr) {
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/vga/text_mode.h"
 
@@ -16,7 +17,8 @@ namespace platform::window {
 
 class SdlWindow {
  public:
-  SdlWindow() = default;
+  // `title`: the viewer's name, which the window's title bar shows.
+  explicit SdlWindow(std::string title) : title_(std::move(title)) {}
   ~SdlWindow() { Close(); }
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
@@ -36,6 +38,7 @@ class SdlWindow {
   bool MakeUpscaledTexture(int width, int height);
   void ShowPicture();
 
+  std::string title_;
   bool video_started_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
