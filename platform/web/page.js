@@ -6,16 +6,6 @@
 (function () {
   'use strict';
   const pc = wpinfoPc;
-  // The program's .wasm beside this script, compiled while it comes (where the server
-  // names its type) and while the rest of the page starts.
-  const kWasmUrl = document.currentScript.src.replace(/\.js(\?.*)?$/, '.wasm');
-  const compiledWasm = location.protocol === 'file:' ? null : fetch(kWasmUrl).then(function (response) {
-    if (!response.ok) throw new Error('HTTP ' + response.status);
-    if (WebAssembly.compileStreaming && response.headers.get('Content-Type') === 'application/wasm') {
-      return WebAssembly.compileStreaming(response);
-    }
-    return response.arrayBuffer().then(function (bytes) { return WebAssembly.compile(bytes); });
-  });
   const kHome = '/wpinfo';
   // The pack's name as a party's index.html gives it, else the default pack's: two
   // parties' pages on one host keep their own device choices and kept sites.
@@ -1080,11 +1070,8 @@
     watch.stored += 1;
   }
 
-  // The site's music file at each start, fetched beside the program's .wasm, then
-  // put into the program's folder before it runs.
-  const musicFile = fetch(pc.musicFile, { cache: 'no-store' })
-    .then(function (response) { return response.ok ? response.arrayBuffer() : null; })
-    .catch(function () { return null; });  // no music file: the viewer runs silent, as without one
+  // The site's music file, fetched as the page started, put into the program's folder before it runs.
+  const musicFile = wpinfoFetched ? wpinfoFetched.music : Promise.resolve(null);
   function loadFiles() {
     FS.mkdir(kHome);
     FS.chdir(kHome);
@@ -1191,9 +1178,8 @@
 
   // The program, compiled, with the runtime's imports; a failed fetch says so on the page.
   function instantiateWasm(imports, done) {
-    if (!compiledWasm) return {};  // index.html has said what to do
-    const name = kWasmUrl.slice(kWasmUrl.lastIndexOf('/') + 1);
-    compiledWasm
+    if (!wpinfoFetched) return {};  // index.html has said what to do
+    wpinfoFetched.program
       .then(function (module) {
         return WebAssembly.instantiate(module, imports).then(function (instance) {
           return { instance: instance, module: module };
@@ -1202,7 +1188,7 @@
       .then(function (result) { done(result.instance, result.module); },
             function (error) {
               loadHold.release();
-              wpinfoLoading.failed(name, error.message);
+              wpinfoLoading.failed(wpinfoFetched.programFile, error.message);
             });
     return {};
   }
