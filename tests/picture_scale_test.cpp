@@ -82,6 +82,46 @@ INSTANTIATE_TEST_SUITE_P(Steps, PictureScaleWholeSteps,
                          testing::Values(WholeStep{1, 1}, WholeStep{2, 2}, WholeStep{3, 2},
                                          WholeStep{1, 3}));
 
+struct Band {
+  WholeStep step;
+  int cut;  // the host row where the second part starts
+};
+
+void PrintTo(const Band& band, std::ostream* out) {
+  *out << band.step.across << "x" << band.step.down << " steps, cut at host row " << band.cut;
+}
+
+class PictureScaleInParts : public testing::TestWithParam<Band> {};
+
+// Scaled in two parts, each host row is written once, as the whole scaling writes it:
+// a row at the cut that repeats the one above it takes it from the first part.
+TEST_P(PictureScaleInParts, TheRowsOfEachPartAreThePicturesRows) {
+  const Band band = GetParam();
+  std::vector<std::uint32_t> picture = Ramp();
+  const int width = kWidth * band.step.across;
+  const int height = kHeight * band.step.down;
+  const PictureScaler scaler(width, height);
+  std::vector<std::uint8_t> rgba(std::size_t{4} * static_cast<std::size_t>(width) *
+                                 static_cast<std::size_t>(height));  // alpha 0: none written
+  const platform::vga::Pixels pixels(picture.data(), picture.size());
+  scaler.ScaleRows(pixels, rgba, 0, band.cut);
+  scaler.ScaleRows(pixels, rgba, band.cut, height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      ASSERT_EQ(
+          PixelAt(rgba, width, x, y),
+          picture[static_cast<std::size_t>(y / band.step.down * kWidth + x / band.step.across)])
+          << x << "," << y;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, PictureScaleInParts,
+                         testing::Values(Band{{2, 2}, 400},  // a row of its own
+                                         Band{{2, 2}, 401},  // the row above again
+                                         Band{{1, 3}, 602},  // the row above again
+                                         Band{{1, 1}, 0}, Band{{1, 1}, 400}));
+
 struct MixedLine {
   Axis axis;
   int host_size;  // along the axis; the other axis at the picture's size

@@ -42,9 +42,16 @@ PictureScaler::PictureScaler(int width, int height)
 // A host row that takes the same rows as the one above it is that row again: most
 // rows, when the picture is magnified.
 void PictureScaler::Scale(Pixels picture, std::span<std::uint8_t> rgba) const {
+  ScaleRows(picture, rgba, 0, height());
+}
+
+void PictureScaler::ScaleRows(Pixels picture, std::span<std::uint8_t> rgba, int begin,
+                              int end) const {
   const std::size_t row_bytes = std::size_t{4} * columns_.size();
-  std::uint8_t* out = rgba.data();
-  for (std::size_t host_row = 0; host_row < rows_.size(); ++host_row, out += row_bytes) {
+  const auto last = static_cast<std::size_t>(std::clamp(end, 0, height()));
+  auto host_row = static_cast<std::size_t>(std::clamp(begin, 0, height()));
+  std::uint8_t* out = rgba.data() + host_row * row_bytes;
+  for (; host_row < last; ++host_row, out += row_bytes) {
     if (host_row > 0 && SameRows(rows_[host_row - 1], rows_[host_row])) {
       std::memcpy(out, out - row_bytes, row_bytes);
       continue;

@@ -23,6 +23,9 @@ class PictureScaler {
   // opaque alpha), as a canvas and a PNG file take them. Where the size is a whole
   // step of 720x400, each host pixel is one of the picture's.
   void Scale(Pixels picture, std::span<std::uint8_t> rgba) const;
+  // The host rows from `begin` up to `end` alone, the rows above them scaled already
+  // from the same picture: the same bytes as Scale gives, in parts.
+  void ScaleRows(Pixels picture, std::span<std::uint8_t> rgba, int begin, int end) const;
 
   // The picture's pixels that one host pixel takes along an axis, with their
   // shares: `count` of them from `first` on, in the axis's list of shares.

@@ -77,6 +77,18 @@ bool WebVideo::Render() {
   return true;
 }
 
+bool WebVideo::RenderUpperHalf() {
+  if (!mode().TakeChanged()) return false;
+  mode().Rasterise(vga::Pixels(pixels_.get(), kPictureSize));
+  Scale(0, scaler_.height() / 2);
+  return true;
+}
+
+void WebVideo::RenderLowerHalf() {
+  // A canvas resized since the upper half has none: Put scales it whole at its new size.
+  if (rgba_) Scale(scaler_.height() / 2, scaler_.height());
+}
+
 void WebVideo::Put() {
   if (!rgba_) Scale();  // the canvas changed size since the picture was rendered
   presented_ = true;
@@ -92,20 +104,27 @@ void WebVideo::Resize(int width, int height) {
   Put();
 }
 
-void WebVideo::Scale() {
+void WebVideo::Scale(int begin, int end) {
   const std::size_t size = std::size_t{4} * static_cast<std::size_t>(scaler_.width()) *
                            static_cast<std::size_t>(scaler_.height());
   if (!rgba_) rgba_.reset(new std::uint8_t[size]);
-  scaler_.Scale(vga::Pixels(pixels_.get(), kPictureSize), std::span(rgba_.get(), size));
+  scaler_.ScaleRows(vga::Pixels(pixels_.get(), kPictureSize), std::span(rgba_.get(), size), begin,
+                    end);
 }
 
-// The program's start, its first picture rendered and that picture put on the
-// canvas in tasks of their own: none then holds a phone's main thread long.
+// The program's start, the two halves of its first picture rendered and that
+// picture put on the canvas in tasks of their own: none then holds a phone's main
+// thread long.
 void WebKeyboard::Show() {
-  const bool first = !video_.presented();
-  if (first) GiveBrowserATurn();
-  if (!video_.Render()) return;
-  if (first) GiveBrowserATurn();
+  if (video_.presented()) {
+    if (video_.Render()) video_.Put();
+    return;
+  }
+  GiveBrowserATurn();
+  if (!video_.RenderUpperHalf()) return;
+  GiveBrowserATurn();
+  video_.RenderLowerHalf();
+  GiveBrowserATurn();
   video_.Put();
 }
 

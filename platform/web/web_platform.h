@@ -28,6 +28,11 @@ class WebVideo : public vga::TextModeVideo {
   // Rasterises and scales screen memory, font and cursor when any of them changed:
   // whether they did.
   bool Render();
+  // As Render, in two steps: rasterised with the canvas's upper half scaled (whether
+  // anything changed), then the lower half. The first picture's, each step a task of
+  // its own on a phone.
+  bool RenderUpperHalf();
+  void RenderLowerHalf();
   // Puts the picture rendered on the canvas.
   void Put();
   // The canvas is now `width` x `height` device pixels: a picture shown is drawn anew at that size.
@@ -41,7 +46,9 @@ class WebVideo : public vga::TextModeVideo {
   const std::array<char32_t, 256>& characters() const { return characters_; }
 
  private:
-  void Scale();
+  // The canvas's rows from `begin` up to `end`, those above them scaled already.
+  void Scale(int begin, int end);
+  void Scale() { Scale(0, scaler_.height()); }
   // 0x00RRGGBB, as the VGA draws it: rasterised whole before it is read, so never cleared.
   std::unique_ptr<std::uint32_t[]> pixels_;
   vga::PictureScaler scaler_{pc::kVgaWidthPx, pc::kVgaHeightPx};
