@@ -80,8 +80,11 @@ constexpr std::string_view kMakers =
 constexpr std::string_view kMakers;
 #endif
 
-constexpr std::string_view kLicence =
-    "The MIT licence: free to use, copy, change and share, without warranty.\n";
+#define WPINFO_LICENCE_TERMS "free to use, copy, change and share, without warranty.\n"
+constexpr std::string_view kLicence = "The MIT licence: " WPINFO_LICENCE_TERMS;
+constexpr std::string_view kViewerLicence =
+    "The viewer " WPINFO_VERSION " is under the MIT licence: " WPINFO_LICENCE_TERMS;
+#undef WPINFO_LICENCE_TERMS
 
 // A party's program: the pack's version and authors; the viewer's version and licence after.
 std::string VersionText(const ProgramNames& names, const std::optional<PackAbout>& about) {
@@ -90,8 +93,7 @@ std::string VersionText(const ProgramNames& names, const std::optional<PackAbout
            std::string(kLicence);
   }
   return std::string(names.program) + " " + about->version + "\n" +
-         (about->authors.empty() ? "" : about->authors + "\n") + "The viewer " WPINFO_VERSION ": " +
-         std::string(kLicence);
+         (about->authors.empty() ? "" : about->authors + "\n") + std::string(kViewerLicence);
 }
 
 int Print(const std::string& text, std::FILE* out) {
