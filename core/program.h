@@ -59,6 +59,10 @@ struct Program {
   VenueMode Venue;
   std::uint8_t VenueHandedBack = 0;
 
+  // Draws again what the screen shows of the time, at each minute the key waits pass;
+  // empty when nothing does (a sheet without a timetable).
+  std::function<void()> OnMinute;
+
   // The screen slots.
   ScreenSlot DialogBackground;
   ScreenSlot UserScreen;

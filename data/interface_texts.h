@@ -24,8 +24,19 @@ enum class TextId : std::uint8_t {
   kPcSpeaker,
   kCovox,
   kSoundBlaster,
+  // Shown only with a timetable; a pack file from before them has none.
+  kTimetableStatus,
+  kTimetableKey,
+  kTimetableTitle,
+  kTimetableKeys,
+  kYourTime,
+  kPartyTime,
+  kNow,
+  kNext,
+  kStartsIn,
 };
-inline constexpr std::size_t kTextCount = 12;
+inline constexpr std::size_t kTextCount = 21;
+inline constexpr std::size_t kTextsBeforeTimetable = 12;
 
 // The information dialog's inside, and the sound dialog's with its menu bar.
 inline constexpr std::uint8_t kInformationWidth = 40;
@@ -34,6 +45,11 @@ inline constexpr std::uint8_t kSoundWidth = 28;
 inline constexpr std::uint8_t kSoundHeight = 7;
 inline constexpr std::uint8_t kSoundMenuWidth = 19;
 inline constexpr std::size_t kCreditLines = 3;  // rows 6-8 of the information dialog
+// The timetable's dialog, and its labels of the times' zone and of now and next.
+inline constexpr std::uint8_t kTimetableWidth = 70;
+inline constexpr std::uint8_t kTimetableHeight = 17;
+inline constexpr std::size_t kZoneLabelColumns = 20;
+inline constexpr std::size_t kNowLabelColumns = 12;
 
 struct TextSlot {
   std::string_view key;  // its name in a pack's settings
@@ -53,6 +69,15 @@ inline constexpr std::array<TextSlot, kTextCount> kTextSlots = {{
     {"pc_speaker", kSoundMenuWidth},
     {"covox", kSoundMenuWidth},
     {"sound_blaster", kSoundMenuWidth},
+    {"timetable_status", platform::pc::kColumns},
+    {"timetable_key", kInformationWidth},
+    {"timetable_title", kTimetableWidth},
+    {"timetable_keys", kTimetableWidth},
+    {"your_time", kZoneLabelColumns},
+    {"party_time", kZoneLabelColumns},
+    {"now", kNowLabelColumns},
+    {"next", kNowLabelColumns},
+    {"starts_in", kZoneLabelColumns},
 }};
 
 // The default pack's wording of each slot, apart from the slots, so that a program that
@@ -71,6 +96,15 @@ inline constexpr std::array<std::u8string_view, kTextCount> kDefaultTexts = {
     u8"1. PC-Speaker  ",
     u8"2. Covox w LPT1",
     u8"3. SoundBlaster",
+    u8"  góra, dół, PgUp, PgDn, Home, End; F1 - informacja; F4 - harmonogram imprezy",
+    u8"F4  - harmonogram imprezy       ",
+    u8"Harmonogram",
+    u8"Tab - czas imprezy/twój    F2 - zapis kalendarza    ESC - powrót",
+    u8"Twój czas",
+    u8"Czas imprezy",
+    u8"Teraz:",
+    u8"Potem:",
+    u8"Początek za",
 };
 
 // The leading spaces line up the colons.

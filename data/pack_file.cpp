@@ -406,6 +406,8 @@ std::string TakeCodePage(Bytes bytes, CodePageTable& table) {
 std::string TakeTexts(Bytes bytes, Sheet& sheet) {
   Cursor cursor(bytes);
   for (std::size_t id = 0; id < kTextCount; ++id) {
+    // A file from before the timetable's texts ends with the texts before them.
+    if (id == kTextsBeforeTimetable && cursor.AtEnd()) return {};
     const std::optional<Bytes> codes = cursor.Counted();
     if (!codes) return "damaged: " + Its(kTexts) + " are cut short";
     if (codes->size() > kTextSlots[id].columns) {

@@ -7,6 +7,8 @@
 #include "sound/configure.h"
 #include "text/export.h"
 #include "text/information.h"
+#include "text/timetable.h"
+#include "text/timetable_dialog.h"
 #include "text/view.h"
 
 namespace frame {
@@ -21,6 +23,9 @@ void Dispatch(core::Program& program, std::uint8_t scan_code) {
       break;
     case pc::kF2:
       text::ExportText(program);
+      break;
+    case pc::kF4:
+      if (text::HasTimetable(*program.Sheet)) text::ShowTimetable(program);
       break;
     case pc::kF3:
       program.SoundDevice = pc::kNoDevice;

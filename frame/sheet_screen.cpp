@@ -11,6 +11,7 @@
 #include "screen/font.h"
 #include "screen/primitives.h"
 #include "screen/status_row.h"
+#include "text/now_next.h"
 #include "text/view.h"
 
 namespace frame {
@@ -19,9 +20,9 @@ namespace {
 namespace pc = platform::pc;
 
 void PaintZones(core::Program& program) {
-  screen::FillArea(program, 0, 7, 79, 23, pc::kWhite, pc::kBlue);         // text window
-  screen::FillArea(program, 0, 0, 79, 6, pc::kDarkGrey, pc::kLightGrey);  // banner zone
-  screen::PaintSpan(program, 0, 24, 80, pc::kBlack, pc::kLightGrey);      // status row
+  screen::FillArea(program, 0, 7, 79, 23, pc::kWhite, pc::kBlue);  // text window
+  screen::FillArea(program, 0, 0, 79, 6, screen::kBannerForeground, screen::kBannerBackground);
+  screen::PaintSpan(program, 0, 24, 80, pc::kBlack, pc::kLightGrey);  // status row
 }
 
 // A pack file's sheet counts its own lines; the module's trailer bounds only the built-in
@@ -55,6 +56,7 @@ void DrawSheet(core::Program& program) {
   PaintZones(program);
   screen::LoadScreenFont(program);
   screen::DrawBanner(program);
+  text::StartNowNextLine(program);
 }
 
 void TakeSheetText(core::Program& program) {

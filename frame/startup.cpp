@@ -12,6 +12,8 @@
 #include "sound/configure.h"
 #include "sound/music.h"
 #include "sound/settings.h"
+#include "text/now_next.h"
+#include "text/timetable.h"
 #include "text/view.h"
 
 namespace frame {
@@ -26,7 +28,8 @@ void StartUp(core::Program& program) {
   screen::HideCursor(program);
   screen::SaveUserScreen(program);
   DrawSheet(program);
-  screen::WriteTextAt(program, 0, 24, data::Text(*program.Sheet, data::TextId::kStatus));
+  screen::WriteTextAt(program, 0, 24,
+                      data::Text(*program.Sheet, text::StatusTextId(*program.Sheet)));
   program.MusicAvailable = 1;
   sound::LoadSettings(program);
   TakeSheetText(program);

@@ -30,6 +30,15 @@ inline constexpr std::array<std::u8string_view, data::kTextCount> kEnglishTexts 
     u8"1. PC speaker   ",
     u8"2. Covox on LPT1",
     u8"3. Sound Blaster",
+    u8"  up, down, PgUp, PgDn, Home, End; F1 - information; F4 - the party's timetable",
+    u8"F4  - the party's timetable  ",
+    u8"Timetable",
+    u8"Tab - party's/your time    F2 - save the calendar    ESC - back",
+    u8"Your time",
+    u8"Party time",
+    u8"Now:",
+    u8"Next:",
+    u8"Starts in",
 };
 inline constexpr std::string_view kEnglishRejection =
     "Sorry, but this viewer needs at least a 286 and a VGA!";

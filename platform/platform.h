@@ -162,6 +162,18 @@ class MusicPlayer {
   virtual void Pause(bool /*paused*/) {}
 };
 
+// The date and the time of day, and the user's zone.
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  // INT 21h, AH=2Ah and 2Ch: the time now, in milliseconds since 1970-01-01 00:00 UTC.
+  // It may step when the machine's clock is set.
+  virtual std::int64_t NowUtcMs() = 0;
+  // The user's local time at the instant `at_s` (seconds since 1970 UTC) less UTC, in seconds:
+  // the zone's offset then, daylight saving time included.
+  virtual std::int32_t LocalOffsetSeconds(std::int64_t at_s) = 0;
+};
+
 // The heap that holds the screen slots: a fixed budget of bytes.
 class ScreenHeap {
  public:
@@ -190,6 +202,7 @@ struct Platform {
   Console& console;
   MusicPlayer& music;
   ScreenHeap& heap;
+  Clock& clock;
   PackUpdates* packs = nullptr;  // nullptr: no pack file is followed
 };
 

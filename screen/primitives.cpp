@@ -40,20 +40,37 @@ void TakeNewerPackFile(core::Program& program) {
   if (bytes && program.ShowPackFile != nullptr) program.ShowPackFile(program, *bytes);
 }
 
+constexpr std::int64_t kMinuteMs = 60 * 1000;
+
+// With OnMinute, how long until the clock's next minute; else none.
+std::optional<std::uint32_t> MsToNextMinute(core::Program& program) {
+  if (!program.OnMinute) return std::nullopt;
+  const std::int64_t into_minute = program.platform.clock.NowUtcMs() % kMinuteMs;
+  return static_cast<std::uint32_t>(kMinuteMs - (into_minute + kMinuteMs) % kMinuteMs);
+}
+
+std::optional<std::uint32_t> Sooner(std::optional<std::uint32_t> a,
+                                    std::optional<std::uint32_t> b) {
+  if (!a || !b) return a ? a : b;
+  return std::min(*a, *b);
+}
+
 // Waits for a key, at most `timeout_ms` when one is given, showing each newer pack file
-// that comes in the meantime; true when a key waits for ReadKey.
+// that comes in the meantime and waking at each minute for OnMinute; true when a key waits
+// for ReadKey.
 bool WaitFollowingPacks(core::Program& program, std::optional<std::uint32_t> timeout_ms) {
   using Woken = platform::Keyboard::Woken;
   for (;;) {
-    std::optional<std::uint32_t> wait_ms = timeout_ms;
-    if (program.StatusNoteMs != 0)
-      wait_ms = std::min(wait_ms.value_or(program.StatusNoteMs), program.StatusNoteMs);
+    const std::optional<std::uint32_t> to_minute = MsToNextMinute(program);
+    std::optional<std::uint32_t> wait_ms = Sooner(timeout_ms, to_minute);
+    if (program.StatusNoteMs != 0) wait_ms = Sooner(wait_ms, program.StatusNoteMs);
     std::optional<std::uint32_t> left_ms = wait_ms;
     const Woken woken = program.platform.keyboard.WaitForKeyOrPack(left_ms);
     if (wait_ms) {
       const std::uint32_t waited_ms = *wait_ms - std::min(*left_ms, *wait_ms);
       if (timeout_ms) *timeout_ms -= waited_ms;
       CountNoteTime(program, waited_ms);
+      if (to_minute && waited_ms >= *to_minute && program.OnMinute) program.OnMinute();
     }
     if (woken == Woken::kKey) return true;
     if (woken == Woken::kNewerPack) TakeNewerPackFile(program);

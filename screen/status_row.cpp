@@ -6,6 +6,7 @@
 
 #include "data/sheet.h"
 #include "screen/primitives.h"
+#include "text/timetable.h"
 
 namespace screen {
 namespace {
@@ -33,7 +34,7 @@ void KeepUnderDialog(core::Program& program) {
 
 void DrawStatusRow(core::Program& program) {
   BlankRow(program);
-  WriteTextAt(program, 0, kRow, data::Text(*program.Sheet, data::TextId::kStatus));
+  WriteTextAt(program, 0, kRow, data::Text(*program.Sheet, text::StatusTextId(*program.Sheet)));
   KeepUnderDialog(program);
 }
 

@@ -877,7 +877,7 @@ class ProgramWithPlayer : public Player {
     auto& machine = run_->machine;
     real_platform_ = std::make_unique<platform::Platform>(
         platform::Platform{machine.processor, machine.video, machine.keyboard, machine.files,
-                           machine.console, *player_, machine.heap});
+                           machine.console, *player_, machine.heap, machine.clock});
     program_ = std::make_unique<core::Program>(*real_platform_, *data::BuiltInSheet());
     previous_directory_ = fs::current_path();
     fs::current_path(machine.PathOf(""));

@@ -76,4 +76,13 @@ void ExportText(core::Program& program) {
   out.Finish();
 }
 
+void WriteWholeFile(core::Program& program, std::string_view name,
+                    std::span<const std::uint8_t> bytes) {
+  const auto file = program.platform.files.CreateReplacement(name);
+  if (!file) return;
+  BufferedFile out(program.platform.files, *file);
+  out.Put(bytes);
+  out.Finish();
+}
+
 }  // namespace text

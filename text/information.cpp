@@ -6,6 +6,7 @@
 #include "data/sheet.h"
 #include "screen/dialog.h"
 #include "screen/primitives.h"
+#include "text/timetable.h"
 
 namespace text {
 namespace {
@@ -23,6 +24,14 @@ constexpr std::array<DialogLine, 4> kKeyLines = {{
     {5, data::TextId::kAuthors},
 }};
 constexpr std::int8_t kFirstCreditOffset = 6;
+// With a timetable its key comes before Esc's, and every line after them a row lower.
+constexpr std::array<DialogLine, 5> kTimetableKeyLines = {{
+    {1, data::TextId::kExportKey},
+    {2, data::TextId::kSoundKey},
+    {3, data::TextId::kTimetableKey},
+    {4, data::TextId::kEscKey},
+    {6, data::TextId::kAuthors},
+}};
 
 // No screen operation is given an empty text.
 void WriteLineUnlessEmpty(core::Program& program, std::int8_t row_offset, screen::Text text) {
@@ -30,11 +39,16 @@ void WriteLineUnlessEmpty(core::Program& program, std::int8_t row_offset, screen
 }
 
 void DrawInformation(core::Program& program) {
-  screen::DrawDialog(program, data::kInformationWidth, data::kInformationHeight,
+  const bool timetable = HasTimetable(*program.Sheet);
+  const std::span<const DialogLine> lines =
+      timetable ? std::span<const DialogLine>(kTimetableKeyLines) : kKeyLines;
+  const std::int8_t lower = timetable ? 1 : 0;
+  screen::DrawDialog(program, data::kInformationWidth,
+                     static_cast<std::uint8_t>(data::kInformationHeight + lower),
                      data::Text(*program.Sheet, data::TextId::kInformationTitle));
-  for (const DialogLine& line : kKeyLines)
+  for (const DialogLine& line : lines)
     WriteLineUnlessEmpty(program, line.row_offset, data::Text(*program.Sheet, line.text));
-  std::int8_t row_offset = kFirstCreditOffset;
+  auto row_offset = static_cast<std::int8_t>(kFirstCreditOffset + lower);
   for (const data::CodedText credit : program.Sheet->credits)
     WriteLineUnlessEmpty(program, row_offset++, credit);
 }

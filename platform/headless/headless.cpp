@@ -116,6 +116,14 @@ void ScriptedKeyboard::TypeAt(std::uint64_t at_ms, std::initializer_list<std::ui
   typed_later_.emplace(at_ms, codes);
 }
 
+std::int64_t TestClock::NowUtcMs() {
+  return start_utc_ms + static_cast<std::int64_t>(keyboard_.clock_ms);
+}
+
+std::int32_t TestClock::LocalOffsetSeconds(std::int64_t at_s) {
+  return offset_at ? offset_at(at_s) : offset_s;
+}
+
 bool ScriptedKeyboard::TakeKeysTypedBy(std::uint64_t by_ms) {
   if (typed_later_.empty() || typed_later_.begin()->first >= by_ms) return false;
   const auto next = typed_later_.begin();

@@ -114,6 +114,22 @@ class ScriptedKeyboard : public Keyboard {
   Journal& journal_;
 };
 
+// The date and time on the keyboard's test clock: `start_utc_ms` when the test begins,
+// moving on as the key waits move it; the user's zone a fixed offset unless `offset_at` says.
+class TestClock : public Clock {
+ public:
+  explicit TestClock(const ScriptedKeyboard& keyboard) : keyboard_(keyboard) {}
+  std::int64_t NowUtcMs() override;
+  std::int32_t LocalOffsetSeconds(std::int64_t at_s) override;
+
+  std::int64_t start_utc_ms = 0;
+  std::int32_t offset_s = 0;
+  std::function<std::int32_t(std::int64_t at_s)> offset_at;
+
+ private:
+  const ScriptedKeyboard& keyboard_;
+};
+
 class CapturedConsole : public Console {
  public:
   explicit CapturedConsole(Journal& journal) : journal_(journal) {}
@@ -165,6 +181,7 @@ class HeadlessMachine {
   CapturedConsole console{journal};
   RecordingMusicPlayer music{journal};
   ScreenHeap heap;
+  TestClock clock{keyboard};
 
  private:
   std::filesystem::path directory_;
@@ -172,7 +189,7 @@ class HeadlessMachine {
 
  public:
   PosixFiles files;
-  Platform platform{processor, video, keyboard, files, console, music, heap, &packs};
+  Platform platform{processor, video, keyboard, files, console, music, heap, clock, &packs};
 };
 
 }  // namespace platform::headless

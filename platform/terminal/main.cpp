@@ -20,6 +20,7 @@
 #include "platform/process_start.h"
 #include "platform/processor.h"
 #include "platform/program_name.h"
+#include "platform/system_clock.h"
 #include "platform/terminal/terminal.h"
 #include "sound/settings.h"
 
@@ -53,7 +54,8 @@ int main(int argc, char** argv) {
   PackFileWatcher pack_file(search, shown);
   SayAtExitWhyNotFollowed(pack_file, names.program);
   terminal.Follow(pack_file);
-  Platform machine{processor, terminal, terminal, files, terminal, music, heap, &pack_file};
+  SystemClock clock;
+  Platform machine{processor, terminal, terminal, files, terminal, music, heap, clock, &pack_file};
   core::Program program(machine, shown.sheet());
   program.Venue = data::WithPackVenue(read.venue, program.Sheet->venue);
   terminal.Exit(frame::RunProgram(program));

@@ -228,7 +228,8 @@ int main(int argc, char** argv) {
   web::WebKeyboard web_keyboard(web_video);
   web::WebPackUpdates web_packs;
   ScreenHeap heap;
-  Platform machine{processor, web_video, web_keyboard, files, console, *music, heap};
+  web::WebClock clock;
+  Platform machine{processor, web_video, web_keyboard, files, console, *music, heap, clock};
   if (follows_site) {
     machine.packs = &web_packs;
     web_keyboard.Follow(web_packs);

@@ -53,6 +53,10 @@ EM_ASYNC_JS(void, GiveBrowserATurn, (),
 EM_JS(void, StoreDevice, (const char* name), { Module.web.storeDevice(UTF8ToString(name)); });
 EM_JS(void, OfferDownload, (const char* name), { Module.web.offerDownload(UTF8ToString(name)); });
 EM_JS(void, ShowEnd, (int code), { Module.web.showEnd(code); });
+EM_JS(double, DateNowMs, (), { return Date.now(); });
+// Date's offset is UTC less local time, in minutes.
+EM_JS(int, DateOffsetSeconds, (double at_s),
+      { return -60 * new Date(at_s * 1000).getTimezoneOffset(); });
 
 constexpr std::size_t kPictureSize = std::size_t{pc::kVgaWidthPx} * pc::kVgaHeightPx;
 
@@ -271,6 +275,12 @@ bool WebFiles::Close(FileHandle file) {
   opened_.erase(opened);
   if (closed_file.written && keep_device_changes_) StoreDevice(closed_file.name.c_str());
   return closed;
+}
+
+std::int64_t WebClock::NowUtcMs() { return static_cast<std::int64_t>(DateNowMs()); }
+
+std::int32_t WebClock::LocalOffsetSeconds(std::int64_t at_s) {
+  return DateOffsetSeconds(static_cast<double>(at_s));
 }
 
 void WebConsole::Write(std::string_view bytes) {

@@ -156,4 +156,11 @@ class WebConsole : public Console {
   MusicPlayer& music_;
 };
 
+// The page's clock: the browser's Date, in the zone the browser keeps for the visitor.
+class WebClock : public Clock {
+ public:
+  std::int64_t NowUtcMs() override;
+  std::int32_t LocalOffsetSeconds(std::int64_t at_s) override;
+};
+
 }  // namespace platform::web

@@ -22,6 +22,7 @@
 #include "platform/process_start.h"
 #include "platform/processor.h"
 #include "platform/program_name.h"
+#include "platform/system_clock.h"
 #include "platform/window/window_platform.h"
 #include "sound/settings.h"
 
@@ -64,7 +65,8 @@ int main(int argc, char** argv) {
   PackFileWatcher pack_file(search, shown);
   SayAtExitWhyNotFollowed(pack_file, names.program);
   keyboard.Follow(pack_file);
-  Platform machine{processor, video, keyboard, files, console, music, heap, &pack_file};
+  SystemClock clock;
+  Platform machine{processor, video, keyboard, files, console, music, heap, clock, &pack_file};
   core::Program program(machine, shown.sheet());
   program.Venue = data::WithPackVenue(read.venue, program.Sheet->venue);
   console.Exit(frame::RunProgram(program));

@@ -327,6 +327,15 @@ TEST_F(BrokenPack, APackNotInPolishGetsEnglishWords) {
       "1. PC speaker   ",
       "2. Covox on LPT1",
       "3. Sound Blaster",
+      "  up, down, PgUp, PgDn, Home, End; F1 - information; F4 - the party's timetable",
+      "F4  - the party's timetable  ",
+      "Timetable",
+      "Tab - party's/your time    F2 - save the calendar    ESC - back",
+      "Your time",
+      "Party time",
+      "Now:",
+      "Next:",
+      "Starts in",
   };
   for (std::size_t id = 0; id < english.size(); ++id) EXPECT_EQ(TextOf(sheet, id), english[id]);
   EXPECT_TRUE(HasFont(sheet, data::RomFont()));
@@ -658,7 +667,11 @@ const BrokenCase kBrokenCases[] = {
       "pack.ini:2:12: the Polish \"sound_question\" that the language chose: 'ź' (U+017A) is not "
       "in the font's code page",
       "pack.ini:2:12: the Polish \"sound_question\" that the language chose: 'ę' (U+0119) is not "
-      "in the font's code page"}},
+      "in the font's code page",
+      "pack.ini:2:12: the Polish \"timetable_status\" that the language chose: 'ł' (U+0142) is "
+      "not in the font's code page",
+      "pack.ini:2:12: the Polish \"starts_in\" that the language chose: 'ą' (U+0105) is not in "
+      "the font's code page"}},
     {"TwoModulesInAnyCase",
      [](const fs::path& pack) { Write(pack / "MUSIC.XM", "x"); },
      {"music.mod:1:1: the pack has more than one module (music.* or score.txt)"}},

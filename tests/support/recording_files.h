@@ -57,7 +57,7 @@ class RecordingFiles : public platform::Files {
 // The machine's platform with its files seen through `files`.
 inline platform::Platform WithFiles(const platform::Platform& machine, platform::Files& files) {
   return {machine.processor, machine.video, machine.keyboard, files,
-          machine.console,   machine.music, machine.heap};
+          machine.console,   machine.music, machine.heap,     machine.clock};
 }
 
 }  // namespace testing_support
