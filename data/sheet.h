@@ -72,6 +72,17 @@ inline CodedText Text(const Sheet& sheet, TextId id) {
   return sheet.texts[static_cast<std::size_t>(id)];
 }
 
+// A sheet shows a timetable only with the words to show it by (a pack file from before
+// them has none).
+inline bool HasTimetable(const Sheet& sheet) {
+  return !sheet.timetable.events.empty() && !Text(sheet, TextId::kTimetableStatus).empty();
+}
+
+// The status row's text: the one that names F4 where there is a timetable.
+inline TextId StatusTextId(const Sheet& sheet) {
+  return HasTimetable(sheet) ? TextId::kTimetableStatus : TextId::kStatus;
+}
+
 // The default pack of a build from data/; nullptr in a build made for packs' files, whose
 // programs show only the sheet a pack file gives them.
 const Sheet* BuiltInSheet();

@@ -7,7 +7,6 @@
 #include "sound/configure.h"
 #include "text/export.h"
 #include "text/information.h"
-#include "text/timetable.h"
 #include "text/timetable_dialog.h"
 #include "text/view.h"
 
@@ -25,7 +24,7 @@ void Dispatch(core::Program& program, std::uint8_t scan_code) {
       text::ExportText(program);
       break;
     case pc::kF4:
-      if (text::HasTimetable(*program.Sheet)) text::ShowTimetable(program);
+      if (data::HasTimetable(*program.Sheet)) text::ShowTimetable(program);
       break;
     case pc::kF3:
       program.SoundDevice = pc::kNoDevice;

@@ -13,7 +13,6 @@
 #include "sound/music.h"
 #include "sound/settings.h"
 #include "text/now_next.h"
-#include "text/timetable.h"
 #include "text/view.h"
 
 namespace frame {
@@ -29,7 +28,7 @@ void StartUp(core::Program& program) {
   screen::SaveUserScreen(program);
   DrawSheet(program);
   screen::WriteTextAt(program, 0, 24,
-                      data::Text(*program.Sheet, text::StatusTextId(*program.Sheet)));
+                      data::Text(*program.Sheet, data::StatusTextId(*program.Sheet)));
   program.MusicAvailable = 1;
   sound::LoadSettings(program);
   TakeSheetText(program);

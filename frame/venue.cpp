@@ -18,7 +18,7 @@ bool IsOn(const core::Program& program) { return program.Venue.line_ms != 0; }
 
 bool PartyRuns(core::Program& program) {
   const text::OnNow on = text::WhatIsOn(program.Sheet->timetable, text::NowSeconds(program));
-  return text::HasTimetable(*program.Sheet) && (on.now != nullptr || on.next != nullptr);
+  return data::HasTimetable(*program.Sheet) && (on.now != nullptr || on.next != nullptr);
 }
 
 // The timetable's page in the text window for as long as a page of text stands, its

@@ -6,7 +6,6 @@
 
 #include "data/sheet.h"
 #include "screen/primitives.h"
-#include "text/timetable.h"
 
 namespace screen {
 namespace {
@@ -34,7 +33,7 @@ void KeepUnderDialog(core::Program& program) {
 
 void DrawStatusRow(core::Program& program) {
   BlankRow(program);
-  WriteTextAt(program, 0, kRow, data::Text(*program.Sheet, text::StatusTextId(*program.Sheet)));
+  WriteTextAt(program, 0, kRow, data::Text(*program.Sheet, data::StatusTextId(*program.Sheet)));
   KeepUnderDialog(program);
 }
 

@@ -98,7 +98,7 @@ TEST(LocalTime, IsTheInstantInTheZone) {
       {951782400, 0, "2000-02-29", "00:00", "UTC+00:00"},
   }};
   for (const Shown& shown : cases) {
-    const text::LocalTime local = text::ToLocal(shown.at_s, shown.offset_s);
+    const text::CivilTime local = text::ToLocal(shown.at_s, shown.offset_s);
     EXPECT_EQ(text::DateText(local), shown.date) << shown.at_s << " " << shown.offset_s;
     EXPECT_EQ(text::ClockText(local), shown.clock) << shown.at_s << " " << shown.offset_s;
     EXPECT_EQ(text::OffsetLabel(shown.offset_s), shown.label);

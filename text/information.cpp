@@ -6,7 +6,6 @@
 #include "data/sheet.h"
 #include "screen/dialog.h"
 #include "screen/primitives.h"
-#include "text/timetable.h"
 
 namespace text {
 namespace {
@@ -39,7 +38,7 @@ void WriteLineUnlessEmpty(core::Program& program, std::int8_t row_offset, screen
 }
 
 void DrawInformation(core::Program& program) {
-  const bool timetable = HasTimetable(*program.Sheet);
+  const bool timetable = data::HasTimetable(*program.Sheet);
   const std::span<const DialogLine> lines =
       timetable ? std::span<const DialogLine>(kTimetableKeyLines) : kKeyLines;
   const std::int8_t lower = timetable ? 1 : 0;

@@ -157,7 +157,7 @@ void DrawNowNextLine(core::Program& program) {
 
 void StartNowNextLine(core::Program& program) {
   program.OnMinute = nullptr;
-  if (!HasTimetable(*program.Sheet)) return;
+  if (!data::HasTimetable(*program.Sheet)) return;
   program.OnMinute = [&program] { DrawNowNextLine(program); };
   DrawNowNextLine(program);
 }

@@ -31,15 +31,6 @@ OnNow WhatIsOn(const data::Timetable& timetable, std::int64_t now_s) {
   return on;
 }
 
-bool HasTimetable(const data::Sheet& sheet) {
-  return !sheet.timetable.events.empty() &&
-         !data::Text(sheet, data::TextId::kTimetableStatus).empty();
-}
-
-data::TextId StatusTextId(const data::Sheet& sheet) {
-  return HasTimetable(sheet) ? data::TextId::kTimetableStatus : data::TextId::kStatus;
-}
-
 CivilTime ToLocal(std::int64_t at_s, std::int32_t offset_s) { return CivilOf(at_s + offset_s); }
 
 std::string ClockText(const CivilTime& time) {

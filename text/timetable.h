@@ -21,12 +21,6 @@ struct OnNow {
 // While the party runs, what is on at `now_s` and what is next; before and after, neither.
 OnNow WhatIsOn(const data::Timetable& timetable, std::int64_t now_s);
 
-// A sheet shows a timetable only with the words to show it by (a pack file from before
-// them has none).
-bool HasTimetable(const data::Sheet& sheet);
-// The status row's text: the one that names F4 where there is a timetable.
-data::TextId StatusTextId(const data::Sheet& sheet);
-
 // The civil time at `at_s` in a zone `offset_s` ahead of UTC.
 CivilTime ToLocal(std::int64_t at_s, std::int32_t offset_s);
 
