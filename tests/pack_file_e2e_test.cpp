@@ -130,7 +130,7 @@ void ExpectSecondPacksStart(PtyTerminal& terminal) {
   ASSERT_TRUE(terminal.WaitForText(10, "Welcher Klang soll es sein?"))
       << terminal.screen().RowText(10);
   terminal.Press(Key::kEsc);
-  ASSERT_TRUE(terminal.WaitForText(24, "hoch, runter, rechts, links"))
+  ASSERT_TRUE(terminal.WaitForText(24, "F1 - Hilfe; F4 - Zeitplan"))
       << terminal.screen().RowText(24);
   ASSERT_TRUE(terminal.WaitForText(11, "Willkommen! Diese Datei erklärt alles, was Ihr über"))
       << terminal.screen().RowText(11);
