@@ -41,15 +41,17 @@ struct Shown {
 };
 
 // Runs the viewer itself on the headless machine, without a music file, types `keys`
-// and takes what it shows at the wait for the key after them.
-Shown ViewerScreen(const data::Sheet& sheet, const std::vector<std::uint8_t>& keys,
-                   std::size_t waits_before) {
+// and takes what it shows at the first wait once they are read (a timetable's minutes
+// add waits of their own).
+Shown ViewerScreen(const data::Sheet& sheet, const std::vector<std::uint8_t>& keys) {
   platform::headless::HeadlessMachine machine;
   machine.keyboard.keys.assign(keys.begin(), keys.end());
   Shown shown{};
-  std::size_t waits = 0;
+  bool taken = false;
   machine.keyboard.on_key_wait = [&] {
-    if (waits++ == waits_before) shown = {machine.video.screen, machine.video.loaded_font};
+    if (taken || machine.keyboard.keys_read != keys.size()) return;
+    shown = {machine.video.screen, machine.video.loaded_font};
+    taken = true;
   };
   core::Program program(machine.platform, sheet);
   frame::RunProgram(program);
@@ -61,12 +63,12 @@ Shown ScrolledScreen(const data::Sheet& sheet, std::size_t top_line) {
   std::vector<std::uint8_t> keys;
   for (std::size_t press = 0; press < top_line; ++press)
     keys.insert(keys.end(), {0, platform::pc::kDown});
-  return ViewerScreen(sheet, keys, 2 * top_line);
+  return ViewerScreen(sheet, keys);
 }
 
 // F3 on the first page: the sound dialog as it asks.
 Shown SoundDialogScreen(const data::Sheet& sheet) {
-  return ViewerScreen(sheet, {0, platform::pc::kF3}, 2);
+  return ViewerScreen(sheet, {0, platform::pc::kF3});
 }
 
 bool WritePng(const std::string& path, const std::vector<std::uint32_t>& pixels) {

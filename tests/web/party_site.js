@@ -218,7 +218,8 @@ const tests = {
           .map((line) => line.textContent.trim()));
         for (const line of germanLines()) assert.ok(lines.includes(line), `${which}: no line "${line}"`);
         const status = await page.evaluate(() => document.querySelector('#below .row:last-child').textContent);
-        assert.equal(status.trim(), packSetting('status').trim(), which);
+        // The pack has a timetable: its status row names F4.
+        assert.equal(status.trim(), packSetting('timetable_status').trim(), which);
         await page.keyboard.press('Escape');
         await page.waitForFunction(() => wpinfoPage.watch.ended !== null, null, { timeout: s.kWaitMs });
         assert.equal(await textOf(page, '#end-line'), packSetting('closing'), which);
