@@ -1,7 +1,7 @@
 // Build step: the texts made from one source each, or the build stopped naming the fault.
 //   package_texts manual <reference> <template> <output> <name> <version> <date>
 //                 [<pack file> <module format>]
-//   package_texts help <reference> <output header> <name> default|any
+//   package_texts help <reference> <output header>
 //   package_texts changelog <CHANGELOG.md> <output> <package> <maintainer>
 //   package_texts party <pack file> <module format> <folder> <name> <viewer version>
 //                 <the viewer's copyright file>
@@ -21,6 +21,7 @@
 
 #include "data/pack_file.h"
 #include "data/sheet.h"
+#include "platform/options/help_layout.h"
 #include "platform/options/pack_words.h"
 #include "tools/changelog.h"
 #include "tools/option_texts.h"
@@ -107,27 +108,36 @@ int Manual(const std::vector<std::string>& args) {
   return WriteFile(args[2], *page) ? 0 : Fail(args[2], "cannot be written");
 }
 
+// A table's rows as the header's HelpRow array `constant`, the name and the pack's words left
+// for the program to fill in.
+std::string HelpRows(const tools::ReferenceTable& table, std::string_view constant) {
+  std::string rows = "inline constexpr options::HelpRow " + std::string(constant) + "[] = {\n";
+  for (const tools::ReferenceRow& row : table.rows) {
+    rows += "    {" + RawString(tools::HelpPlain(row.term)) + ", " +
+            RawString(tools::HelpPlain(row.what)) + "},\n";
+  }
+  return rows + "};\n";
+}
+
 int Help(const std::vector<std::string>& args) {
   const auto reference_text = ReadFile(args[0]);
   if (!reference_text) return Fail(args[0], "cannot be read");
-  const words::PackWords pack_words =
-      args[3] == "any" ? words::AnyPackWords() : words::DefaultPackWords();
-  const tools::Reference reference = tools::ReadReference(*reference_text, args[2], pack_words);
+  const words::PackWords keys = words::PackWordKeys();
+  const tools::Reference reference = tools::ReadReference(*reference_text, "@NAME@", keys);
   if (reference.error) return Fail(args[0], *reference.error);
   std::string header =
       "// Generated from package/reference.txt and platform/options/option_table.h by "
       "tools/package_texts; do not edit.\n#pragma once\n\n"
+      "#include \"platform/options/help_layout.h\"\n\n"
       "namespace platform::generated {\n\n";
   for (const auto& [table, constant] :
        {std::pair{"keys", "kHelpKeys"}, std::pair{"files", "kHelpFiles"},
         std::pair{"exit codes", "kHelpExitCodes"}}) {
     const tools::ReferenceTable* found = tools::FindTable(reference, table);
     if (found == nullptr) return Fail(args[0], std::string("no table \"") + table + "\"");
-    header += std::string("inline constexpr char ") + constant +
-              "[] = " + RawString(tools::HelpEntries(*found)) + ";\n";
+    header += HelpRows(*found, constant);
   }
-  header += std::string("inline constexpr char kHelpOptions[] = ") +
-            RawString(tools::HelpEntries(tools::OptionsReference(pack_words))) + ";\n";
+  header += HelpRows(tools::OptionsReference(keys), "kHelpOptions");
   header += "\n}  // namespace platform::generated\n";
   return WriteFile(args[1], header) ? 0 : Fail(args[1], "cannot be written");
 }
@@ -151,9 +161,10 @@ std::string PackageFields(const data::Sheet& sheet, const std::string& module,
       "Sound Blaster. " +
       name + " runs in a terminal, " + name + "-vga in a window that draws the VGA text mode.";
   return "set(CPACK_PACKAGE_DESCRIPTION_SUMMARY " + tools::CMakeQuoted(sheet.description) +
-         ")\nset(CPACK_PACKAGE_DESCRIPTION " + tools::CMakeQuoted(tools::Wrapped(paragraph, 74)) +
-         ")\nset(WPINFO_MAINTAINER " + tools::CMakeQuoted(sheet.maintainer) +
-         ")\nset(WPINFO_PACK_DATE " + tools::CMakeQuoted(sheet.date) + ")\n";
+         ")\nset(CPACK_PACKAGE_DESCRIPTION " +
+         tools::CMakeQuoted(words::WrappedWords(paragraph, 74)) + ")\nset(WPINFO_MAINTAINER " +
+         tools::CMakeQuoted(sheet.maintainer) + ")\nset(WPINFO_PACK_DATE " +
+         tools::CMakeQuoted(sheet.date) + ")\n";
 }
 
 int Party(const std::vector<std::string>& args) {
@@ -182,13 +193,12 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + std::min(argc, 2), argv + argc);
   const std::string_view mode = argc > 1 ? argv[1] : "";
   if (mode == "manual" && (args.size() == 6 || args.size() == 8)) return Manual(args);
-  if (mode == "help" && args.size() == 4 && (args[3] == "default" || args[3] == "any"))
-    return Help(args);
+  if (mode == "help" && args.size() == 2) return Help(args);
   if (mode == "changelog" && args.size() == 4) return Changelog(args);
   if (mode == "party" && args.size() == 6) return Party(args);
   std::cerr << "usage: package_texts manual <reference> <template> <output> <name> <version> "
                "<date> [<pack file> <module format>]\n"
-               "       package_texts help <reference> <output header> <name> default|any\n"
+               "       package_texts help <reference> <output header>\n"
                "       package_texts changelog <CHANGELOG.md> <output> <package> <maintainer>\n"
                "       package_texts party <pack file> <module format> <folder> <name> "
                "<viewer version> <the viewer's copyright file>\n";

@@ -1,7 +1,6 @@
 #include "tools/party_texts.h"
 
 #include <algorithm>
-#include <sstream>
 #include <vector>
 
 namespace tools {
@@ -53,19 +52,6 @@ std::string CMakeQuoted(std::string_view text) {
     quoted += c;
   }
   return quoted + "\"";
-}
-
-std::string Wrapped(std::string_view text, std::size_t width) {
-  std::istringstream words{std::string(text)};
-  std::string out, line, word;
-  while (words >> word) {
-    if (!line.empty() && line.size() + 1 + word.size() > width) {
-      out += line + "\n";
-      line.clear();
-    }
-    line += (line.empty() ? "" : " ") + word;
-  }
-  return out + line;
 }
 
 std::string PartyCopyright(const data::Sheet& sheet, std::string_view name,

@@ -12,9 +12,6 @@ namespace tools {
 // `text` as one argument of CMake's set().
 std::string CMakeQuoted(std::string_view text);
 
-// `text`'s words in lines of at most `width` columns, joined by "\n".
-std::string Wrapped(std::string_view text, std::size_t width);
-
 // The copyright file of party `name`'s package: the viewer's stanza and licence as the
 // default package's copyright file `viewer` (package/copyright.in) has them, then one
 // stanza for the pack file and one for each file of the pack, with the pack's licences.

@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <sstream>
 
+#include "platform/options/help_layout.h"
+
 namespace tools {
 namespace {
 
 constexpr std::string_view kSeparator = " | ";
-constexpr std::size_t kHelpIndent = 2;
-constexpr std::size_t kHelpWhatColumn = 22;
-constexpr std::size_t kHelpWidth = 79;
 
 std::string Trimmed(std::string_view text) {
   const auto first = text.find_first_not_of(' ');
@@ -62,37 +61,6 @@ std::string ManualEscaped(std::string_view text, bool literal) {
   return escaped;
 }
 
-std::string Plain(std::string_view text) {
-  std::string plain(text);
-  std::erase(plain, '`');
-  return plain;
-}
-
-// `text`, starting at `first_column`, broken into lines of at most kHelpWidth columns,
-// each further line indented to kHelpWhatColumn.
-std::string Wrapped(std::string_view text, std::size_t first_column) {
-  std::string out;
-  std::size_t column = first_column;
-  std::istringstream words{std::string(text)};
-  std::string word;
-  bool line_empty = true;
-  while (words >> word) {
-    if (!line_empty && column + 1 + word.size() > kHelpWidth) {
-      out += "\n" + std::string(kHelpWhatColumn, ' ');
-      column = kHelpWhatColumn;
-      line_empty = true;
-    }
-    if (!line_empty) {
-      out += ' ';
-      ++column;
-    }
-    out += word;
-    column += word.size();
-    line_empty = false;
-  }
-  return out + "\n";
-}
-
 }  // namespace
 
 std::string ManualText(std::string_view text, char font) {
@@ -125,7 +93,7 @@ Reference ReadReference(std::string_view text, std::string_view name,
     };
     if (line.empty() || line.front() == '#') continue;
     if (const auto fault = LineFault(line)) return fail(*fault), reference;
-    line = platform::options::WithPackWords(Replaced(line, "@NAME@", name), words);
+    line = platform::options::WithPackWords(platform::options::WithName(line, name), words);
     if (line.front() == '[') {
       auto table = TableStart(line);
       if (!table) return fail("a table starts \"[name] Heading | Heading\""), reference;
@@ -163,16 +131,16 @@ std::string ManualEntries(const ReferenceTable& table) {
   return out;
 }
 
+std::string HelpPlain(std::string_view text) {
+  std::string plain(text);
+  std::erase(plain, '`');
+  return plain;
+}
+
 std::string HelpEntries(const ReferenceTable& table) {
   std::string out;
   for (const ReferenceRow& row : table.rows) {
-    const std::string term = std::string(kHelpIndent, ' ') + Plain(row.term);
-    if (term.size() + 1 < kHelpWhatColumn) {
-      out += term + std::string(kHelpWhatColumn - term.size(), ' ');
-    } else {
-      out += term + "\n" + std::string(kHelpWhatColumn, ' ');  // a long term on a line of its own
-    }
-    out += Wrapped(Plain(row.what), kHelpWhatColumn);
+    out += platform::options::HelpEntry(HelpPlain(row.term), HelpPlain(row.what));
   }
   return out;
 }

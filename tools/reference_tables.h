@@ -48,6 +48,9 @@ std::string ManualText(std::string_view text, char font);
 // One .TP entry a row, for a manual page: terms in bold, `code` in italics.
 std::string ManualEntries(const ReferenceTable& table);
 
+// `text` as --help shows it: the marks of code dropped.
+std::string HelpPlain(std::string_view text);
+
 // Plain text for --help: the terms in a column, the rest wrapped to 79 columns.
 std::string HelpEntries(const ReferenceTable& table);
 

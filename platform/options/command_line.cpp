@@ -1,11 +1,13 @@
 #include "platform/options/command_line.h"
 
-#include <algorithm>
+#include <span>
 #include <string>
 
 #include "platform/help_text.h"
 #include "platform/options/arguments.h"
+#include "platform/options/help_layout.h"
 #include "platform/options/option_table.h"
+#include "platform/options/pack_words.h"
 
 namespace platform {
 namespace {
@@ -34,26 +36,6 @@ std::string UsageLines(std::string_view program) {
   return "Usage: " + name + " [" + answers + "]\n       " + name + files + " [" + venue + "]\n";
 }
 
-constexpr std::size_t kHelpWidth = 79;
-
-// `text`'s words in lines of at most kHelpWidth columns, each ending in a newline.
-std::string Wrapped(const std::string& text) {
-  std::string out;
-  std::string line;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = std::min(text.find(' ', start), text.size());
-    const std::string word = text.substr(start, end - start);
-    if (!line.empty() && line.size() + 1 + word.size() > kHelpWidth) {
-      out += line + "\n";
-      line.clear();
-    }
-    line += (line.empty() ? "" : " ") + word;
-    start = end + 1;
-  }
-  return out + line + "\n";
-}
-
 // The default pack's module is a MOD; a party's may be any the player reads, and its pack file
 // does not say which.
 #ifdef WPINFO_BUILTIN_PACK
@@ -62,14 +44,40 @@ constexpr std::string_view kOwnMusic = "its MOD music";
 constexpr std::string_view kOwnMusic = "its music";
 #endif
 
+// The words of the pack the program shows: the one found, else its own, else the pack's.
+options::PackWords ShownPackWords(const std::optional<PackAbout>& about) {
+  if (about) return about->words;
+#ifdef WPINFO_BUILTIN_PACK
+  return options::DefaultPackWords();
+#else
+  return options::AnyPackWords();
+#endif
+}
+
+// A table's rows with the viewer's name and the pack's words, each wrapped in its column.
+std::string Entries(std::span<const options::HelpRow> rows, std::string_view viewer,
+                    const options::PackWords& words) {
+  std::string out;
+  for (const options::HelpRow& row : rows) {
+    out += options::HelpEntry(options::WithPackWords(options::WithName(row.term, viewer), words),
+                              options::WithPackWords(options::WithName(row.what, viewer), words));
+  }
+  return out;
+}
+
 std::string HelpText(const ProgramNames& names, const std::optional<PackAbout>& about) {
+  const options::PackWords words = ShownPackWords(about);
+  const auto entries = [&](std::span<const options::HelpRow> rows) {
+    return Entries(rows, names.viewer, words);
+  };
   return UsageLines(names.program) + "The information sheet of a demo party, with " +
          std::string(about ? "its music" : kOwnMusic) + ", on an 80x25 colour\n" + "text screen " +
-         std::string(names.where) + ".\n" + (about ? "\n" + Wrapped(about->facts) : "") +
-         "\nOptions:\n" + generated::kHelpOptions + "\nKeys:\n" + generated::kHelpKeys +
-         "\nFiles, in the order they are looked for:\n" + generated::kHelpFiles +
-         "\nExit codes:\n" + generated::kHelpExitCodes + "\nThe manual: man 1 " +
-         std::string(names.viewer) + "\n";
+         std::string(names.where) + ".\n" +
+         (about ? "\n" + options::WrappedWords(about->facts, options::kHelpWidth) + "\n" : "") +
+         "\nOptions:\n" + entries(generated::kHelpOptions) + "\nKeys:\n" +
+         entries(generated::kHelpKeys) + "\nFiles, in the order they are looked for:\n" +
+         entries(generated::kHelpFiles) + "\nExit codes:\n" + entries(generated::kHelpExitCodes) +
+         "\nThe manual: man 1 " + std::string(names.viewer) + "\n";
 }
 
 // The default pack's makers, in a build that holds it: a build without one names no one's.

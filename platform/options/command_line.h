@@ -13,6 +13,7 @@
 #include <variant>
 
 #include "platform/options/arguments.h"
+#include "platform/options/pack_words.h"
 
 namespace platform {
 
@@ -25,9 +26,10 @@ struct ProgramNames {
 // What a pack file found says about itself, for the --help and --version of a program built
 // without a pack of its own.
 struct PackAbout {
-  std::string version;  // the sheet's
-  std::string authors;  // one line; may be empty
-  std::string facts;    // a sentence for --help: the sheet, its code page, its venue settings
+  std::string version;       // the sheet's
+  std::string authors;       // one line; may be empty
+  std::string facts;         // a sentence for --help: the sheet, its code page, its venue settings
+  options::PackWords words;  // for the --help tables
 };
 
 // The pack a program would show with these arguments; nullopt for the program's own words.

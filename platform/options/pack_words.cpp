@@ -43,6 +43,11 @@ constexpr std::pair<std::string_view, std::string_view> kLanguages[] = {
     {"sv", "Swedish"}, {"uk", "Ukrainian"},
 };
 
+constexpr std::string_view kExportCodePageKey = "@EXPORT_CODE_PAGE@";
+constexpr std::string_view kLettersKey = "@LETTERS@";
+constexpr std::string_view kVenuePaceKey = "@VENUE_PACE@";
+constexpr std::string_view kVenueDeviceKey = "@VENUE_DEVICE@";
+
 std::string Replaced(std::string text, std::string_view key, std::string_view value) {
   for (std::size_t at = text.find(key); at != std::string::npos;
        at = text.find(key, at + value.size())) {
@@ -74,11 +79,20 @@ PackWords AnyPackWords() {
           "the pack's device"};
 }
 
+PackWords PackWordKeys() {
+  return {std::string(kExportCodePageKey), std::string(kLettersKey), std::string(kVenuePaceKey),
+          std::string(kVenueDeviceKey)};
+}
+
 std::string WithPackWords(std::string_view text, const PackWords& words) {
-  std::string out = Replaced(std::string(text), "@EXPORT_CODE_PAGE@", words.export_code_page);
-  out = Replaced(std::move(out), "@LETTERS@", words.letters);
-  out = Replaced(std::move(out), "@VENUE_PACE@", words.venue_pace);
-  return Replaced(std::move(out), "@VENUE_DEVICE@", words.venue_device);
+  std::string out = Replaced(std::string(text), kExportCodePageKey, words.export_code_page);
+  out = Replaced(std::move(out), kLettersKey, words.letters);
+  out = Replaced(std::move(out), kVenuePaceKey, words.venue_pace);
+  return Replaced(std::move(out), kVenueDeviceKey, words.venue_device);
+}
+
+std::string WithName(std::string_view text, std::string_view name) {
+  return Replaced(std::string(text), "@NAME@", name);
 }
 
 std::string LanguageName(std::string_view tag) {

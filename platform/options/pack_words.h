@@ -27,9 +27,15 @@ PackWords DefaultPackWords();
 // For a program that knows no pack yet: each names the pack's.
 PackWords AnyPackWords();
 
+// The keys themselves, for a text whose pack's words are filled in later.
+PackWords PackWordKeys();
+
 // `text` with @EXPORT_CODE_PAGE@, @LETTERS@, @VENUE_PACE@ and @VENUE_DEVICE@ replaced by
 // `words`.
 std::string WithPackWords(std::string_view text, const PackWords& words);
+
+// `text` with @NAME@, the programs' name, replaced by `name`.
+std::string WithName(std::string_view text, std::string_view name);
 
 // "German" for "de" or "de-AT"; the tag itself, as "the language xx", for one not listed.
 std::string LanguageName(std::string_view tag);

@@ -116,7 +116,8 @@ std::optional<PackAbout> AboutPack(const PackSearch& search) {
                        options::LanguageName(sheet.language) + "; F2 writes them in " +
                        words.export_code_page + "; the venue mode shows a line every " +
                        words.venue_pace + " seconds and plays " + words.venue_device +
-                       " when no device is stored."};
+                       " when no device is stored.",
+                   words};
 }
 
 }  // namespace platform
