@@ -160,4 +160,122 @@ TEST(PackFileOnTerminal, TheDefaultProgramShowsThePackFileItIsGiven) {
   EXPECT_EQ(Errors(folder), "");
 }
 
+// Each row a party's program, the pack file beside it, that answers or refuses without
+// drawing: what it must print (standard output and error together) and nothing of the
+// default pack's.
+struct PartyAnswer {
+  const char* what;
+  const char* program;
+  const char* name;
+  std::vector<std::string> arguments;
+  int rows, columns;
+  std::vector<std::string> printed;
+  bool pack_beside;         // the pack file beside the program, or none found
+  const char* errors_line;  // how a line of standard error starts (SDL may add its own)
+};
+
+const PartyAnswer kPartyAnswers[] = {
+    {"--version",
+     WPINFO_GENERIC_TERMINAL,
+     "pixelsommer",
+     {"--version"},
+     25,
+     80,
+     {"pixelsommer 2027.1\nPixelgruppe Hafenkinder\n", "The viewer "},
+     true,
+     ""},
+    {"--help",
+     WPINFO_GENERIC_TERMINAL,
+     "pixelsommer",
+     {"--help"},
+     25,
+     80,
+     {"Usage: pixelsommer [--help | --version]\n", "in a terminal",
+      "Pixelsommer 2027 – Infos: 1234 lines in German; F2 writes them in code page\n437",
+      "a line every 0.25 seconds\nand plays the Covox on LPT1",
+      "a line every SECONDS (0.25 when\n                      not given)",
+      "(the\n                      Covox on LPT1 when not given)",
+      "(pixelsommer-vga and the browser)", "  pixelsommer.wpk beside the program\n",
+      "(/usr/share/pixelsommer/pixelsommer.wpk from a party's\n                      package)",
+      "written on F2: the text in code page 437 (the first DOS\n                      code page)",
+      "The manual: man 1 pixelsommer\n"},
+     true,
+     ""},
+    {"the window program's --help",
+     WPINFO_GENERIC_WINDOW,
+     "pixelsommer-vga",
+     {"--help"},
+     25,
+     80,
+     {"Usage: pixelsommer-vga [--help", "(pixelsommer-vga and the browser)",
+      "The manual: man 1 pixelsommer\n"},
+     true,
+     ""},
+    {"the window program with no display",
+     WPINFO_GENERIC_WINDOW,
+     "pixelsommer-vga",
+     {},
+     25,
+     80,
+     {},
+     true,
+     "pixelsommer-vga: "},
+    {"a terminal too small",
+     WPINFO_GENERIC_TERMINAL,
+     "pixelsommer",
+     {},
+     10,
+     40,
+     {"pixelsommer: the terminal is smaller than 80x25\n",
+      "Dieser Rechner hat weder 286 noch VGA – schade!"},
+     true,
+     "pixelsommer: "},
+    {"--help with no pack file found",
+     WPINFO_GENERIC_TERMINAL,
+     "pixelsommer",
+     {"--help"},
+     25,
+     80,
+     {"with its music,",
+      "a line every SECONDS (the pack's\n                      pace in seconds when not given)",
+      "(the\n                      pack's device when not given)",
+      "the text in the pack's code page", "  pixelsommer.wpk beside the program\n"},
+     false,
+     ""},
+    {"--version with no pack file found",
+     WPINFO_GENERIC_TERMINAL,
+     "pixelsommer",
+     {"--version"},
+     25,
+     80,
+     {"pixelsommer " WPINFO_VERSION "\nThe MIT licence"},
+     false,
+     ""},
+};
+
+TEST(PackFileOnTerminal, APartysProgramSpeaksItsNameAndItsPacksWords) {
+  for (const PartyAnswer& answer : kPartyAnswers) {
+    SCOPED_TRACE(answer.what);
+    const Folder folder(answer.program, answer.name);
+    if (answer.pack_beside) fs::copy_file(kPackFile, folder / "pixelsommer.wpk");
+    testing_support::PtyOptions options = Options(folder, answer.arguments);
+    options.rows = answer.rows;
+    options.columns = answer.columns;
+    options.translate_newlines = false;
+    PtyTerminal terminal(folder.program, options);
+    EXPECT_EQ(terminal.WaitForExit(), 0);
+    const std::string printed = terminal.output() + Errors(folder);
+    for (const std::string& part : answer.printed) {
+      EXPECT_NE(printed.find(part), std::string::npos) << part << "\nin:\n" << printed;
+    }
+    EXPECT_NE(("\n" + Errors(folder)).find("\n" + std::string(answer.errors_line)),
+              std::string::npos)
+        << Errors(folder);
+    for (const char* of_the_default : {"Tiska", "Polish", "Mazovia", "wpinfo"}) {
+      EXPECT_EQ(printed.find(of_the_default), std::string::npos) << of_the_default << " in:\n"
+                                                                 << printed;
+    }
+  }
+}
+
 }  // namespace
