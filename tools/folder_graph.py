@@ -60,7 +60,8 @@ ALLOWED = {
     "compose": (),
     "kit": ("data", "compose", "platform/pc.h", "platform/file_descriptor.h") + MODULE_LAYOUT,
     # The generators see only data/; each developer's helper what it runs.
-    "tools": ("data", "platform/options/pack_words.h"),  # a pack's words in the manual
+    # a pack's words in the manual; the layout --help shares with the programs
+    "tools": ("data", "platform/options/pack_words.h", "platform/options/help_layout.h"),
     "tools/export_text.cpp": CORE + ("platform/headless", "platform/pc.h"),
     "tools/render_screen.cpp": CORE + ("data", "platform/headless", "platform/vga"),
     "tools/render_device.cpp": ("platform/music",),
