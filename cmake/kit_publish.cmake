@@ -6,14 +6,8 @@
 
 cmake_minimum_required(VERSION 3.25)
 
-string(RANDOM LENGTH 8 suffix)
-set(converting ${KIT_DIR}/work/publishing-${suffix})
-execute_process(COMMAND ${CONVERTER} ${PACK} ${converting} RESULT_VARIABLE faults)
-if(NOT faults EQUAL 0)
-  file(REMOVE_RECURSE ${converting})
-  message(FATAL_ERROR "The pack ${PACK} is not converted (above): nothing is published")
-endif()
-include(${converting}/pack.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/kit_script.cmake)
+convert_pack(publishing converting ": nothing is published")
 execute_process(COMMAND ${NODE} ${SOURCE_DIR}/platform/web/compress_site.js
                         ${converting}/${WPINFO_PACK_NAME}.wpk ${converting}/WP_INFO.MOD
                 RESULT_VARIABLE failed)

@@ -9,23 +9,10 @@
 
 cmake_minimum_required(VERSION 3.25)
 
-function(run)
-  execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${SOURCE_DIR} RESULT_VARIABLE result)
-  if(NOT result EQUAL 0)
-    list(JOIN ARGN " " command)
-    message(FATAL_ERROR "${command}: ${result}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/kit_script.cmake)
 
 # The pack checked and converted once, into a folder of its own until its name is known.
-string(RANDOM LENGTH 8 suffix)
-set(converting ${KIT_DIR}/work/converting-${suffix})
-execute_process(COMMAND ${CONVERTER} ${PACK} ${converting} RESULT_VARIABLE faults)
-if(NOT faults EQUAL 0)
-  file(REMOVE_RECURSE ${converting})
-  message(FATAL_ERROR "The pack ${PACK} is not converted (above)")
-endif()
-include(${converting}/pack.cmake)
+convert_pack(converting converting "")
 set(name ${WPINFO_PACK_NAME})
 get_filename_component(runner ${RUNNER_DIR} NAME)
 if(name STREQUAL work OR name STREQUAL runner)

@@ -227,24 +227,6 @@ TEST_F(Export, AReadOnlyFileStaysAsItWasAndTheProgramGoesOn) {
   EXPECT_EQ(Exported(), ExportOf(SmallTextLines(18)));
 }
 
-// A disk with room for `free_bytes` more: a write beyond that is cut short, as a
-// full disk or a file-size limit (with SIGXFSZ ignored) cuts it.
-class FullDiskFiles : public testing_support::RecordingFiles {
- public:
-  FullDiskFiles(platform::Files& files, std::size_t free_bytes)
-      : RecordingFiles(files), free_bytes_(free_bytes) {}
-  std::optional<std::size_t> Write(platform::FileHandle file,
-                                   std::span<const std::uint8_t> bytes) override {
-    const auto written =
-        RecordingFiles::Write(file, bytes.first(std::min(bytes.size(), free_bytes_)));
-    if (written) free_bytes_ -= *written;
-    return written;
-  }
-
- private:
-  std::size_t free_bytes_;
-};
-
 // The names in the export's directory.
 std::vector<std::string> NamesIn(const std::filesystem::path& directory) {
   std::vector<std::string> names;
@@ -261,7 +243,7 @@ TEST_F(Export, AFullDiskLeavesTheEarlierExportAsItWasAndNoStrayFile) {
   for (int i = 0; i < 606; ++i) lines.push_back(NumberedLine(i));
   const Bytes earlier = {'o', 'l', 'd', 0x0D, 0x0A};
   testing_support::WriteBytes(ExportPath(), earlier);
-  FullDiskFiles full_disk(run.machine.files, 1000);
+  testing_support::FullDiskFiles full_disk(run.machine.files, 1000);
   platform::Platform machine = testing_support::WithFiles(run.machine.platform, full_disk);
   core::Program on_full_disk{machine, testing_support::BuiltIn()};
   on_full_disk.TextBase = program.TextBase;

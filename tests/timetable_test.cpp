@@ -252,28 +252,11 @@ TEST_F(Calendar, AFileTheUserMayNotWriteStays) {
   EXPECT_EQ(ReadBytes(File()), earlier);
 }
 
-// A disk with room for `free_bytes`: the calendar is never half-written.
-class FullDisk : public RecordingFiles {
- public:
-  FullDisk(platform::Files& files, std::size_t free_bytes)
-      : RecordingFiles(files), free_bytes_(free_bytes) {}
-  std::optional<std::size_t> Write(platform::FileHandle file,
-                                   std::span<const std::uint8_t> bytes) override {
-    const auto written =
-        RecordingFiles::Write(file, bytes.first(std::min(bytes.size(), free_bytes_)));
-    if (written) free_bytes_ -= *written;
-    return written;
-  }
-
- private:
-  std::size_t free_bytes_;
-};
-
 TEST_F(Calendar, AFullDiskLeavesTheEarlierFileAndNoStrayOne) {
   const Bytes earlier = {'o', 'l', 'd'};
   WriteBytes(File(), earlier);
   At(kTalk, 0);
-  FullDisk full(run.machine.files, 100);
+  testing_support::FullDiskFiles full(run.machine.files, 100);  // never half-written
   platform::Platform machine = WithFiles(run.machine.platform, full);
   core::Program on_full_disk{machine, sheet};
   run.Type({pc::kExtendedKey, pc::kF2, pc::kEsc});

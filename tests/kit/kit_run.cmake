@@ -5,13 +5,7 @@
 # party's names, and a package named and versioned after the party that lintian passes.
 include(${CMAKE_CURRENT_LIST_DIR}/../lintian_check.cmake)
 
-function(run)
-  execute_process(COMMAND ${ARGN} WORKING_DIRECTORY ${SOURCE_DIR} RESULT_VARIABLE result)
-  if(NOT result EQUAL 0)
-    list(JOIN ARGN " " command)
-    message(FATAL_ERROR "${command}: ${result}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/kit_script.cmake)
 
 function(kit pack)
   run(${CMAKE_COMMAND} --preset kit -S ${SOURCE_DIR} -B ${KIT_DIR}/tools

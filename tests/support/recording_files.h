@@ -3,7 +3,10 @@
 // opens and closes and the size of every write, for tests that look at how
 // the program uses its files.
 
+#include <algorithm>
 #include <cstddef>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "platform/platform.h"
@@ -52,6 +55,24 @@ class RecordingFiles : public platform::Files {
     return file;
   }
   platform::Files& files_;
+};
+
+// A disk with room for `free_bytes` more: a write beyond that is cut short, as a
+// full disk or a file-size limit (with SIGXFSZ ignored) cuts it.
+class FullDiskFiles : public RecordingFiles {
+ public:
+  FullDiskFiles(platform::Files& files, std::size_t free_bytes)
+      : RecordingFiles(files), free_bytes_(free_bytes) {}
+  std::optional<std::size_t> Write(platform::FileHandle file,
+                                   std::span<const std::uint8_t> bytes) override {
+    const auto written =
+        RecordingFiles::Write(file, bytes.first(std::min(bytes.size(), free_bytes_)));
+    if (written) free_bytes_ -= *written;
+    return written;
+  }
+
+ private:
+  std::size_t free_bytes_;
 };
 
 // The machine's platform with its files seen through `files`.
