@@ -141,6 +141,7 @@ case "${1:-}" in
     configure_and_build default
     build/bench/wpinfo_bench "${@:2}"
     configure_and_build web
+    cmake --build --preset web --target bench_tools  # Lighthouse, for the bench alone
     # A kit's page at the kit's limit, 32,767 lines, beside the default one.
     python3 tools/make_second_pack.py --lines 32767 build-kit/long-pack
     kit kit build-kit/long-pack >/dev/null

@@ -2,6 +2,7 @@
 // The browser target's figures: page load to the first full picture (cache empty,
 // the site served with its precompressed files), key to the changed canvas, what
 // a first visit transfers and the main thread's time for the music.
+const { execFile } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const s = require('./session.js');
@@ -112,6 +113,28 @@ async function phoneLoads(browser, site, runs) {
   return figures;
 }
 
+// Lighthouse's command line, as the web build's bench_tools target installs it.
+const kLighthouse = path.join(s.kSource, 'build-web', 'bench_tools', 'node_modules', 'lighthouse', 'cli', 'index.js');
+
+// Lighthouse's own report of the page, with its default mobile emulation and
+// throttling, one run after another: its report's JSON each.
+async function lighthouseReports(site, runs) {
+  const args = [kLighthouse, site.url, '--quiet', '--output=json', '--output-path=stdout',
+    '--only-categories=performance,accessibility,best-practices',
+    '--chrome-flags=--headless=new --no-sandbox'];
+  const reports = [];
+  for (let run = 0; run < runs; ++run) {
+    const json = await new Promise((resolve, reject) => {
+      execFile(process.execPath, args, { env: { ...process.env, CHROME_PATH: s.chromiumPath() }, maxBuffer: 1 << 28 },
+               (error, stdout, stderr) => (error ? reject(new Error(`lighthouse: ${stderr || error.message}`)) : resolve(stdout)));
+    });
+    const report = JSON.parse(json);
+    if (report.runtimeError) throw new Error(`lighthouse: ${report.runtimeError.message}`);
+    reports.push(report);
+  }
+  return reports;
+}
+
 // The key event to the canvas drawn anew and to the frame that shows it, for Down
 // and Up in turn (a silent viewer), the sites in turn every 20 presses.
 async function keyToPicture(browser, sites, presses) {
@@ -186,6 +209,7 @@ async function runBench(short) {
   try {
     const loads = await pageLoads(browser, sites, short ? 3 : 11);
     const phone = await phoneLoads(browser, site, 5);
+    const lighthouse = fs.existsSync(kLighthouse) ? await lighthouseReports(site, 5) : null;
     const keys = await keyToPicture(browser, sites, short ? 20 : 200);
     const music = await musicCost(browser, site, short ? 1 : 10);
     const hiddenSeconds = short ? 10 : 120;
@@ -208,6 +232,17 @@ async function runBench(short) {
                 `${median('longTasksSettled')} until the work put off after it is done, the longest ` +
                 `${ms(median('longestSettledMs'))}; ` +
                 `total blocking time ${ms(median('blockingMs'))}; first frame with the picture ${ms(median('firstFrameMs'))}`);
+    if (lighthouse) {
+      const figure = (read) => percentile(lighthouse.map(read), 0.5);
+      const score = (name) => Math.round(figure((report) => report.categories[name].score) * 100);
+      const audit = (name) => ms(figure((report) => report.audits[name].numericValue));
+      console.log(`  Lighthouse ${lighthouse[0].lighthouseVersion}, default pack, mobile with its throttling, median of ` +
+                  `${lighthouse.length}: performance ${score('performance')}, total blocking time ` +
+                  `${audit('total-blocking-time')}, largest contentful paint ${audit('largest-contentful-paint')}, ` +
+                  `accessibility ${score('accessibility')}, best practices ${score('best-practices')}`);
+    } else {
+      console.log('  Lighthouse: not installed (cmake --build --preset web --target bench_tools)');
+    }
     for (const [at, key] of keys.entries()) {
       const ratio = percentile(key.frame, 0.99) / percentile(keys[0].frame, 0.99);
       console.log(`  ${sites[at].name}: key to changed canvas, p50 / p99 of ${key.picture.length}: ` +

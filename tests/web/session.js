@@ -20,15 +20,19 @@ const kWaitMs = 20000;  // a busy machine; every wait is for a condition
 
 const kBrowsers = ['chromium', 'firefox'];
 
+// Debian's chromium, for playwright-core and for Lighthouse.
+function chromiumPath() {
+  return require('./firefox.js').findOnPath(['chromium', 'chromium-browser']);
+}
+
 // A browser of `kind`, with its kind written on it.
 async function launchBrowser(kind = 'chromium') {
   if (kind === 'firefox') return require('./firefox.js').launchFirefox();
   const { chromium } = require('playwright-core');
-  const { findOnPath } = require('./firefox.js');
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await chromium.launch({ executablePath: findOnPath(['chromium', 'chromium-browser']), args,
+  const browser = await chromium.launch({ executablePath: chromiumPath(), args,
                                           headless: true });
   browser.kind = 'chromium';
   return browser;
@@ -155,7 +159,7 @@ async function waitUntilKept(page, name) {
 }
 
 module.exports = {
-  kSite, kSource, kWaitMs, kPhone, kBrowsers, hiddenTab, launchBrowser, serveSite, servePlainly, goOffline, openPage,
+  kSite, kSource, kWaitMs, kPhone, kBrowsers, hiddenTab, chromiumPath, launchBrowser, serveSite, servePlainly, goOffline, openPage,
   waitForPicture, press, mazovia, waitUntilKept,
   canvasPicture, areaScaledRgb, canvasEquals, rendered, rendererAtLine, rendererOfReported, desktopExport,
   decodePng,
