@@ -10,7 +10,9 @@
 
 #include "data/pack_file.h"
 #include "platform/file_descriptor.h"
+#include "platform/installed_music.h"
 #include "platform/options/pack_words.h"
+#include "platform/program_name.h"
 
 namespace platform {
 namespace {
@@ -118,6 +120,28 @@ std::optional<PackAbout> AboutPack(const PackSearch& search) {
                        words.venue_pace + " seconds and plays " + words.venue_device +
                        " when no device is stored.",
                    words};
+}
+
+std::variant<int, DesktopStart> StartDesktopProgram(std::span<const char* const> arguments,
+                                                    std::string_view suffix,
+                                                    std::string_view where) {
+  DesktopStart start;
+  const std::filesystem::path executable = RunningProgram();
+  start.name = OwnName(executable, suffix);
+  start.program = start.name + std::string(suffix);
+  start.where = where;
+  SetProgramName(start.program);
+  const auto about = [&](const options::Arguments& read) {
+    return AboutPack({start.name, executable, read.pack, data::BuiltInSheet()});
+  };
+  const auto answered = AnswerArguments(arguments, start.names(), about, stdout, stderr);
+  if (const int* code = std::get_if<int>(&answered)) return *code;
+  start.read = std::get<options::Arguments>(answered);
+  start.search = {start.name, executable, start.read.pack, data::BuiltInSheet()};
+  auto pack = LoadPack(start.search, start.program, stderr);
+  if (const int* code = std::get_if<int>(&pack)) return *code;
+  start.shown = std::move(std::get<ShownPack>(pack));
+  return start;
 }
 
 }  // namespace platform

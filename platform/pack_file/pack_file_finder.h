@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -60,5 +61,22 @@ std::variant<int, ShownPack> LoadPack(const PackSearch& search, std::string_view
 // What the pack file that `search` finds says about itself; nullopt for a build with a pack
 // of its own (whose --help and --version stay its own) and when no pack file can be shown.
 std::optional<PackAbout> AboutPack(const PackSearch& search);
+
+// How a desktop program starts, as both do: its name is its executable's less `suffix`,
+// and it tells `where` it shows the screen; its arguments answered, then its pack found.
+struct DesktopStart {
+  std::string name;     // N
+  std::string program;  // N and the suffix
+  std::string_view where;
+  options::Arguments read;
+  PackSearch search;
+  ShownPack shown;
+  ProgramNames names() const { return {program, name, where}; }
+};
+// The start, or the exit code once --help or --version has answered or the arguments or the
+// pack have been refused with their line on the standard error.
+std::variant<int, DesktopStart> StartDesktopProgram(std::span<const char* const> arguments,
+                                                    std::string_view suffix,
+                                                    std::string_view where);
 
 }  // namespace platform

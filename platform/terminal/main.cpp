@@ -26,23 +26,13 @@
 
 int main(int argc, char** argv) {
   using namespace platform;
-  const std::filesystem::path executable = RunningProgram();
-  const std::string name = OwnName(executable, "");
-  const ProgramNames names{name, name, "in a terminal"};
-  SetProgramName(names.program);
-  const auto about = [&](const options::Arguments& read) {
-    return AboutPack({name, executable, read.pack, data::BuiltInSheet()});
-  };
   const char* const* const arguments = argv;
-  const auto answered =
-      AnswerArguments(std::span(arguments + 1, arguments + argc), names, about, stdout, stderr);
-  if (const int* code = std::get_if<int>(&answered)) return *code;
-  const options::Arguments& read = std::get<options::Arguments>(answered);
-  const PackSearch search{name, executable, read.pack, data::BuiltInSheet()};
-  const auto pack = LoadPack(search, names.program, stderr);
-  if (const int* code = std::get_if<int>(&pack)) return *code;
+  auto started =
+      StartDesktopProgram(std::span(arguments + 1, arguments + argc), "", "in a terminal");
+  if (const int* code = std::get_if<int>(&started)) return *code;
+  const DesktopStart& start = std::get<DesktopStart>(started);
   PrepareProcess();
-  MusicFileFinder music_file(name, sound::kMusicFileName);
+  MusicFileFinder music_file(start.name, sound::kMusicFileName);
   const std::unique_ptr<MusicPlayer> player = music::MakeMusicPlayer();
   MusicFilePlayer music(*player, music_file);
   terminal::Terminal terminal(*player);
@@ -50,13 +40,12 @@ int main(int argc, char** argv) {
   PosixFiles posix_files;
   MusicFileFiles files(posix_files, music_file);
   ScreenHeap heap;
-  const ShownPack& shown = std::get<ShownPack>(pack);
-  PackFileWatcher pack_file(search, shown);
-  SayAtExitWhyNotFollowed(pack_file, names.program);
+  PackFileWatcher pack_file(start.search, start.shown);
+  SayAtExitWhyNotFollowed(pack_file, start.program);
   terminal.Follow(pack_file);
   SystemClock clock;
   Platform machine{processor, terminal, terminal, files, terminal, music, heap, clock, &pack_file};
-  core::Program program(machine, shown.sheet());
-  program.Venue = data::WithPackVenue(read.venue, program.Sheet->venue);
+  core::Program program(machine, start.shown.sheet());
+  program.Venue = data::WithPackVenue(start.read.venue, program.Sheet->venue);
   terminal.Exit(frame::RunProgram(program));
 }
