@@ -15,7 +15,7 @@ BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libncurses-dev libsdl2-dev libx
 TEST_PACKAGES=(libgtest-dev libgmock-dev libvterm-dev libxdamage-dev xvfb xdotool clang clang-format
   libclang-rt-14-dev libfuzzer-14-dev less xmp valgrind mandoc groff-base man-db
   desktop-file-utils locales ncurses-bin lintian dpkg-dev file libhowardhinnant-date-dev tzdata
-  python3-icalendar)
+  python3-icalendar faketime)
 BENCH_PACKAGES=(less xmp valgrind pulseaudio pulseaudio-utils)
 WEB_PACKAGES=(emscripten dpkg-dev cmake ninja-build make)
 WEB_TEST_PACKAGES=(chromium firefox-esr)

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -275,6 +278,56 @@ TEST(PackFileOnTerminal, APartysProgramSpeaksItsNameAndItsPacksWords) {
       EXPECT_EQ(printed.find(of_the_default), std::string::npos) << of_the_default << " in:\n"
                                                                  << printed;
     }
+  }
+}
+
+// 2027-10-30 12:05 UTC, in the second pack's talk (14:00-15:00 in Berlin's summer time).
+constexpr std::int64_t kDuringTheTalk = 1824897900;
+
+// faketime's offset from the real clock to `at_s`, signed: "+123s".
+std::string FakeTimeOffset(std::int64_t at_s) {
+  const std::int64_t offset_s = at_s - std::time(nullptr);
+  return (offset_s < 0 ? "" : "+") + std::to_string(offset_s) + "s";
+}
+
+struct ZoneCase {
+  const char* zone;
+  const char* now;  // the talk's start in the zone, its title cut at the line's half
+  const char* next;
+  const char* label;
+};
+
+// The generic program's own clock set by Debian's faketime: the banner's last row gives the
+// same events in each zone's local time, labelled with the zone's offset that day.
+TEST(PackFileOnTerminal, TheTimetablesLineGivesTheUsersOwnTime) {
+  if (std::string(WPINFO_LIBFAKETIME).empty()) GTEST_SKIP() << "no libfaketime (Debian: faketime)";
+  const ZoneCase cases[] = {
+      {"America/New_York", "Jetzt: 08:00 Vortrag: Größte Bitma", "Danach: 16:00 Demo", "UTC-04:00"},
+      {"Asia/Tokyo", "Jetzt: 21:00 Vortrag: Größte Bitma", "Danach: 05:00 Demo", "UTC+09:00"},
+  };
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  for (const ZoneCase& zone : cases) {
+    SCOPED_TRACE(zone.zone);
+    const Folder folder(WPINFO_GENERIC_TERMINAL, "pixelsommer");
+    fs::copy_file(kPackFile, folder / "pixelsommer.wpk");
+    testing_support::PtyOptions options = Options(folder, {});
+    // The sanitizers' runtime is not first in the preloaded list, which they allow when told.
+    options.environment.insert(
+        options.environment.end(),
+        {"TZ=" + std::string(zone.zone), "LD_PRELOAD=" WPINFO_LIBFAKETIME,
+         "FAKETIME=" + FakeTimeOffset(kDuringTheTalk), "FAKETIME_DONT_FAKE_MONOTONIC=1",
+         std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":verify_asan_link_order=0"});
+    PtyTerminal terminal(folder.program, options);
+    ASSERT_TRUE(terminal.WaitForText(10, "Welcher Klang soll es sein?"))
+        << terminal.screen().RowText(10);
+    terminal.Press(Key::kEsc);
+    ASSERT_TRUE(terminal.WaitForText(6, zone.label)) << terminal.screen().RowText(6);
+    const std::string row = terminal.screen().RowText(6);
+    EXPECT_NE(row.find(zone.now), std::string::npos) << row;
+    EXPECT_NE(row.find(zone.next), std::string::npos) << row;
+    terminal.Press(Key::kEsc);
+    EXPECT_EQ(terminal.WaitForExit(), 0);
+    EXPECT_EQ(Errors(folder), "");
   }
 }
 
