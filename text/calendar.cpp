@@ -36,12 +36,6 @@ std::string Escaped(std::string_view text) {
   return escaped;
 }
 
-std::string Utf8Of(const data::Sheet& sheet, std::span<const std::uint8_t> codes) {
-  std::string utf8;
-  for (const std::uint8_t code : codes) utf8 += data::EncodeUtf8(sheet.code_page[code]);
-  return utf8;
-}
-
 bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 // One content line, folded at 75 octets between letters (a continuation line starts with a
@@ -72,6 +66,12 @@ void PutEvent(std::string& out, const data::Sheet& sheet, const data::TimetableE
 }
 
 }  // namespace
+
+std::string Utf8Of(const data::Sheet& sheet, std::span<const std::uint8_t> codes) {
+  std::string utf8;
+  for (const std::uint8_t code : codes) utf8 += data::EncodeUtf8(sheet.code_page[code]);
+  return utf8;
+}
 
 // Days to a civil date: the well-known era arithmetic over 400-year cycles.
 CivilTime CivilOf(std::int64_t seconds) {

@@ -3,6 +3,7 @@
 // beside the information's file, for any calendar program to take.
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "data/sheet.h"
@@ -15,6 +16,9 @@ struct CivilTime {
   int month, day, hour, minute, second;
 };
 CivilTime CivilOf(std::int64_t seconds);
+
+// Font codes as the sheet's code page shows them, in UTF-8.
+std::string Utf8Of(const data::Sheet& sheet, std::span<const std::uint8_t> codes);
 
 // `sheet`'s timetable as an iCalendar file: UTF-8 from its codes, each event at its UTC
 // instants with its uid, stamped `now_s`; CR LF line ends, lines folded at 75 octets.

@@ -21,6 +21,7 @@
 #include "platform/web/web_platform.h"
 #include "screen/dialog.h"
 #include "sound/settings.h"
+#include "text/calendar.h"
 #include "text/view.h"
 
 namespace {
@@ -77,7 +78,18 @@ EM_JS(void, ShowSheetWords,
         Module.web.takeSheet(UTF8ToString(title), UTF8ToString(description), UTF8ToString(closing),
                              UTF8ToString(again), poll_s, HEAPU8.slice(bytes, bytes + length));
       });
+// The key bar's F4, named as F1's list names it, for a sheet with a timetable alone.
+EM_JS(void, NameTimetableKey, (const char* name),
+      { Module.web.nameTimetableKey(UTF8ToString(name)); });
+void TellPageOfTimetable(const data::Sheet& sheet) {
+  const std::string name =
+      sheet.timetable.events.empty()
+          ? std::string()
+          : text::Utf8Of(sheet, data::Text(sheet, data::TextId::kTimetableKey));
+  NameTimetableKey(name.c_str());
+}
 void TellPageOfSheet(const data::Sheet& sheet, std::span<const std::uint8_t> bytes) {
+  TellPageOfTimetable(sheet);
   ShowSheetWords(sheet.title.c_str(), sheet.description.c_str(), sheet.closing.c_str(),
                  sheet.again.c_str(), sheet.page_poll_s, bytes.data(), bytes.size());
 }
@@ -87,7 +99,10 @@ EM_JS(void, ShowPackFault, (const char* reason), { Module.web.packFault(UTF8ToSt
 // The sheet of the site's pack file, else the build's own; nullopt once the page says why none.
 std::optional<data::Sheet> SiteSheet() {
   if (!pack_file) {
-    if (data::BuiltInSheet() != nullptr) return *data::BuiltInSheet();
+    if (data::BuiltInSheet() != nullptr) {
+      TellPageOfTimetable(*data::BuiltInSheet());
+      return *data::BuiltInSheet();
+    }
     ShowPackFault("the page names no pack file");
     return std::nullopt;
   }

@@ -149,12 +149,16 @@
     return button;
   }
 
+  let timetableKey = null;  // F4, shown for a sheet with a timetable
+
   function makeBar() {
     // No destructuring: Emscripten's minifier here would drop it.
     for (const barKey of kBarKeys) {
       const key = barKey[1];
       addBarButton(barKey[0], barKey[2], function () { pressKey(key); });
     }
+    timetableKey = addBarButton('F4', 'F4', function () { pressKey('F4'); });
+    timetableKey.hidden = true;
     reading.button = addBarButton(words.page_reading, words.page_reading_name, function () { reading.toggle(); });
     reading.button.setAttribute('aria-pressed', 'false');
     addBarButton('[ ]', words.page_full_screen, toggleFullScreen);
@@ -1328,6 +1332,11 @@
     packFault(reason) {
       loadHold.release();
       wpinfoLoading.show(kPackFile === null ? reason : kPackFile + ': ' + reason);
+    },
+    // The interface text pads the name to its dialog's width.
+    nameTimetableKey(name) {
+      timetableKey.hidden = name === '';
+      timetableKey.setAttribute('aria-label', name.trim().replace(/ +/g, ' '));
     },
     storedDevice: storedDevice,
     storeDevice: storeDevice,

@@ -30,8 +30,8 @@ bool IsWordCode(std::uint8_t code) { return code != ' ' && code != ',' && code !
 
 // The keys that the viewer itself answers: the browser's meaning of them is held back.
 constexpr std::string_view kViewerKeys[] = {
-    "F1",        "F2",         "F3",     "Escape",   "Enter", "ArrowUp", "ArrowDown",
-    "ArrowLeft", "ArrowRight", "PageUp", "PageDown", "Home",  "End"};
+    "F1",        "F2",        "F3",         "F4",     "Escape",   "Enter", "ArrowUp",
+    "ArrowDown", "ArrowLeft", "ArrowRight", "PageUp", "PageDown", "Home",  "End"};
 
 bool IsViewerKey(std::string_view key, KeyModifiers modifiers) {
   return !modifiers.ctrl && !modifiers.alt &&

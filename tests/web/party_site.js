@@ -340,6 +340,48 @@ const tests = {
     });
   },
 
+  // 2027-10-30 12:05 UTC, in the pack's talk (14:00-15:00 in Berlin's summer time), seen from
+  // Tokyo: the banner's last row gives the talk and what follows in Tokyo's time, the key bar
+  // names F4, and its dialog's calendar comes down with every event at its instants.
+  async 'a party\'s page gives its timetable in the visitor\'s zone and its calendar as a download'(browser) {
+    await withPartySite(kGenericSite, async (site) => {
+      const { page, errors } = await s.openPage(browser, site, {
+        context: { ...s.kPhone, timezoneId: 'Asia/Tokyo' }, clock: Date.UTC(2027, 9, 30, 12, 5),
+      });
+      await s.press(page, 'Escape');  // the sound dialog of a fresh music file
+      const row = await page.evaluate(() => document.querySelector('#above .row:nth-child(7)').textContent);
+      assert.match(row, /^\s*Jetzt: 21:00 Vortrag: Größte Bitma\s+Danach: 05:00 Demo\s+UTC\+09:00\s*$/);
+      const key = page.getByRole('button', { name: 'F4 - Zeitplan der Party' });
+      assert.ok(await key.isVisible(), 'no F4 in the key bar');
+      await key.click();
+      await page.waitForFunction(() => document.getElementById('dialog').textContent.includes('Zeitplan'), null,
+                                 { timeout: s.kWaitMs });
+      const [download] = await Promise.all([page.waitForEvent('download', { timeout: s.kWaitMs }),
+        s.press(page, 'F2')]);
+      assert.equal(download.suggestedFilename(), 'pixelsommer.ics');
+      const lines = fs.readFileSync(await download.path(), 'utf8').replace(/\r\n[ \t]/g, '').split('\r\n');
+      assert.equal(lines[0], 'BEGIN:VCALENDAR');
+      assert.deepEqual(lines.slice(-2), ['END:VCALENDAR', '']);
+      const instants = [];
+      for (const line of lines) {
+        if (line === 'BEGIN:VEVENT') instants.push([]);
+        if (/^DT(START|END):/.test(line)) instants[instants.length - 1].push(line);
+      }
+      // From timetable.txt by hand: summer time (UTC+02:00) until 03:00 on the 31st, then UTC+01:00;
+      // an event without an end lasts until the next starts, the last one an hour.
+      const utc = [['20271029T080000Z', '20271029T140000Z'], ['20271029T140000Z', '20271029T150000Z'],
+        ['20271029T160000Z', '20271029T163000Z'], ['20271030T073000Z', '20271030T080000Z'],
+        ['20271030T080000Z', '20271030T090000Z'], ['20271030T103000Z', '20271030T120000Z'],
+        ['20271030T120000Z', '20271030T130000Z'], ['20271030T200000Z', '20271030T210000Z'],
+        ['20271030T213000Z', '20271031T030000Z'], ['20271030T233000Z', '20271031T020000Z'],
+        ['20271031T020000Z', '20271031T110000Z'], ['20271031T110000Z', '20271031T120000Z'],
+        ['20271031T220000Z', '20271031T230000Z']];
+      assert.deepEqual(instants, utc.map(([start, end]) => ['DTSTART:' + start, 'DTEND:' + end]));
+      assert.deepEqual(errors, []);
+      await page.context().close();
+    });
+  },
+
   // Two parties' sites in two folders of one host: each keeps its own device and its own
   // kept site, and neither takes the default site's.
   async 'two parties\' sites on one host keep their own device choices and kept sites'(browser) {
@@ -447,8 +489,10 @@ tests['offline after a first visit, a party\'s page keeps its pack file and show
   };
 
 
-// Read over Chromium's DevTools protocol, which firefox-esr has not.
+// What Chromium's DevTools protocol alone gives, which firefox-esr has not.
 const notInFirefox = {
+  'a party\'s page gives its timetable in the visitor\'s zone and its calendar as a download':
+    'Chromium\'s time-zone emulation and playwright\'s clock',
   'a party\'s key bar and reading view are named in its language':
     'it reads Chromium\'s accessibility tree over its DevTools protocol',
 };

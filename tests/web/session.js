@@ -73,6 +73,7 @@ async function openPage(browser, site, options = {}) {
     acceptDownloads: true, hasTouch: !!options.touch, ...(options.context || {}),
   });
   if (options.init) await context.addInitScript(options.init);
+  if (options.clock !== undefined) await context.clock.setFixedTime(options.clock);
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
