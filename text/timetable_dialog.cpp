@@ -177,6 +177,13 @@ bool TakeKey(core::Program& program, View& view, bool& open) {
 
 }  // namespace
 
+std::vector<std::vector<std::uint8_t>> TimetableText(core::Program& program) {
+  std::vector<std::vector<std::uint8_t>> lines;
+  for (Row& row : TimetableRows(program, ZoneShown::kYours, NowSeconds(program)))
+    lines.push_back(std::move(row.codes));
+  return lines;
+}
+
 void ShowTimetable(core::Program& program) {
   View view;
   const std::vector<Row> rows = TimetableRows(program, view.zone, NowSeconds(program));

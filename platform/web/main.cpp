@@ -22,6 +22,7 @@
 #include "screen/dialog.h"
 #include "sound/settings.h"
 #include "text/calendar.h"
+#include "text/timetable_dialog.h"
 #include "text/view.h"
 
 namespace {
@@ -226,6 +227,22 @@ EMSCRIPTEN_KEEPALIVE int wpinfo_web_text_lines() {
              ? text::EffectiveLineCount(*program)
              : 0;
 }
+
+// The timetable as F4 lists it in the user's zone: its lines of 80 codes, and how many,
+// made anew by the count.
+std::vector<std::uint8_t> timetable_text;
+EMSCRIPTEN_KEEPALIVE int wpinfo_web_timetable_lines() {
+  timetable_text.clear();
+  if (program == nullptr) return 0;
+  const std::vector<std::vector<std::uint8_t>> lines = text::TimetableText(*program);
+  timetable_text.assign(lines.size() * pc::kColumns, ' ');
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    std::copy_n(lines[k].begin(), std::min<std::size_t>(lines[k].size(), pc::kColumns),
+                timetable_text.begin() + static_cast<std::ptrdiff_t>(k * pc::kColumns));
+  }
+  return static_cast<int>(lines.size());
+}
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* wpinfo_web_timetable() { return timetable_text.data(); }
 
 }  // extern "C"
 

@@ -661,8 +661,27 @@
         this.lineElements.push(element);
       }
       this.lines.appendChild(blocks);
+      this.makeTimetable();
       this.shownTop = -1;
       this.update();
+    },
+    // The timetable as F4 lists it, after the text window's lines: found and read, not seen.
+    makeTimetable() {
+      if (this.timetable) this.timetable.remove();
+      const count = Module._wpinfo_web_timetable_lines();
+      this.timetable = document.createElement('section');
+      this.timetable.id = 'timetable';
+      this.timetable.hidden = count === 0;
+      if (count > 0) this.timetable.setAttribute('hidden', 'until-found');
+      this.timetable.setAttribute('aria-label', timetableKey.getAttribute('aria-label'));
+      this.timetable.style.top = `calc(${pc.textRow} * var(--row))`;
+      const at = Module._wpinfo_web_timetable();
+      for (let index = 0; index < count; ++index) {
+        const element = document.createElement('div');
+        element.textContent = this.characters(HEAPU8.subarray(at + index * pc.columns, at + (index + 1) * pc.columns));
+        this.timetable.appendChild(element);
+      }
+      this.layer.appendChild(this.timetable);
     },
     // The width of the layer's font, per CSS pixel of its size, from a probe kept in
     // the layer at a size of its own, so that reading it forces no layout.

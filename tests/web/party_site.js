@@ -351,6 +351,16 @@ const tests = {
       await s.press(page, 'Escape');  // the sound dialog of a fresh music file
       const row = await page.evaluate(() => document.querySelector('#above .row:nth-child(7)').textContent);
       assert.match(row, /^\s*Jetzt: 21:00 Vortrag: Größte Bitma\s+Danach: 05:00 Demo\s+UTC\+09:00\s*$/);
+      // The text layer holds F4's list in Tokyo's time too, hidden until found.
+      const listed = await page.evaluate(() => {
+        const section = document.getElementById('timetable');
+        return [section.getAttribute('hidden'), Array.from(section.children).map((line) => line.textContent)];
+      });
+      assert.equal(listed[0], 'until-found');
+      assert.equal(listed[1][0], '2027-10-29  UTC+09:00');
+      assert.ok(listed[1].includes('2027-10-30  UTC+09:00'), String(listed[1]));
+      assert.ok(listed[1].includes('► 21:00-22:00  Vortrag: Größte Bitmaps über die kürzesten Kabel, Bühne 1'),
+                String(listed[1]));
       const key = page.getByRole('button', { name: 'F4 - Zeitplan der Party' });
       assert.ok(await key.isVisible(), 'no F4 in the key bar');
       await key.click();
