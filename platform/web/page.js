@@ -149,7 +149,7 @@
     return button;
   }
 
-  let timetableKey = null;  // F4, shown for a sheet with a timetable
+  let timetableKey = null;  // F4, in the bar for a sheet with a timetable alone
 
   function makeBar() {
     // No destructuring: Emscripten's minifier here would drop it.
@@ -157,8 +157,6 @@
       const key = barKey[1];
       addBarButton(barKey[0], barKey[2], function () { pressKey(key); });
     }
-    timetableKey = addBarButton('F4', 'F4', function () { pressKey('F4'); });
-    timetableKey.hidden = true;
     reading.button = addBarButton(words.page_reading, words.page_reading_name, function () { reading.toggle(); });
     reading.button.setAttribute('aria-pressed', 'false');
     addBarButton('[ ]', words.page_full_screen, toggleFullScreen);
@@ -669,11 +667,10 @@
     makeTimetable() {
       if (this.timetable) this.timetable.remove();
       const count = Module._wpinfo_web_timetable_lines();
-      this.timetable = document.createElement('section');
+      this.timetable = document.createElement('div');
       this.timetable.id = 'timetable';
       this.timetable.hidden = count === 0;
       if (count > 0) this.timetable.setAttribute('hidden', 'until-found');
-      this.timetable.setAttribute('aria-label', timetableKey.getAttribute('aria-label'));
       this.timetable.style.top = `calc(${pc.textRow} * var(--row))`;
       const at = Module._wpinfo_web_timetable();
       for (let index = 0; index < count; ++index) {
@@ -1352,10 +1349,13 @@
       loadHold.release();
       wpinfoLoading.show(kPackFile === null ? reason : kPackFile + ': ' + reason);
     },
-    // The interface text pads the name to its dialog's width.
+    // After F3, named by the interface text, which pads the name to its dialog's width.
     nameTimetableKey(name) {
-      timetableKey.hidden = name === '';
-      timetableKey.setAttribute('aria-label', name.trim().replace(/ +/g, ' '));
+      if (timetableKey) timetableKey.remove();
+      timetableKey = null;
+      if (name === '') return;
+      timetableKey = addBarButton('F4', name.trim().replace(/ +/g, ' '), function () { pressKey('F4'); });
+      bar.insertBefore(timetableKey, bar.children[3]);
     },
     storedDevice: storedDevice,
     storeDevice: storeDevice,
