@@ -1362,7 +1362,9 @@
     offerDownload(name) {
       const bytes = FS.readFile(name);
       const link = document.createElement('a');
-      link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+      // A calendar as what it is, so that a phone offers it to its calendar.
+      const type = name.endsWith('.ics') ? 'text/calendar' : 'application/octet-stream';
+      link.href = URL.createObjectURL(new Blob([bytes], { type: type }));
       link.download = name;
       document.body.appendChild(link);
       link.click();

@@ -21,9 +21,9 @@ struct StatusKey {
 };
 
 constexpr StatusKey kStatusKeys[] = {
-    {"góra", "ArrowUp"},   {"dół", "ArrowDown"}, {"prawo", "ArrowRight"},
-    {"lewo", "ArrowLeft"}, {"PgUp", "PageUp"},   {"PgDn", "PageDown"},
-    {"Home", "Home"},      {"End", "End"},       {"F1", "F1"},
+    {"góra", "ArrowUp"}, {"dół", "ArrowDown"}, {"prawo", "ArrowRight"}, {"lewo", "ArrowLeft"},
+    {"PgUp", "PageUp"},  {"PgDn", "PageDown"}, {"Home", "Home"},        {"End", "End"},
+    {"F1", "F1"},        {"F4", "F4"},
 };
 
 bool IsWordCode(std::uint8_t code) { return code != ' ' && code != ',' && code != ';'; }
