@@ -33,12 +33,13 @@
     draws: 0,
     keyWaits: 0,
     audioGaps: 0,
+    workletWaits: 0,  // pumps that found the output running and its worklet still loading
     keyDownMs: null,
     keyToPictureMs: [],  // to the picture drawn and the text layer in step
     keyToFrameMs: [],  // to the browser's frame that shows it
     firstPictureMs: null,
     firstFrameMs: null,
-    settledMs: null,  // the work put off until after the first frame done: text layer, audio
+    settledMs: null,  // the work put off until after the first frame done: the text layer, the kept site
     lastDrawMs: null,
     stored: 0,
     ended: null,
@@ -284,13 +285,16 @@
     kChunkFrames: 1024,
 
     failed: false,  // no context could be made
+    workletLoading: false,
+    kWorkletWaits: 50,  // pumps, about a second: counted, so that a stalled page waits as long
 
-    // Made when the player first asks for the output's rate, or once the first
-    // picture is shown: a new context holds a phone's main thread for a while. One
-    // made after a tap runs at once: it rests until there is music. Resolves once
-    // the context is as it stays.
+    // Made when the player first asks for the output's rate, that is when music is to
+    // be heard: a new context holds a phone's main thread for a while (60 ms here),
+    // and a visitor who chooses silence never needs one. A first visit's comes with
+    // the key that chooses a device, so it runs at once; a return visit's, made as
+    // the stored device starts, rests until the first key.
     open() {
-      if (this.context || this.failed) return Promise.resolve();
+      if (this.context || this.failed) return;
       try {
         const Context = window.AudioContext || window.webkitAudioContext;
         this.context = new Context();
@@ -299,27 +303,34 @@
         this.analyser.connect(this.context.destination);
         this.path = 'buffers';
         this.openWorklet();
-        if (!this.playing && this.context.state === 'running') return this.context.suspend().catch(function () {});
+        if (!this.playing && this.context.state === 'running') this.context.suspend().catch(function () {});
       } catch (error) {
         this.context = null;
         this.failed = true;
       }
-      return Promise.resolve();
     },
     // Browsers give a worklet to secure pages only (https, localhost): elsewhere the buffers.
     openWorklet() {
       if (!this.context.audioWorklet || typeof AudioWorkletNode === 'undefined') return;
+      this.workletLoading = true;
       const url = URL.createObjectURL(new Blob([kWorkletSource], { type: 'text/javascript' }));
       this.context.audioWorklet.addModule(url).then(() => {
         URL.revokeObjectURL(url);
-        if (this.playing && !this.silent) return;  // started on the buffers: stays there
+        this.workletLoading = false;
+        if (this.next > 0) return;  // started on the buffers after all: stays there
         this.worklet = new AudioWorkletNode(this.context, 'wpinfo-output',
                                             { numberOfInputs: 0, outputChannelCount: [1] });
         this.worklet.port.onmessage = (event) => this.heard(event.data);
         this.worklet.connect(this.analyser);
         this.path = 'worklet';
-      }).catch(function () {});
+        this.pump();
+      }).catch(() => {
+        this.workletLoading = false;
+      });
     },
+    // A worklet still loading is waited for a while: the music starts on it, and a
+    // hidden tab's music then plays on without gaps.
+    awaitsWorklet() { return this.workletLoading && watch.workletWaits < this.kWorkletWaits; },
     rate() {
       this.open();
       return this.context ? this.context.sampleRate : 48000;
@@ -375,6 +386,7 @@
       if (this.silent) this.pumpSilent(began);
       else if (this.context.state === 'running') {
         if (this.worklet) this.pumpWorklet();
+        else if (this.awaitsWorklet()) watch.workletWaits += 1;
         else this.pumpBuffers();
       }
       watch.musicMs += performance.now() - began;
@@ -1281,7 +1293,7 @@
         loadHold.release();  // the lines are there
         setTimeout(function () {
           keepSite();
-          audio.open().then(function () { watch.settledMs = performance.now(); });
+          watch.settledMs = performance.now();
         }, 0);
       }, 0);
     });

@@ -179,12 +179,13 @@ async function musicCost(browser, site, seconds) {
 // Gaps in the music over `seconds` of it, in a hidden tab with the CPU throttled x6.
 async function hiddenGaps(browser, site, seconds) {
   const { context, page } = await s.openPage(browser, site, { init: s.hiddenTab });
-  await page.waitForFunction(() => wpinfoPage.audioPath() === 'worklet', null, { timeout: s.kWaitMs });
   const cdp = await context.newCDPSession(page);
   await cdp.send('Emulation.setCPUThrottlingRate', { rate: 6 });
   await page.keyboard.press('End');  // the Sound Blaster row
   await page.keyboard.press('Enter');
   await page.waitForFunction(() => wpinfoPage.watch.musicSeconds > 0.5, null, { timeout: s.kWaitMs });
+  const path = await page.evaluate(() => wpinfoPage.audioPath());
+  if (path !== 'worklet') throw new Error(`the music plays on the ${path}, not the worklet`);
   const from = await page.evaluate(() => wpinfoPage.audioTime());
   await page.waitForFunction((until) => wpinfoPage.audioTime() >= until, from + seconds,
                              { timeout: s.kWaitMs + seconds * 2000, polling: 1000 });

@@ -96,6 +96,22 @@ async function expectSound(page, device) {
       .catch(() => assert.fail(`no sound from device row ${device}`));
 }
 
+// An init script: a page's worklet modules load once its audio pump has waited for them twice.
+function lateWorklet() {
+  const addModule = AudioWorklet.prototype.addModule;
+  AudioWorklet.prototype.addModule = function (...args) {
+    const loaded = addModule.apply(this, args);
+    return new Promise((resolve, reject) => {
+      const check = setInterval(() => {
+        if (window.wpinfoPage && wpinfoPage.watch.workletWaits >= 2) {
+          clearInterval(check);
+          loaded.then(resolve, reject);
+        }
+      }, 5);
+    });
+  };
+}
+
 // The page with URL parameters, up to its first picture.
 async function openPageWith(browser, site, query) {
   const page = await (await browser.newContext()).newPage();
@@ -321,7 +337,8 @@ const tests = {
 
   async 'the music waits for the first key, then each device sounds and "Cisza" is silent'(browser, site) {
     const { page } = await s.openPage(browser, site);
-    assert.notEqual(await page.evaluate(() => wpinfoPage.audioState()), 'running');
+    // No output is made before music is asked for: it would hold the main thread at the start.
+    assert.equal(await page.evaluate(() => wpinfoPage.audioState()), 'none');
     for (const device of [kDevices.pcSpeaker, kDevices.covox, kDevices.soundBlaster]) {
       if (device !== kDevices.pcSpeaker) await s.press(page, 'F3');
       await chooseDevice(page, device);
@@ -337,6 +354,18 @@ const tests = {
     await s.press(page, 'F3');
     await chooseDevice(page, kDevices.covox);
     await expectSound(page, kDevices.covox);
+  },
+
+  async '"Cisza" chosen first makes no audio output, and a device chosen later starts on the worklet, even one slow to load'(browser, site) {
+    // The worklet's module comes only after the music has waited for it twice.
+    const { page } = await s.openPage(browser, site, { init: lateWorklet });
+    await chooseDevice(page, kDevices.silence);
+    await s.press(page, 'ArrowDown');
+    assert.equal(await page.evaluate(() => wpinfoPage.audioState()), 'none');
+    await s.press(page, 'F3');
+    await chooseDevice(page, kDevices.soundBlaster);
+    await expectSound(page, kDevices.soundBlaster);
+    assert.equal(await page.evaluate(() => wpinfoPage.audioPath()), 'worklet');
   },
 
   async 'without an audio output the song plays on silently'(browser, site) {
@@ -1205,11 +1234,12 @@ const tests = {
 
   async 'a hidden and busy tab plays on from the worklet without a gap, and a stop empties the worklet at once'(browser, site) {
     const { page, errors } = await s.openPage(browser, site, { init: s.hiddenTab });
-    await page.waitForFunction(() => wpinfoPage.audioPath() === 'worklet', null, { timeout: s.kWaitMs });
     const cdp = await page.context().newCDPSession(page);
     await cdp.send('Emulation.setCPUThrottlingRate', { rate: 6 });
     await chooseDevice(page, kDevices.covox);
     await expectSound(page, kDevices.covox);
+    // The output made at the choice: the music starts on the worklet, not on the buffers.
+    assert.equal(await page.evaluate(() => wpinfoPage.audioPath()), 'worklet');
     const seconds = 15;
     const from = await audioTime(page);
     const sent = await page.evaluate(() => wpinfoPage.watch.musicSeconds);
@@ -1239,6 +1269,7 @@ const kNotInFirefox = {
   'libxmp in WebAssembly renders the music file under Node': 'it runs under Node alone, as the chromium case does',
   'the device chosen is there after a reload, without the dialog': kNoSound,
   'the music waits for the first key, then each device sounds and "Cisza" is silent': kNoSound,
+  '"Cisza" chosen first makes no audio output, and a device chosen later starts on the worklet, even one slow to load': kNoSound,
   'a hidden and busy tab plays on from the worklet without a gap, and a stop empties the worklet at once':
     `${kNoSound}; and a busy tab is Chromium's CPU throttling`,
   'a tap answers the sound dialog on a phone, and the music has no gap while keys come': kNoTouch,
