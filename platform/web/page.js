@@ -62,32 +62,15 @@
   }
 
   // The browser looks for a link's words (#:~:text=) when the page has loaded: the
-  // load waits for the text's lines, held by a frame whose document stays open.
-  // Making a frame holds a phone's main thread a while: it is made in a task of its
-  // own, that of a script of no words, which holds the load until it has run.
+  // load waits for the text's lines, held by index.html's frame whose document stays
+  // open. A frame made here would cost the first picture a few milliseconds.
   const loadHold = {
-    frame: null,
-    held: false,
+    frame: document.getElementById('hold'),
     hold() {
       if (location.protocol === 'file:') return;  // no program runs: nothing to wait for
-      this.held = true;
-      const script = document.createElement('script');
-      script.src = 'data:text/javascript,';
-      script.onload = () => {
-        script.remove();
-        this.makeFrame();
-      };
-      document.head.appendChild(script);
-    },
-    makeFrame() {
-      if (!this.held) return;  // released already
-      this.frame = document.createElement('iframe');
-      this.frame.hidden = true;
-      document.body.appendChild(this.frame);
       this.frame.contentDocument.open();
     },
     release() {
-      this.held = false;
       if (!this.frame) return;
       this.frame.contentDocument.close();
       this.frame.remove();
