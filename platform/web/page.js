@@ -1263,13 +1263,15 @@
   }
 
   // What the first picture needs alone is done before it; the rest after the frame
-  // that shows it, each its own task, so that none holds a phone's main thread long.
+  // that shows it, each its own task, so that none holds a phone's main thread long:
+  // the text layer and the dialog's rows, the text's lines, the kept site.
   function showFirstPicture() {
     document.getElementById('status').hidden = true;
     view.hidden = false;
     afterNextFrame(function () {
       watch.firstFrameMs = performance.now();
       fitCanvas();  // the text layer measures its font now that it is shown
+      updateLayers();
       dialog.focusIn();
       setTimeout(function () {
         text.makeLines();
@@ -1280,6 +1282,14 @@
         }, 0);
       }, 0);
     });
+  }
+
+  // The screen's characters over the picture, as text, and the reading view's.
+  function updateLayers() {
+    codePage.read();
+    if (text.sheetChanged) text.remakeLines();
+    text.update();
+    reading.update();
   }
 
   // Once the browser has styled, laid out and painted the next frame: a task
@@ -1302,20 +1312,18 @@
           0, 0);
       watch.draws += 1;
       watch.lastDrawMs = performance.now();
-      codePage.read();
-      if (text.sheetChanged) text.remakeLines();
-      text.update();
-      reading.update();
+      if (watch.firstPictureMs === null) {
+        watch.firstPictureMs = watch.lastDrawMs;
+        showFirstPicture();
+        return;
+      }
+      updateLayers();
       if (watch.keyDownMs !== null) {
         const keyDownMs = watch.keyDownMs;
         watch.keyToPictureMs.push(watch.lastDrawMs - keyDownMs);
         afterNextFrame(function () { watch.keyToFrameMs.push(performance.now() - keyDownMs); });
       }
       watch.keyDownMs = null;
-      if (watch.firstPictureMs === null) {
-        watch.firstPictureMs = watch.lastDrawMs;
-        showFirstPicture();
-      }
     },
     // Resolves at the next key event, or once `timeoutMs` has passed if it is given.
     nextKeyEvent(timeoutMs) {
