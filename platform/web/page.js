@@ -1191,6 +1191,20 @@
     packBytes = null;
   }
 
+  // The program's start in tasks of about kTaskMs each: one on a fast machine, several
+  // on a phone, none of them long there.
+  const turns = {
+    kTaskMs: 10,
+    since: 0,  // the task's start
+    due() { return performance.now() - this.since >= this.kTaskMs; },
+    take() {
+      return new Promise((resolve) => setTimeout(() => {
+        this.since = performance.now();
+        resolve();
+      }, 0));
+    },
+  };
+
   // The program, compiled, with the runtime's imports; a failed fetch says so on the page.
   function instantiateWasm(imports, done) {
     if (!wpinfoFetched) return {};  // index.html has said what to do
@@ -1200,7 +1214,10 @@
           return { instance: instance, module: module };
         });
       })
-      .then(function (result) { done(result.instance, result.module); },
+      .then(function (result) {
+        turns.since = performance.now();
+        done(result.instance, result.module);
+      },
             function (error) {
               loadHold.release();
               wpinfoLoading.failed(wpinfoFetched.programFile, error.message);
@@ -1302,6 +1319,7 @@
 
   Module.web = {
     audio: audio,
+    turns: turns,
     draw(at, width, height) {
       if (canvas.width !== width || canvas.height !== height) {
         canvas.width = width;

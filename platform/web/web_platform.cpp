@@ -47,8 +47,8 @@ EM_ASYNC_JS(void, WaitForKeyEvent, (), { await Module.web.nextKeyEvent(); });
 EM_ASYNC_JS(void, WaitForKeyEventWithin, (double timeout_ms),
             { await Module.web.nextKeyEvent(timeout_ms); });
 EM_ASYNC_JS(void, WaitForEver, (), { await new Promise(function(){}); });
-EM_ASYNC_JS(void, GiveBrowserATurn, (),
-            { await new Promise(function(resolve) { setTimeout(resolve, 0); }); });
+EM_JS(bool, TaskRanLong, (), { return Module.web.turns.due(); });
+EM_ASYNC_JS(void, EndTask, (), { await Module.web.turns.take(); });
 // Keeps the device chosen, the last byte of the music file, in the visitor's storage.
 EM_JS(void, StoreDevice, (const char* name), { Module.web.storeDevice(UTF8ToString(name)); });
 EM_JS(void, OfferDownload, (const char* name), { Module.web.offerDownload(UTF8ToString(name)); });
@@ -116,9 +116,13 @@ void WebVideo::Scale(int begin, int end) {
                     end);
 }
 
+void GiveBrowserATurn() {
+  if (TaskRanLong()) EndTask();
+}
+
 // The program's start, the two halves of its first picture rendered and that
-// picture put on the canvas in tasks of their own: none then holds a phone's main
-// thread long.
+// picture put on the canvas, a turn between them where the task has run a while:
+// none then holds a phone's main thread long.
 void WebKeyboard::Show() {
   if (video_.presented()) {
     if (video_.Render()) video_.Put();

@@ -58,9 +58,10 @@ class WebVideo : public vga::TextModeVideo {
   std::array<char32_t, 256> characters_;
 };
 
-// A task's end: the browser runs what it has waiting, then the program goes on.
-// The program's start is cut so, that no task of it holds a phone's main thread long.
-extern "C" void GiveBrowserATurn();
+// A task's end once it has run a while (page.js's turns): the browser runs what it has
+// waiting, then the program goes on. The program's start is cut so, that no task of it
+// holds a phone's main thread long, and a fast machine's start is one task.
+void GiveBrowserATurn();
 
 // Where the page writes the name of a key pressed (KeyboardEvent.key, UTF-8).
 inline constexpr int kKeyNameBytes = 32;
