@@ -58,7 +58,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const float* wpinfo_web_pull_audio(int frames) {
   return pulling ? pulling->Pull(frames) : nullptr;
 }
 
-// The page opens its audio context before the program starts.
+// Whether the page can make an output; it makes one when the player first asks its rate.
 HostAudio::HostAudio() : initialised_(AudioCanPlay()) {}
 HostAudio::~HostAudio() = default;
 

@@ -225,7 +225,7 @@ async function runBench(short) {
       console.log(`  ${sites[at].name}, ${load.lines} lines: page load to the first frame with the picture, ` +
                   `median of ${load.page.length} [min-max]: ${spread(load.page)}; a plain <pre> page of the ` +
                   `same text ${spread(load.plain)}: ${ratio.toFixed(2)}x` +
-                  (at === 0 ? ' (at most 150 ms)' : ' (at most 2x)'));
+                  (at === 0 ? ' (at most 150 ms and 2x)' : ' (at most 2x)'));
     }
     const median = (name) => percentile(phone.map((figure) => figure[name]), 0.5);
     console.log(`  default pack on a phone (390x844 at 3x, touch, CPU 4x slower), median of ${phone.length}: ` +
@@ -240,7 +240,8 @@ async function runBench(short) {
       console.log(`  Lighthouse ${lighthouse[0].lighthouseVersion}, default pack, mobile with its throttling, median of ` +
                   `${lighthouse.length}: performance ${score('performance')}, total blocking time ` +
                   `${audit('total-blocking-time')}, largest contentful paint ${audit('largest-contentful-paint')}, ` +
-                  `accessibility ${score('accessibility')}, best practices ${score('best-practices')}`);
+                  `accessibility ${score('accessibility')}, best practices ${score('best-practices')} ` +
+                  '(performance at least 95, total blocking time at most 100 ms)');
     } else {
       console.log('  Lighthouse: not installed (cmake --build --preset web --target bench_tools)');
     }
