@@ -67,7 +67,9 @@
   const loadHold = {
     frame: document.getElementById('hold'),
     hold() {
-      if (location.protocol === 'file:') return;  // no program runs: nothing to wait for
+      // From file:// no program runs: nothing to wait for. Without the frame (an
+      // index.html of an older site) the page runs as it would without the hold.
+      if (location.protocol === 'file:' || !this.frame) return;
       this.frame.contentDocument.open();
     },
     release() {
@@ -272,7 +274,7 @@
     kWorkletWaits: 50,  // pumps, about a second: counted, so that a stalled page waits as long
 
     // Made when the player first asks for the output's rate, that is when music is to
-    // be heard: a new context holds a phone's main thread for a while (60 ms here),
+    // be heard: a new context holds the main thread a while (45-60 ms in headless Chromium),
     // and a visitor who chooses silence never needs one. A first visit's comes with
     // the key that chooses a device, so it runs at once; a return visit's, made as
     // the stored device starts, rests until the first key.

@@ -1047,6 +1047,18 @@ const tests = {
     }
   },
 
+  async 'an index.html without the frame that holds the load still starts the viewer'(browser, site) {
+    // As an older site's page, kept by a service worker, would be beside a newer script.
+    const page = fs.readFileSync(path.join(s.kSite, 'index.html'), 'utf8');
+    const frameless = page.replace(/<iframe id="hold"[^>]*><\/iframe>/, '');
+    assert.notEqual(frameless, page);
+    site.replace('/index.html', Buffer.from(frameless));
+    site.replace(kMusicFile, null);  // no sound dialog over the text
+    const { page: viewer, errors } = await s.openPage(browser, site);
+    await expectTextAt(viewer, 0);
+    assert.deepEqual(errors, []);
+  },
+
   async 'a drag over the picture selects the characters under it, and presses nothing'(browser, site) {
     site.replace(kMusicFile, null);
     const { page } = await s.openPage(browser, site);
