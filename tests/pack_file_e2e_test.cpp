@@ -17,6 +17,7 @@
 #include "support/file_bytes.h"
 #include "support/pty_terminal.h"
 #include "support/scratch_directory.h"
+#include "support/second_pack_start.h"
 #include "support/wpinfo_session.h"
 
 namespace {
@@ -130,16 +131,8 @@ TEST(PackFileOnTerminal, WithoutAPackFileThatCanBeShownSaysWhyInOneLineAndDrawsN
 // The second pack's first screen, as the second pack's own tests know it, and nothing of
 // the default pack's.
 void ExpectSecondPacksStart(PtyTerminal& terminal) {
-  ASSERT_TRUE(terminal.WaitForText(10, "Welcher Klang soll es sein?"))
-      << terminal.screen().RowText(10);
-  terminal.Press(Key::kEsc);
-  ASSERT_TRUE(terminal.WaitForText(24, "F1 - Hilfe; F4 - Zeitplan"))
-      << terminal.screen().RowText(24);
-  ASSERT_TRUE(terminal.WaitForText(11, "Willkommen! Diese Datei erklärt alles, was Ihr über"))
-      << terminal.screen().RowText(11);
-  EXPECT_NE(terminal.screen().RowText(6).find("14.-16. August 2027 · Kiel"), std::string::npos);
-  EXPECT_NE(terminal.screen().RowText(22).find("Lübeck und Århus"), std::string::npos)
-      << terminal.screen().RowText(22);
+  testing_support::ExpectSecondPacksFirstScreen(terminal);
+  if (testing::Test::HasFatalFailure()) return;
   for (int row = 0; row < platform::pc::kRows; ++row) {
     EXPECT_EQ(terminal.screen().RowText(row).find("informacja"), std::string::npos)
         << "row " << row << ": " << terminal.screen().RowText(row);

@@ -23,6 +23,7 @@
 #include "support/golden_screen.h"
 #include "support/headless_program.h"
 #include "support/pty_terminal.h"
+#include "support/second_pack_start.h"
 #include "support/wpinfo_session.h"
 
 namespace {
@@ -200,18 +201,9 @@ TEST(SecondPackTerminal, ShowsThePacksLettersAndAsksInItsWords) {
   testing_support::PtyOptions options = testing_support::SessionOptions(directory.path());
   options.arguments.push_back("--pack=" + kPackFile.string());
   PtyTerminal terminal(WPINFO_TERMINAL_PROGRAM, options);
-  ASSERT_TRUE(terminal.WaitForText(10, "Welcher Klang soll es sein?"))
-      << terminal.screen().RowText(10);
-  terminal.Press(Key::kEsc);
-  ASSERT_TRUE(terminal.WaitForText(24, "F1 - Hilfe; F4 - Zeitplan"))
-      << terminal.screen().RowText(24);
-  ASSERT_TRUE(terminal.WaitForText(11, "Willkommen! Diese Datei erklärt alles, was Ihr über"))
-      << terminal.screen().RowText(11);
+  testing_support::ExpectSecondPacksFirstScreen(terminal);
+  if (testing::Test::HasFatalFailure()) return;
   EXPECT_NE(terminal.screen().RowText(12).find("Größe, Öffnungszeiten"), std::string::npos);
-  EXPECT_NE(terminal.screen().RowText(6).find("14.-16. August 2027 · Kiel"), std::string::npos);
-  // Code page 437's Å, where Mazovia has Ą.
-  EXPECT_NE(terminal.screen().RowText(22).find("Lübeck und Århus"), std::string::npos)
-      << terminal.screen().RowText(22);
   terminal.Press(Key::kEsc);
   EXPECT_EQ(terminal.WaitForExit(), 0);
 }
